@@ -1,0 +1,38 @@
+// The wizard's one trace file. Every part of the program appends its
+// "enter", "exit" and failure lines here, one open/append/close per line.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+class CLogFile {
+public:
+    static CLogFile* GetInstance();
+    static void ReleaseInstance();
+
+    // Formats with printf semantics and appends one line; false when the
+    // file could not be opened (the line is lost).
+    bool PrintMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Where the log lives: $FLASHMATE_LOG, else the user's state folder.
+    static QString LogPath();
+
+    CLogFile(const CLogFile&) = delete;
+    CLogFile& operator=(const CLogFile&) = delete;
+
+private:
+    CLogFile();
+    ~CLogFile() = default;
+
+    void RollOver();
+    bool AppendLine(const QByteArray& line);
+
+    char m_szFileName[2048];
+    QMutex m_lock;
+};
+
+// The convention every caller follows: "<source>: <function>: <text>".
+// Texts from outside go in as the text argument, never as a format.
+void Trace(const char* source, const char* function, const char* text);
+void TraceFormat(const char* source, const char* function, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
