@@ -32,15 +32,16 @@ function(flashmate_add_launcher target)
       DEPENDS ${entries} ${ARG_DEPENDS} ${scripts}/CollectRuntime.cmake
       COMMENT "Finding the runtime libraries for ${target}"
       VERBATIM)
+    set(lists -DENTRIES=${entries} -DRUNTIME=${runtime})
   else()
-    file(WRITE ${runtime} "")
+    set(runtime "")
+    set(lists -DENTRIES=${entries})
   endif()
 
   # The depfile names every payload file, so that a changed file makes the
   # assembler file anew and the launcher is relinked with it.
   add_custom_command(OUTPUT ${asm}
-    COMMAND ${CMAKE_COMMAND} -DENTRIES=${entries} -DRUNTIME=${runtime}
-            -DOUTPUT=${asm} -DDEPFILE=${asm}.d
+    COMMAND ${CMAKE_COMMAND} ${lists} -DOUTPUT=${asm} -DDEPFILE=${asm}.d
             -P ${scripts}/MakePayload.cmake
     DEPENDS ${entries} ${runtime} ${ARG_DEPENDS} ${scripts}/MakePayload.cmake
     DEPFILE ${asm}.d
