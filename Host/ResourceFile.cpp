@@ -1,0 +1,308 @@
+#include "ResourceFile.h"
+
+#include "DetectDashboard.h"
+#include "ResourcePath.h"
+#include "win32/codepage.h"
+#include "win32/files.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <iterator>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+char g_szTempFolder[1024] = "./TempFolder/";
+// The numbered variant is chosen once per process; later runs of the
+// unattended mode reuse it.
+bool g_bTempFolderChosen = false;
+
+// Page pictures, ids 230 to 242 in this order.
+constexpr const char* kImageNames[] = {
+    "5_1.png", "5_2.png", "5_3.png", "5_4.png", "5_5.png", "failed.png", "succeed.png",
+    "title.png", "title_large.png", "4_1.png", "4_2.png", "4_3.png", "4_4.png",
+};
+constexpr int kFirstImageId = 230;
+static_assert(std::size(kImageNames) == 242 - kFirstImageId + 1);
+
+// Style-sheet pictures, ids 114 to 203 in this order.
+constexpr const char* kSkinNames[] = {
+    "border_line.png", "button_disabled.png", "button_focus.png", "button_hover.png",
+    "button_normal.png", "button_pressed.png", "check box_3.png", "checkbox_checked.png",
+    "checkbox_checked_disabled.png", "checkbox_hover.png", "close_button_disable.png",
+    "close_button_hover.png", "close_button_normal.png", "close_button_press.png",
+    "connect_plugin_bg.png", "frame_border.png", "group_box_bg_line_curve_box.png", "listsel.png",
+    "maximize_button_disable.png", "maximize_button_hover.png", "maximize_button_normal.png",
+    "maximize_button_press.png", "menu_bar_button_hover.png", "menu_bar_button_sel.png",
+    "menu_bg.png", "menu_check.png", "menu_expand.png", "minimum_disable.png", "minimum_hover.png",
+    "minimum_normal.png", "minimum_press.png", "popub_window_controls_button_down2.png",
+    "popup_controls_button_down.png", "popup_controls_button_down_gray.png",
+    "popup_controls_button_down_hover.png", "popup_controls_button_left.png",
+    "popup_controls_button_left_gray.png", "popup_controls_button_left_hover.png",
+    "popup_controls_button_right.png", "popup_controls_button_right_gray.png",
+    "popup_controls_button_right_hover.png", "popup_controls_button_up.png",
+    "popup_controls_button_up_gray.png", "popup_controls_button_up_hover.png",
+    "progressbar_bg.png", "progressbar_bg_line_box.png", "progressbar_unbg.png",
+    "radio_button_3.png", "radio_button_disabled.png", "radio_button_hover.png",
+    "radio_button_normal.png", "restore_button_disable.png", "restore_button_hover.png",
+    "restore_button_normal.png", "restore_button_press.png", "scrollbar_horizontal_hover.png",
+    "scrollbar_horizontal_normal.png", "scrollbar_horizontal_press.png",
+    "scrollbar_vertical_hover.png", "scrollbar_vertical_normal.png", "scrollbar_vertical_press.png",
+    "sel_button.png", "sel_radio_button_3.png", "sel_radio_button_disabled.png",
+    "sel_radio_button_hover.png", "sel_radio_button_normal.png", "small_widge_bg.png",
+    "status_bar_ref.png", "tab_select.png", "tab_unselect.png", "table_header_arrow_down.png",
+    "table_header_arrow_up.png", "table_header_bg.png", "table_header_hover.png",
+    "table_header_press.png", "table_header_separator.png", "title_bar.png", "tool_bar_bg.png",
+    "tool_child_hover.png", "tool_child_press.png", "toolbar_arrow_normal.png",
+    "tree_widget_bg_line_box.png", "tree_widget_bg_line_curve_box.png",
+    "tree_widget_bg_line_top_curve_box.png", "uiplugin_bg.png", "unsel_button.png",
+    "unsel_check_box_3.png", "unsel_check_box_disabled.png", "unsel_check_box_hover.png",
+    "unsel_check_box_unchecked.png",
+};
+constexpr int kFirstSkinId = 114;
+static_assert(std::size(kSkinNames) == 203 - kFirstSkinId + 1);
+
+constexpr int kSettingsId = 112;
+constexpr int kStyleSheetId = 113;
+constexpr int kAppIconId = 213;
+constexpr int kPackageId = 250;
+
+QString ResourcePathOf(const WCHAR* type, int id)
+{
+    return ResourcePath(QString::fromWCharArray(type), id);
+}
+
+std::string WithoutTrailingSlash(const std::string& path)
+{
+    std::string bare = path;
+    if (bare.size() > 1 && bare.back() == '/')
+        bare.pop_back();
+    return bare;
+}
+
+bool Exists(const std::string& path)
+{
+    const std::wstring wide = StringToWString(path.c_str(), static_cast<int>(path.size()));
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(wide.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+// The work folder is written into only when it is a real folder of this
+// user: a link planted under its name would send the files elsewhere.
+bool IsPrivateFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (::lstat(WithoutTrailingSlash(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
+// Writes resource (type, id) to a new file with a system-chosen name in the
+// work folder.
+bool SaveToTempName(WCHAR* path, const WCHAR* type, int id)
+{
+    const char* folder = GetTempFolderPath();
+    if (!IsPrivateFolder(folder))
+        return false;
+    const std::wstring wideFolder = StringToWString(folder, static_cast<int>(std::strlen(folder)));
+    if (GetTempFileNameW(wideFolder.c_str(), L"", 0, path) == 0)
+        return false;
+    return SaveResourceToFile(id, type, path, false);
+}
+
+// Writes each (id, name) under its fixed name; one that is there already or
+// missing from the program is passed over.
+void SaveFixedNames(const WCHAR* type, int firstId, const char* const* names, size_t count)
+{
+    const std::string folder = GetTempFolderPath();
+    if (!IsPrivateFolder(folder))
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string path = folder + names[i];
+        const std::wstring widePath = StringToWString(path.c_str(), static_cast<int>(path.size()));
+        SaveResourceToFile(firstId + static_cast<int>(i), type, widePath.c_str(), true);
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* GetTempFolderPath()
+{
+    return g_szTempFolder;
+}
+
+bool InitTempFolder(WCHAR* settingsPath)
+{
+    const std::string folder = g_szTempFolder;
+    const std::string bare = WithoutTrailingSlash(folder);
+
+    // A second copy never writes into, nor deletes, the folder of the copy
+    // that runs.
+    if (!g_bTempFolderChosen && DetectDashboard::GetInstance()->IsOtherRunning() && Exists(bare)) {
+        for (int n = 1; n <= 9999; ++n) {
+            const std::string candidate = bare + "_" + std::to_string(n);
+            if (!Exists(candidate)) {
+                std::snprintf(g_szTempFolder, sizeof(g_szTempFolder), "%s/", candidate.c_str());
+                break;
+            }
+        }
+    }
+    g_bTempFolderChosen = true;
+
+    const std::string chosen = WithoutTrailingSlash(g_szTempFolder);
+    const std::wstring wideFolder = StringToWString(chosen.c_str(), static_cast<int>(chosen.size()));
+    CreateDirectoryW(wideFolder.c_str(), nullptr);  // an existing folder serves as well
+    if (!IsPrivateFolder(chosen))
+        return false;
+    // Linux knows no hidden attribute; the folder is made private instead.
+    ::chmod(chosen.c_str(), 0700);
+
+    return SaveToTempName(settingsPath, L"STRING", kSettingsId);
+}
+
+bool SaveStringResource(WCHAR* path, int id)
+{
+    return SaveToTempName(path, L"STRING", id);
+}
+
+bool SaveStyleSheetResource(WCHAR* path)
+{
+    return SaveToTempName(path, L"SKIN", kStyleSheetId);
+}
+
+bool SaveAppIconResource(WCHAR* path)
+{
+    return SaveToTempName(path, L"APPICON", kAppIconId);
+}
+
+bool SaveResouceToBinFile(WCHAR* path)
+{
+    return SaveToTempName(path, L"BIN", kPackageId);
+}
+
+bool SaveImageResources()
+{
+    SaveFixedNames(L"IMAGE", kFirstImageId, kImageNames, std::size(kImageNames));
+    return true;
+}
+
+bool SaveSkinResources()
+{
+    SaveFixedNames(L"SKIN", kFirstSkinId, kSkinNames, std::size(kSkinNames));
+    return true;
+}
+
+QByteArray LoadResourceData(const WCHAR* type, int id)
+{
+    QFile resource(ResourcePathOf(type, id));
+    if (!resource.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return resource.readAll();
+}
+
+bool SaveResourceToFile(int id, const WCHAR* type, const WCHAR* path, bool createNew)
+{
+    QFile resource(ResourcePathOf(type, id));
+    if (path == nullptr || !resource.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = resource.readAll();
+
+    const std::string target = WStringToString(path);
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_CREAT | O_EXCL : O_TRUNC);
+    const int fd = ::open(target.c_str(), flags, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
+bool DeleteFolder(const WCHAR* path)
+{
+    std::string folder = WStringToString(path != nullptr ? path : L"");
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+
+    const std::string pattern = folder + "*.*";
+    const std::wstring widePattern = StringToWString(pattern.c_str(), static_cast<int>(pattern.size()));
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(widePattern.c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = WStringToString(data.cFileName);
+            if (name == "." || name == "..")
+                continue;
+            const std::string child = folder + name;
+            const std::wstring wideChild = StringToWString(child.c_str(), static_cast<int>(child.size()));
+            // A link is removed as a link, whatever it points to.
+            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                  (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+            if (isFolder)
+                DeleteFolder((wideChild + L"/").c_str());
+            else
+                DeleteFileW(wideChild.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    const std::wstring wideFolder = StringToWString(folder.c_str(), static_cast<int>(folder.size()));
+    return RemoveDirectoryW(wideFolder.c_str()) != FALSE;
+}
+
+bool DeleteTempFile(const WCHAR* path)
+{
+    return DeleteFileW(path) != FALSE;
+}
+
+std::string WStringToString(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::string result(static_cast<size_t>(size), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, result.data(), size, nullptr, nullptr) <= 0)
+        return std::string();
+    result.resize(std::strlen(result.c_str()));
+    return result;
+}
+
+std::wstring StringToWString(const char* text, int length)
+{
+    if (text == nullptr || length <= 0)
+        return std::wstring();
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (size <= 0)
+        return std::wstring();
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text, length, result.data(), size) <= 0)
+        return std::wstring();
+    if (!result.empty() && result.front() == 0xFEFF)
+        result.erase(0, 1);
+    return result;
+}

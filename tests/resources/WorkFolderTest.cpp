@@ -1,0 +1,241 @@
+#include "DetectDashboard.h"
+#include "ResourceFile.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const WCHAR* text) { return WStringToString(text); }
+
+std::wstring Wide(const std::string& text) { return StringToWString(text.c_str(), static_cast<int>(text.size())); }
+
+std::string Resource(const WCHAR* type, int id) { return LoadResourceData(type, id).toStdString(); }
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Plays another copy of the wizard: it holds the wizard's name.
+class OtherCopy {
+public:
+    OtherCopy() : m_handle(CreateSemaphoreW(nullptr, 1, 1, WIZARD_SEMAPHORE_NAME)) {}
+    ~OtherCopy() { CloseHandle(m_handle); }
+
+private:
+    HANDLE m_handle;
+};
+
+}  // namespace
+
+TEST(WorkFolder, CleanDirectoryGetsPrivateTempFolderWithTheSettings)
+{
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+
+    EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
+    EXPECT_TRUE(S_ISDIR(ModeOf("TempFolder")));
+    EXPECT_EQ(0700u, ModeOf("TempFolder") & 07777);
+    const QString path = QString::fromStdString(Narrow(settings));
+    EXPECT_TRUE(QRegularExpression(R"(^\./TempFolder/[0-9A-F]{1,4}\.TMP$)").match(path).hasMatch())
+        << path.toStdString();
+    EXPECT_EQ(Resource(L"STRING", 112), testenv::ReadFile(path.toStdString()));
+    EXPECT_EQ(1u, Entries("TempFolder").size());
+}
+
+TEST(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
+{
+    OtherCopy other;
+    ::mkdir("TempFolder", 0700);
+    ::mkdir("TempFolder_1", 0700);
+
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+
+    EXPECT_STREQ("./TempFolder_2/", GetTempFolderPath());
+    EXPECT_EQ(0u, Narrow(settings).rfind("./TempFolder_2/", 0));
+    EXPECT_TRUE(Entries("TempFolder").empty());
+    EXPECT_TRUE(Entries("TempFolder_1").empty());
+}
+
+TEST(WorkFolder, OtherCopyRunningWithoutTempFolderUsesTempFolder)
+{
+    OtherCopy other;
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+    EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
+}
+
+TEST(WorkFolder, FolderLeftBehindIsReusedWhenNoOtherCopyRuns)
+{
+    ::mkdir("TempFolder", 0755);
+    testenv::WriteFile("TempFolder/title.png", "left behind");
+
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+    ASSERT_TRUE(SaveImageResources());
+
+    EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
+    EXPECT_EQ(0700u, ModeOf("TempFolder") & 07777);
+    EXPECT_EQ("left behind", testenv::ReadFile("TempFolder/title.png"));
+}
+
+TEST(WorkFolder, LinkInPlaceOfTheFolderIsRefused)
+{
+    const std::string elsewhere = testenv::MakeDir("elsewhere");
+    ASSERT_EQ(0, ::symlink(elsewhere.c_str(), "TempFolder"));
+
+    WCHAR path[MAX_PATH] = {};
+    EXPECT_FALSE(InitTempFolder(path));
+    EXPECT_FALSE(SaveStringResource(path, 112));
+    EXPECT_TRUE(SaveImageResources());
+    EXPECT_FALSE(DeleteFolder(L"./TempFolder/"));
+
+    EXPECT_TRUE(Entries(elsewhere).empty());
+    EXPECT_TRUE(S_ISLNK(ModeOf("TempFolder")));
+}
+
+TEST(WorkFolder, FixedPicturesAreWrittenOnce)
+{
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+    ASSERT_TRUE(SaveImageResources());
+
+    const char* const names[] = {"5_1.png", "5_2.png", "5_3.png", "5_4.png", "5_5.png",
+                                 "failed.png", "succeed.png", "title.png", "title_large.png",
+                                 "4_1.png", "4_2.png", "4_3.png", "4_4.png"};
+    for (int id = 230; id <= 242; ++id) {
+        const std::string file = std::string("TempFolder/") + names[id - 230];
+        EXPECT_EQ(Resource(L"IMAGE", id), testenv::ReadFile(file)) << file;
+        EXPECT_EQ(0600u, ModeOf(file) & 07777) << file;
+    }
+
+    testenv::WriteFile("TempFolder/5_3.png", "changed");
+    EXPECT_TRUE(SaveImageResources());
+    EXPECT_EQ("changed", testenv::ReadFile("TempFolder/5_3.png"));
+
+    // A name with a blank; pictures missing from the program are passed over.
+    EXPECT_TRUE(SaveSkinResources());
+    EXPECT_EQ(Resource(L"SKIN", 120), testenv::ReadFile("TempFolder/check box_3.png"));
+}
+
+TEST(WorkFolder, EachWriterGetsItsOwnTemporaryFile)
+{
+    WCHAR settings[MAX_PATH] = {};
+    WCHAR again[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+    ASSERT_TRUE(SaveStringResource(again, 112));
+    EXPECT_NE(Narrow(settings), Narrow(again));
+    EXPECT_EQ(0600u, ModeOf(Narrow(again)) & 07777);
+    EXPECT_EQ(2u, Entries("TempFolder").size());
+
+    WCHAR missing[MAX_PATH] = {};
+    EXPECT_FALSE(SaveStringResource(missing, 9999));
+}
+
+TEST(WorkFolder, SaveResourceToFileForms)
+{
+    ASSERT_FALSE(Resource(L"STRING", 112).empty());
+    testenv::WriteFile("existing", "a much longer text than the resource holds, to be cut off");
+
+    // The existing-file form truncates; it never creates.
+    EXPECT_TRUE(SaveResourceToFile(112, L"STRING", L"existing", false));
+    EXPECT_EQ(Resource(L"STRING", 112), testenv::ReadFile("existing"));
+    EXPECT_FALSE(SaveResourceToFile(112, L"STRING", L"absent", false));
+    EXPECT_FALSE(testenv::FileExists("absent"));
+
+    // The new-file form never overwrites.
+    testenv::WriteFile("taken", "keep");
+    EXPECT_FALSE(SaveResourceToFile(112, L"STRING", L"taken", true));
+    EXPECT_EQ("keep", testenv::ReadFile("taken"));
+    EXPECT_TRUE(SaveResourceToFile(112, L"STRING", L"fresh", true));
+
+    // A missing resource writes nothing; a link is never written through.
+    EXPECT_FALSE(SaveResourceToFile(9999, L"STRING", L"other", true));
+    EXPECT_FALSE(testenv::FileExists("other"));
+    testenv::WriteFile("target", "keep");
+    ASSERT_EQ(0, ::symlink("target", "link"));
+    EXPECT_FALSE(SaveResourceToFile(112, L"STRING", L"link", false));
+    EXPECT_EQ("keep", testenv::ReadFile("target"));
+}
+
+TEST(WorkFolder, DeleteFolderRemovesEverythingButNeverFollowsLinks)
+{
+    const std::string outside = testenv::MakeDir("outside");
+    testenv::WriteFile(outside + "/precious.txt", "precious");
+    testenv::WriteFile("lone.txt", "lone");
+
+    ::mkdir("TempFolder", 0700);
+    ::mkdir("TempFolder/a", 0700);
+    ::mkdir("TempFolder/a/b", 0700);
+    testenv::WriteFile("TempFolder/top.TMP", "1");
+    testenv::WriteFile("TempFolder/a/mid", "2");
+    testenv::WriteFile("TempFolder/a/b/deep.png", "3");
+    testenv::WriteFile("TempFolder/a/b/.hidden", "4");
+    ASSERT_EQ(0, ::symlink(outside.c_str(), "TempFolder/a/to_folder"));
+    ASSERT_EQ(0, ::symlink((testenv::PrivateDir() + "/lone.txt").c_str(), "TempFolder/a/b/to_file"));
+
+    EXPECT_TRUE(DeleteFolder(L"./TempFolder"));
+
+    EXPECT_FALSE(testenv::FileExists("TempFolder"));
+    EXPECT_EQ("precious", testenv::ReadFile(outside + "/precious.txt"));
+    EXPECT_EQ("lone", testenv::ReadFile("lone.txt"));
+}
+
+TEST(WorkFolder, DeleteTempFileRemovesOneFile)
+{
+    testenv::WriteFile("gone.TMP", "x");
+    EXPECT_TRUE(DeleteTempFile(L"gone.TMP"));
+    EXPECT_FALSE(testenv::FileExists("gone.TMP"));
+    EXPECT_FALSE(DeleteTempFile(L"gone.TMP"));
+}
+
+TEST(TextConversion, BetweenWideTextAndTheCodePage)
+{
+    struct Row {
+        std::string bytes;
+        std::wstring wide;
+    };
+    const Row rows[] = {
+        {"", L""},
+        {"TempFolder", L"TempFolder"},
+        {"\xC3\xA4rger \xE4\xB8\xAD", L"\u00E4rger \u4E2D"},
+        {"\xF0\x9F\x98\x80", L"\U0001F600"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.wide, Wide(row.bytes)) << row.bytes;
+        EXPECT_EQ(row.bytes, WStringToString(row.wide)) << row.bytes;
+    }
+    // A leading byte-order mark goes; the rest stays as it is.
+    EXPECT_EQ(L"abc\uFEFF", Wide("\xEF\xBB\xBF" "abc\xEF\xBB\xBF"));
+    // Only the length given is read; bytes that are no UTF-8 are replaced.
+    EXPECT_EQ(L"ab", StringToWString("abcdef", 2));
+    EXPECT_EQ(L"a\uFFFDb", Wide("a\xFF" "b"));
+    // The wide text ends at its first zero.
+    EXPECT_EQ("ab", WStringToString(std::wstring(L"ab\0cd", 5)));
+}
