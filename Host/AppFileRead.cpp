@@ -70,6 +70,8 @@ bool CAppFileReader::IsValidAppFile()
 
 bool CAppFileReader::VerifyUnitDataContent(QFile* pFile)
 {
+    if (pFile == nullptr)
+        return false;
     UnitHeader header{};
     if (pFile->read(reinterpret_cast<char*>(&header), sizeof(header)) != static_cast<qint64>(sizeof(header)) ||
         !HeaderIsSound(header)) {
