@@ -1,0 +1,14 @@
+// The machine's USB serial ports, read from sysfs (naming and numbering in
+// setupapi/setupapi.h).
+#pragma once
+
+#include "device_node.h"
+
+#include <vector>
+
+namespace setupapi {
+
+// Ordered by COM number.
+std::vector<DeviceNode> ListSysfsPorts();
+
+}  // namespace setupapi
