@@ -1,0 +1,147 @@
+#include "DetectDashboard.h"
+#include "EngineTypes.h"
+#include "LogFile.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kWizardLine = "Host\\Win\\DetectDashboard: DetectDashboard: Error: Flashmate had been running.\n";
+const char* const kDashboardLine = "Host\\Win\\DetectDashboard: DetectDashboard: Error: Dashboard had been running.\n";
+
+// Another process (a second wizard or the dashboard): it runs `take` and,
+// when that succeeds, keeps what it took until it is killed.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::function<bool()>& take)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            const char verdict = take() ? '1' : '0';
+            (void)!::write(ready[1], &verdict, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char verdict = '0';
+        (void)!::read(ready[0], &verdict, 1);
+        ::close(ready[0]);
+        m_holds = verdict == '1';
+    }
+    ~OtherProcess() { Kill(); }
+
+    bool Holds() const { return m_pid > 0 && m_holds; }
+
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_holds = false;
+};
+
+bool WizardSemaphoreFree()
+{
+    HANDLE h = CreateSemaphoreW(nullptr, 1, 1, WIZARD_SEMAPHORE_NAME);
+    const bool free = h != nullptr && GetLastError() == ERROR_SUCCESS;
+    CloseHandle(h);
+    return free;
+}
+
+bool DashboardMutexFree()
+{
+    HANDLE h = CreateMutexA(nullptr, TRUE, DASHBOARD_MUTEX_NAME);
+    const bool free = h != nullptr && GetLastError() == ERROR_SUCCESS;
+    CloseHandle(h);
+    return free;
+}
+
+std::string Log() { return testenv::ReadFile(CLogFile::LogPath().toStdString()); }
+
+class DetectDashboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { ErrorCode = ERR_NONE; }
+    void TearDown() override { DetectDashboard::ReleaseInstance(); }
+};
+
+}  // namespace
+
+TEST_F(DetectDashboardTest, NothingElseRunning)
+{
+    DetectDashboard* detect = DetectDashboard::GetInstance();
+    EXPECT_FALSE(detect->IsOtherRunning());
+    EXPECT_EQ(ERR_NONE, ErrorCode);
+    EXPECT_FALSE(WizardSemaphoreFree());
+    EXPECT_FALSE(DashboardMutexFree());
+
+    // A second question gets the first verdict, without a new test.
+    EXPECT_EQ(detect, DetectDashboard::GetInstance());
+    EXPECT_FALSE(DetectDashboard::GetInstance()->IsOtherRunning());
+
+    DetectDashboard::ReleaseInstance();
+    EXPECT_TRUE(WizardSemaphoreFree());
+    EXPECT_TRUE(DashboardMutexFree());
+}
+
+TEST_F(DetectDashboardTest, SecondWizardGets29UntilTheFirstDies)
+{
+    OtherProcess first([] { return !DetectDashboard::GetInstance()->IsOtherRunning(); });
+    ASSERT_TRUE(first.Holds());
+
+    EXPECT_TRUE(DetectDashboard::GetInstance()->IsOtherRunning());
+    EXPECT_EQ(ERR_ALREADY_RUNNING, ErrorCode);
+    EXPECT_NE(std::string::npos, Log().find(kWizardLine));
+    EXPECT_EQ(std::string::npos, Log().find(kDashboardLine));
+    // The first copy keeps both names.
+    EXPECT_FALSE(WizardSemaphoreFree());
+    EXPECT_FALSE(DashboardMutexFree());
+
+    // This copy holds neither: once the first is gone, both are free.
+    first.Kill();
+    EXPECT_TRUE(WizardSemaphoreFree());
+    EXPECT_TRUE(DashboardMutexFree());
+
+    DetectDashboard::ReleaseInstance();
+    ErrorCode = ERR_NONE;
+    EXPECT_FALSE(DetectDashboard::GetInstance()->IsOtherRunning());
+    EXPECT_EQ(ERR_NONE, ErrorCode);
+}
+
+TEST_F(DetectDashboardTest, RunningDashboardGets29AndTheSemaphoreIsFreedAtTheEnd)
+{
+    OtherProcess dashboard([] {
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, DASHBOARD_MUTEX_NAME);
+        return mutex != nullptr && GetLastError() == ERROR_SUCCESS;
+    });
+    ASSERT_TRUE(dashboard.Holds());
+
+    EXPECT_TRUE(DetectDashboard::GetInstance()->IsOtherRunning());
+    EXPECT_EQ(ERR_ALREADY_RUNNING, ErrorCode);
+    EXPECT_NE(std::string::npos, Log().find(kDashboardLine));
+    EXPECT_EQ(std::string::npos, Log().find(kWizardLine));
+    EXPECT_FALSE(WizardSemaphoreFree());
+
+    DetectDashboard::ReleaseInstance();
+    EXPECT_TRUE(WizardSemaphoreFree());
+    EXPECT_FALSE(DashboardMutexFree());
+
+    dashboard.Kill();
+    EXPECT_TRUE(DashboardMutexFree());
+}
