@@ -1,5 +1,6 @@
 #include "DeviceInfoConfig.h"
 #include "LogFile.h"
+#include "ResourceFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ protected:
 
 TEST_F(DeviceInfoConfigTest, BuiltInDocumentIsLoaded)
 {
+    WCHAR settings[MAX_PATH] = {};
+    InitTempFolder(settings);  // the work folder is all that matters here
     ASSERT_TRUE(loadFile());
     EXPECT_EQ(kBuiltInPcui, g_vecPcuiPortNames);
     EXPECT_EQ(kBuiltInDiag, g_vecDiagPortNames);
@@ -52,6 +55,16 @@ TEST_F(DeviceInfoConfigTest, BuiltInDocumentIsLoaded)
     ASSERT_TRUE(loadFile());
     EXPECT_EQ(kBuiltInPcui, g_vecPcuiPortNames);
     EXPECT_EQ(kBuiltInDiag, g_vecDiagPortNames);
+}
+
+TEST_F(DeviceInfoConfigTest, WithoutWorkFolderTheListsStayEmpty)
+{
+    EXPECT_FALSE(loadFile());
+    const std::string log = Log();
+    EXPECT_NE(std::string::npos, log.find("QtClass\\DeviceInfoConfig: loadFile: Error: Save DeviceInfoConfig file failed!!\n"));
+    EXPECT_NE(std::string::npos, log.find("QtClass\\DeviceInfoConfig: readConfigFile: Error: config file not exists!\n"));
+    EXPECT_TRUE(g_vecPcuiPortNames.empty());
+    EXPECT_FALSE(IsPcuiPortName("TARNEX Netvaro - 3G PC UI Interface (COM5)"));
 }
 
 TEST_F(DeviceInfoConfigTest, FriendlyNamesAreTestedForFragments)
