@@ -1,12 +1,12 @@
-# flashmate_add_test(NAME SOURCES ... LIBS ... [ENV VAR=value ...])
+# flashmate_add_test(NAME SOURCES ... LIBS ...)
 # One GoogleTest program; every case runs as its own CTest test, in a
-# private temporary directory of its own (tests/support/TestMain.cpp).
+# private temporary directory of its own, on the scaled clock and Qt's
+# offscreen platform (tests/support/TestMain.cpp sets those defaults).
 function(flashmate_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_LIBS})
-  set(env "WIN32_TIME_SCALE=0.01" ${ARG_ENV})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120
+    PROPERTIES TIMEOUT 120
     DISCOVERY_TIMEOUT 30)
 endfunction()
