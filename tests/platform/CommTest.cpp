@@ -1,0 +1,176 @@
+#include "PtyPeer.h"
+#include "TestEnv.h"
+
+#include "win32/comm.h"
+#include "win32/event.h"
+
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+namespace {
+
+HANDLE OpenCom(const char* name)
+{
+    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                       nullptr);
+}
+
+class ComPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_device.Ok());
+        win32::MapComPort(5, m_device.SlavePath());
+    }
+    void TearDown() override
+    {
+        win32::UnmapComPort(5);
+        win32::SetComPortResolver(nullptr);
+    }
+
+    PtyPeer m_device;
+};
+
+}  // namespace
+
+TEST_F(ComPortTest, OpensOnlyComNamesThatLeadToATerminalUnderDev)
+{
+    const std::string file = testenv::PrivateDir() + "/not-a-tty";
+    testenv::WriteFile(file, "x");
+    win32::MapComPort(6, file);
+    win32::MapComPort(7, "/dev/null");                         // a device, but no terminal
+    win32::MapComPort(8, "/dev/../" + m_device.SlavePath());  // leaves /dev on the way
+    struct Row {
+        const char* name;
+        DWORD error;
+    };
+    const Row rows[] = {
+        {"\\\\.\\COM4", ERROR_FILE_NOT_FOUND},   // nobody knows COM4
+        {"\\\\.\\COM6", ERROR_FILE_NOT_FOUND},
+        {"\\\\.\\COM7", ERROR_FILE_NOT_FOUND},
+        {"\\\\.\\COM8", ERROR_FILE_NOT_FOUND},
+        {"\\\\.\\COM05", ERROR_FILE_NOT_FOUND},  // no leading zero
+        {"\\\\.\\COM5x", ERROR_FILE_NOT_FOUND},
+        {"COM5", ERROR_FILE_NOT_FOUND},
+        {"/etc/passwd", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        SetLastError(0);
+        EXPECT_EQ(INVALID_HANDLE_VALUE, OpenCom(row.name)) << row.name;
+        EXPECT_EQ(row.error, GetLastError()) << row.name;
+    }
+    HANDLE port = OpenCom("\\\\.\\com5");
+    EXPECT_NE(INVALID_HANDLE_VALUE, port);
+    CloseHandle(port);
+}
+
+TEST_F(ComPortTest, MappingComesBeforeTheResolver)
+{
+    int asked = 0;
+    win32::SetComPortResolver([&](int number) {
+        asked = number;
+        return number == 9 ? m_device.SlavePath() : std::string();
+    });
+    HANDLE port = OpenCom("\\\\.\\COM9");
+    EXPECT_NE(INVALID_HANDLE_VALUE, port);
+    EXPECT_EQ(9, asked);
+    CloseHandle(port);
+
+    asked = 0;
+    port = OpenCom("\\\\.\\COM5");
+    EXPECT_NE(INVALID_HANDLE_VALUE, port);
+    EXPECT_EQ(0, asked);
+    CloseHandle(port);
+}
+
+TEST_F(ComPortTest, APortIsOpenedOnceAtATimeAndLeftRaw115200)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, OpenCom("\\\\.\\COM5"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+
+    const int fd = ::open(m_device.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    termios tio {};
+    ASSERT_EQ(0, ::tcgetattr(fd, &tio));
+    ::close(fd);
+    EXPECT_EQ(0u, tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+    EXPECT_EQ(0u, tio.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP));
+    EXPECT_EQ(0u, tio.c_oflag & OPOST);
+    EXPECT_EQ(static_cast<tcflag_t>(CS8), tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS));
+    EXPECT_EQ(static_cast<speed_t>(B115200), ::cfgetospeed(&tio));
+
+    DCB dcb {};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    EXPECT_EQ(115200u, dcb.BaudRate);
+    EXPECT_EQ(8, dcb.ByteSize);
+    EXPECT_EQ(NOPARITY, dcb.Parity);
+    EXPECT_EQ(ONESTOPBIT, dcb.StopBits);
+    dcb.BaudRate = 12345;
+    EXPECT_FALSE(SetCommState(port, &dcb));
+
+    CloseHandle(port);
+    port = OpenCom("\\\\.\\COM5");  // free again once closed
+    EXPECT_NE(INVALID_HANDLE_VALUE, port);
+    CloseHandle(port);
+}
+
+TEST_F(ComPortTest, PendingWriteCompletesWhenTheDeviceReads)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    PtyPeer::Bytes data(256 * 1024);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+
+    OVERLAPPED ov {};
+    DWORD written = 0;
+    ASSERT_FALSE(WriteFile(port, data.data(), static_cast<DWORD>(data.size()), &written, &ov));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    EXPECT_FALSE(GetOverlappedResult(port, &ov, &written, FALSE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_IO_INCOMPLETE), GetLastError());
+
+    EXPECT_EQ(data, m_device.Receive(data.size()));
+    while (!HasOverlappedIoCompleted(&ov))
+        Sleep(1);
+    EXPECT_TRUE(GetOverlappedResult(port, &ov, &written, FALSE));
+    EXPECT_EQ(data.size(), written);
+    CloseHandle(port);
+}
+
+TEST_F(ComPortTest, CharacterWaitSetsItsEventAndFailsOnceTheLineHangsUp)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    HANDLE arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    OVERLAPPED ov {};
+    ov.hEvent = arrived;
+    DWORD events = 0;
+    EXPECT_FALSE(WaitCommEvent(port, &events, &ov));  // no mask yet
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    ASSERT_FALSE(WaitCommEvent(port, &events, &ov));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(1, &arrived, FALSE, 10));
+
+    ASSERT_TRUE(m_device.Send({0x42}));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(1, &arrived, FALSE, INFINITE));
+    EXPECT_EQ(static_cast<DWORD>(EV_RXCHAR), events);
+    COMSTAT stat {};
+    ASSERT_TRUE(ClearCommError(port, nullptr, &stat));
+    EXPECT_EQ(1u, stat.cbInQue);
+
+    // Purged input: nothing waits any more, so the next wait pends again.
+    ASSERT_TRUE(PurgeComm(port, PURGE_RXCLEAR));
+    ASSERT_FALSE(WaitCommEvent(port, &events, &ov));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    ASSERT_TRUE(CancelIo(port));
+    EXPECT_TRUE(HasOverlappedIoCompleted(&ov));
+    EXPECT_EQ(static_cast<uintptr_t>(ERROR_OPERATION_ABORTED), ov.Internal);
+
+    m_device.Hangup();
+    EXPECT_FALSE(WaitCommEvent(port, &events, &ov));
+    EXPECT_NE(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    CloseHandle(arrived);
+    CloseHandle(port);
+}
