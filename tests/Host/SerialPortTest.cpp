@@ -171,3 +171,21 @@ TEST_F(SerialPortTest, ReadFailsInsteadOfSpinningOnceTheDeviceHangsUp)
     EXPECT_FALSE(m_port.Read(&byte, 1, &read));  // and at once the next time
     EXPECT_FALSE(m_port.Write(&byte, 1));
 }
+
+TEST(SerialPortDeviceList, OpensThePortThatTheDeviceTableNames)
+{
+    PtyPeer device;
+    ASSERT_TRUE(device.Ok());
+    const std::string table = testenv::PrivateDir() + "/devices.ini";
+    testenv::WriteFile(table, "[node1]\nClass=Ports\nFriendlyName=Data card PC UI (COM21)\nPort=COM21\nDevice=" +
+                                  device.SlavePath() + "\n");
+    ::setenv("SETUPAPI_DEVICE_TABLE", table.c_str(), 1);
+    CSerialPort port;
+    port.SetPort(21, 115200);
+    ASSERT_TRUE(port.Open());
+    const uint8_t ping = 0x41;
+    EXPECT_TRUE(port.Write(&ping, 1));
+    EXPECT_EQ(PtyPeer::Bytes{0x41}, device.Receive(1));
+    port.Close();
+    ::unsetenv("SETUPAPI_DEVICE_TABLE");
+}

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "win32/comm.h"
+#include "win32/comm_resolver.h"
 #include "win32/event.h"
 
 #include <gtest/gtest.h>
@@ -156,9 +157,17 @@ TEST_F(ComPortTest, CharacterWaitSetsItsEventAndFailsOnceTheLineHangsUp)
     ASSERT_TRUE(m_device.Send({0x42}));
     EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(1, &arrived, FALSE, INFINITE));
     EXPECT_EQ(static_cast<DWORD>(EV_RXCHAR), events);
+
+    // A byte already reported is no news: the next wait pends until
+    // another one arrives.
+    ASSERT_FALSE(WaitCommEvent(port, &events, &ov));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(1, &arrived, FALSE, 10));
+    ASSERT_TRUE(m_device.Send({0x43}));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(1, &arrived, FALSE, INFINITE));
     COMSTAT stat {};
     ASSERT_TRUE(ClearCommError(port, nullptr, &stat));
-    EXPECT_EQ(1u, stat.cbInQue);
+    EXPECT_EQ(2u, stat.cbInQue);
 
     // Purged input: nothing waits any more, so the next wait pends again.
     ASSERT_TRUE(PurgeComm(port, PURGE_RXCLEAR));

@@ -2,6 +2,7 @@
 
 #include "comm_state.h"
 #include "win32/comm.h"
+#include "win32/comm_resolver.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,7 +20,6 @@ namespace {
 
 std::mutex g_mutex;
 std::map<int, std::string> g_mapped;
-ComPortResolver g_resolver;
 
 // Only terminals under /dev: the path comes from a device list that others
 // write, so it must not lead anywhere else.
@@ -76,12 +76,6 @@ void UnmapComPort(int number)
     g_mapped.erase(number);
 }
 
-void SetComPortResolver(ComPortResolver resolver)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_resolver = std::move(resolver);
-}
-
 bool ParseComName(const char* name, int* number)
 {
     if (name == nullptr || std::strncmp(name, "\\\\.\\", 4) != 0 || strncasecmp(name + 4, "COM", 3) != 0)
@@ -103,16 +97,13 @@ bool ParseComName(const char* name, int* number)
 
 std::string FindComPortDevice(int number)
 {
-    ComPortResolver resolver;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         const auto it = g_mapped.find(number);
         if (it != g_mapped.end())
             return it->second;
-        resolver = g_resolver;
     }
-    // Called outside the lock: the device list reads its own files.
-    return resolver ? resolver(number) : std::string();
+    return ResolveComPort(number);
 }
 
 int OpenComTerminal(const std::string& path, DWORD* error)

@@ -10,7 +10,7 @@ namespace win32 {
 // The n of "\\.\COMn" (1 to 255); false for any other name.
 bool ParseComName(const char* name, int* number);
 
-// The terminal registered for COMn, else the resolver's answer; empty when
+// The terminal mapped to COMn, else the device list's answer; empty when
 // neither knows the port.
 std::string FindComPortDevice(int number);
 

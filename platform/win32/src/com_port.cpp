@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <system_error>
@@ -52,27 +53,34 @@ DWORD Step(int fd, bool writing, uint8_t* data, DWORD size, DWORD* done)
     return ERROR_SUCCESS;
 }
 
-// Readiness of the line now, without waiting.
-short LineState(int fd)
+// True once the line has hung up or failed.
+bool LineBroken(int fd)
 {
-    pollfd p{fd, POLLIN | POLLOUT, 0};
-    if (::poll(&p, 1, 0) <= 0)
-        return 0;
-    return p.revents;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
-
-constexpr short kBroken = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
 ComPort* ComPort::Create(int fd)
 {
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd < 0) {
-        ::close(fd);
+    const int pollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event line{};
+    line.events = EPOLLIN | EPOLLOUT | EPOLLET;
+    line.data.fd = fd;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = wakeFd;
+    if (wakeFd < 0 || pollFd < 0 || ::epoll_ctl(pollFd, EPOLL_CTL_ADD, fd, &line) != 0 ||
+        ::epoll_ctl(pollFd, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
+        for (int open : {fd, wakeFd, pollFd}) {
+            if (open >= 0)
+                ::close(open);
+        }
         return nullptr;
     }
-    auto* port = new ComPort(fd, wakeFd);
+    auto* port = new ComPort(fd, wakeFd, pollFd);
     try {
         port->m_thread = std::thread(&ComPort::Run, port);
     } catch (const std::system_error&) {
@@ -82,7 +90,7 @@ ComPort* ComPort::Create(int fd)
     return port;
 }
 
-ComPort::ComPort(int fd, int wakeFd) : m_fd(fd), m_wakeFd(wakeFd) {}
+ComPort::ComPort(int fd, int wakeFd, int pollFd) : m_fd(fd), m_wakeFd(wakeFd), m_pollFd(pollFd) {}
 
 ComPort::~ComPort()
 {
@@ -95,6 +103,7 @@ ComPort::~ComPort()
         m_thread.join();
     // Records still pending are left alone: their owners are gone with
     // the handle. Closing the descriptor drops the exclusive lock.
+    ::close(m_pollFd);
     ::close(m_fd);
     ::close(m_wakeFd);
 }
@@ -109,32 +118,24 @@ void ComPort::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_closing) {
-        short wanted = 0;
-        if (m_read.ov != nullptr || m_wait.ov != nullptr)
-            wanted |= POLLIN;
-        if (m_write.ov != nullptr)
-            wanted |= POLLOUT;
-        // With nothing pending the line is not watched, so a hung-up line
-        // cannot keep the thread spinning.
-        pollfd fds[2] = {{wanted != 0 ? m_fd : -1, wanted, 0}, {m_wakeFd, POLLIN, 0}};
         lock.unlock();
-        ::poll(fds, 2, -1);
+        // Edge-triggered: bytes that sit unread or room that stays free
+        // do not wake the thread again, so it never spins.
+        epoll_event events[2];
+        ::epoll_wait(m_pollFd, events, 2, -1);
         lock.lock();
         uint64_t count = 0;
         (void)!::read(m_wakeFd, &count, sizeof(count));
         if (m_closing)
             break;
-        if (fds[0].revents == 0)
-            continue;
-        // The records may have changed while unlocked: act on the line as
-        // it is now.
-        const short now = LineState(m_fd);
-        if (m_write.ov != nullptr && (now & (POLLOUT | kBroken)))
+        // Whatever woke the thread, every record tries its next step: all
+        // steps are non-blocking and cheap.
+        if (m_write.ov != nullptr)
             ContinueWrite();
-        if (m_read.ov != nullptr && (now & (POLLIN | kBroken)))
+        if (m_read.ov != nullptr)
             ContinueRead();
-        if (m_wait.ov != nullptr && (now & (POLLIN | kBroken)))
-            ContinueWait(now);
+        if (m_wait.ov != nullptr)
+            ContinueWait();
     }
 }
 
@@ -160,17 +161,31 @@ void ComPort::ContinueWrite()
 
 void ComPort::ContinueRead()
 {
+    const DWORD before = m_read.done;
     const DWORD status = Step(m_fd, false, m_read.data, m_read.size, &m_read.done);
+    const DWORD taken = m_read.done - before;
+    m_reported = m_reported > taken ? m_reported - taken : 0;
     if (status != ERROR_IO_PENDING)
         Finish(m_read, status);
 }
 
-void ComPort::ContinueWait(short revents)
+DWORD ComPort::InputQueued() const
 {
-    if (revents & kBroken)
+    int queued = 0;
+    return ::ioctl(m_fd, FIONREAD, &queued) == 0 && queued > 0 ? static_cast<DWORD>(queued) : 0;
+}
+
+void ComPort::ContinueWait()
+{
+    if (LineBroken(m_fd)) {
         FinishWait(ERROR_GEN_FAILURE, 0);
-    else if (revents & POLLIN)
+        return;
+    }
+    const DWORD queued = InputQueued();
+    if (queued > m_reported) {
+        m_reported = queued;
         FinishWait(ERROR_SUCCESS, EV_RXCHAR);
+    }
 }
 
 BOOL ComPort::Read(void* buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
@@ -182,6 +197,7 @@ BOOL ComPort::Read(void* buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov)
     }
     Transfer transfer{ov, static_cast<uint8_t*>(buffer), size, 0, std::this_thread::get_id()};
     const DWORD status = Step(m_fd, false, transfer.data, size, &transfer.done);
+    m_reported = m_reported > transfer.done ? m_reported - transfer.done : 0;
     if (done != nullptr)
         *done = status == ERROR_IO_PENDING ? 0 : transfer.done;
     if (status != ERROR_IO_PENDING) {
@@ -239,6 +255,8 @@ BOOL ComPort::SetMask(DWORD mask)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_eventMask = mask;
+    // What arrived before the mask was set is no event.
+    m_reported = InputQueued();
     // A new mask ends the wait that runs under the old one.
     if (m_wait.ov != nullptr)
         FinishWait(ERROR_SUCCESS, 0);
@@ -252,13 +270,15 @@ BOOL ComPort::WaitEvent(LPDWORD mask, LPOVERLAPPED ov)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const short now = LineState(m_fd);
-    if (now & kBroken) {
+    if (LineBroken(m_fd)) {
         SetLastError(ERROR_GEN_FAILURE);
         return FALSE;
     }
-    if (now & POLLIN) {
-        // Bytes already wait: done at once, and the record's event says so.
+    // Bytes that arrived since the last wait reported are an event that
+    // has already happened: done at once, and the record's event says so.
+    const DWORD queued = InputQueued();
+    if (queued > m_reported) {
+        m_reported = queued;
         *mask = EV_RXCHAR;
         CompleteRecord(ov, ERROR_SUCCESS, 0);
         return TRUE;
@@ -299,8 +319,10 @@ BOOL ComPort::Purge(DWORD flags)
     }
     if (flags & PURGE_TXCLEAR)
         ::tcflush(m_fd, TCOFLUSH);
-    if (flags & PURGE_RXCLEAR)
+    if (flags & PURGE_RXCLEAR) {
         ::tcflush(m_fd, TCIFLUSH);
+        m_reported = 0;
+    }
     Nudge();
     return TRUE;
 }

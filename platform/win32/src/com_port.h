@@ -1,5 +1,7 @@
 // The object behind a COM port handle: the terminal and one thread that
-// completes the overlapped transfers and the event wait started on it.
+// completes the overlapped transfers and the event wait started on it. The
+// thread watches the line edge-triggered, so it wakes when bytes arrive or
+// room frees up, never merely because bytes sit unread.
 #pragma once
 
 #include "win32/comm.h"
@@ -43,21 +45,27 @@ private:
         std::thread::id owner;
     };
 
-    ComPort(int fd, int wakeFd);
+    ComPort(int fd, int wakeFd, int pollFd);
     void Run();
     void Nudge();
     // Non-blocking steps; each completes its record when it can.
     void ContinueWrite();
     void ContinueRead();
-    void ContinueWait(short revents);
+    void ContinueWait();
+    // Bytes in the input queue; 0 when the line cannot tell.
+    DWORD InputQueued() const;
     void Finish(Transfer& transfer, DWORD status);
     void FinishWait(DWORD status, DWORD events);
 
     const int m_fd;
     const int m_wakeFd;
+    const int m_pollFd;
     std::mutex m_mutex;
     bool m_closing = false;
     DWORD m_eventMask = 0;
+    // Queued input that a character wait has already reported: only bytes
+    // beyond these are news for the next wait.
+    DWORD m_reported = 0;
     Transfer m_write;
     Transfer m_read;
     EventWait m_wait;

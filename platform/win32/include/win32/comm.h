@@ -1,20 +1,19 @@
 // COM ports over Linux terminals. "\\.\COMn" is opened through CreateFileA,
 // which finds the terminal for COMn (a mapping registered here, else the
-// resolver that the device list installs), takes it for itself alone and
-// sets it raw, 115200 baud, 8N1. Transfers are overlapped: a call that
-// cannot finish at once returns ERROR_IO_PENDING and the port's own thread
-// completes it in the background, as the system does on Windows.
+// resolver that the device list installs, win32/comm_resolver.h), takes it
+// for itself alone and sets it raw, 115200 baud, 8N1. Transfers are
+// overlapped: a call that cannot finish at once returns ERROR_IO_PENDING
+// and the port's own thread completes it in the background, as the system
+// does on Windows.
 #pragma once
 
 #include "win32/win32.h"
 
-#include <functional>
 #include <string>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define OPEN_EXISTING 3u
-#define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_OVERLAPPED 0x40000000u
 
 #define ERROR_HANDLE_EOF 38
@@ -152,13 +151,8 @@ BOOL GetCommProperties(HANDLE hFile, LPCOMMPROP lpCommProp);
 namespace win32 {
 
 // COMn → terminal, for tests and tools that play the device; a mapping
-// comes before the resolver.
+// comes before the device list's resolver.
 void MapComPort(int number, const std::string& ttyPath);
 void UnmapComPort(int number);
-
-// The device list installs the lookup of its ports here; it returns the
-// terminal's path, or an empty text for an unknown port.
-using ComPortResolver = std::function<std::string(int number)>;
-void SetComPortResolver(ComPortResolver resolver);
 
 }  // namespace win32
