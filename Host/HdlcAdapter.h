@@ -37,6 +37,7 @@ public:
     bool WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, uint8_t nCmd, int32_t nTimeout);
 
     void SetLeadingFlag(bool bLeadingFlag);
+    bool GetLeadingFlag() const { return m_bLeadingFlag; }
     bool HDLCPurge();
     bool Close();
     int32_t GetLastError() const;

@@ -1,0 +1,66 @@
+// The one exchange every device command is made of: send the request
+// framed, wait for the reply with the request's reply code, test it, and
+// repeat a fixed number of times with a fixed pause.
+#include "DevicePackets.h"
+#include "LogFile.h"
+#include "MainControl.h"
+
+#include <vector>
+
+namespace {
+constexpr const char* kSource = "Host\\HOST_MainControl";
+}  // namespace
+
+bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& request, const ReplyTest& test)
+{
+    std::vector<uint8_t> buffer(exchange.bufferSize);
+    for (int attempt = 1; attempt <= exchange.attempts; ++attempt) {
+        if (exchange.pauseBeforeAttemptMs > 0)
+            Sleep(exchange.pauseBeforeAttemptMs);
+        // A fresh buffer every attempt: no test ever sees an older reply.
+        std::fill(buffer.begin(), buffer.end(), 0);
+        bool traceWaitFailure = false;
+        const bool previousFlag = m_Hdlc.GetLeadingFlag();
+        if (exchange.leadingFlagForSend)
+            m_Hdlc.SetLeadingFlag(true);
+        const bool sent = m_Hdlc.WriteNetPortPkt(false, reinterpret_cast<const uint8_t*>(request.constData()),
+                                                 static_cast<uint32_t>(request.size()));
+        if (exchange.leadingFlagForSend)
+            m_Hdlc.SetLeadingFlag(previousFlag);
+        if (!sent) {
+            if (exchange.sendFailText != nullptr)
+                TraceFormat(kSource, exchange.function, exchange.sendFailText, attempt, exchange.traceArg);
+        } else {
+            if (exchange.sentText != nullptr)
+                TraceFormat(kSource, exchange.function, exchange.sentText, attempt, exchange.traceArg);
+            if (exchange.pauseBetweenSendAndWaitMs > 0)
+                Sleep(exchange.pauseBetweenSendAndWaitMs);
+            uint32_t length = 0;
+            if (m_Hdlc.WaitNetPortPkt(buffer.data(), exchange.bufferSize, &length, exchange.replyCode,
+                                      exchange.timeoutMs)) {
+                // The link reports a packet's full length; only what fitted is readable.
+                const DeviceReply reply{buffer.data(), std::min(length, exchange.bufferSize)};
+                switch (test(reply, attempt)) {
+                case Verdict::Accept:
+                    return true;
+                case Verdict::Refuse:
+                    return false;
+                case Verdict::RetryNow:
+                    continue;
+                case Verdict::Retry:
+                    traceWaitFailure = true;
+                    break;
+                case Verdict::RetryQuiet:
+                    break;
+                }
+            } else {
+                traceWaitFailure = true;
+            }
+        }
+        if (traceWaitFailure && exchange.waitFailText != nullptr)
+            TraceFormat(kSource, exchange.function, exchange.waitFailText, attempt, exchange.traceArg);
+        if (exchange.pauseMs > 0 && attempt < exchange.attempts)
+            Sleep(exchange.pauseMs);
+    }
+    return false;
+}

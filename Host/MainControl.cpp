@@ -1,0 +1,288 @@
+#include "MainControl.h"
+
+#include "LogFile.h"
+#include "Win/PowerMgr.h"
+#include "win32/clock.h"
+#include "win32/win32.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+constexpr const char* kSource = "Host\\HOST_MainControl";
+}  // namespace
+
+CMainControl::CMainControl(const QString& upgradeType, const QString& productId,
+                           const QString& softwareVersion, const QString& binFilePath)
+    : m_strUpgradeType(upgradeType),
+      m_strProductId(productId),
+      m_strSoftwareVersion(softwareVersion),
+      m_strBinFilePath(binFilePath)
+{
+    ErrorCode = ERR_NONE;
+}
+
+CMainControl::~CMainControl()
+{
+    // The worker must be out of its loop before any member goes away.
+    if (isRunning()) {
+        m_bExitRequested = true;
+        m_condPause.wakeAll();
+        SetCurState(CMD_EXIT);
+        wait();
+    }
+    Close();
+    FreeWriteBuffer();
+    ReleasePackageFile();
+}
+
+bool CMainControl::Init()
+{
+    Trace(kSource, "Init", "enter");
+    {
+        QMutexLocker engineLock(&m_mtxEngine);
+        {
+            QMutexLocker busyLock(&m_mtxBusy);
+            m_bBoardChecked = false;
+            m_bBusy = false;
+        }
+        ErrorCode = ERR_NONE;
+        m_bExitRequested = false;
+        start(QThread::InheritPriority);
+        PowerMgr::GetInstance()->PreventSleep();
+    }
+    Trace(kSource, "Init", "exit");
+    return true;
+}
+
+bool CMainControl::NeedLock(unsigned int nCommand) const
+{
+    return nCommand == CMD_DOWNLOAD || nCommand == CMD_SEARCH_PORT || nCommand == CMD_CHECK_BOARD;
+}
+
+bool CMainControl::SetCurState(unsigned int nCommand)
+{
+    Trace(kSource, "SetCurState", "enter");
+    {
+        QMutexLocker busyLock(&m_mtxBusy);
+        if (NeedLock(nCommand)) {
+            if (m_bBusy) {
+                Trace(kSource, "SetCurState", "exit(TryToLock == FALSE)");
+                return false;
+            }
+            m_bBusy = true;
+        }
+        switch (nCommand) {
+        case CMD_IDLE:
+            m_nCurState = CMD_IDLE;
+            m_bBusy = false;
+            m_Hdlc.SetLeadingFlag(false);
+            break;
+        case CMD_DOWNLOAD:
+            m_nCurState = CMD_DOWNLOAD;  // the busy flag is held for the whole download
+            m_Hdlc.SetLeadingFlag(true);
+            break;
+        case CMD_EXIT:
+            m_nCurState = CMD_EXIT;
+            m_bBusy = false;
+            break;
+        case CMD_BACKUP_NV:
+        case CMD_RESUME_NV:
+            m_nCurState = static_cast<int32_t>(nCommand);
+            m_bBusy = false;
+            m_Hdlc.SetLeadingFlag(false);
+            break;
+        case CMD_SEARCH_PORT:
+            m_nCurState = CMD_SEARCH_PORT;
+            m_bBusy = false;
+            break;
+        case CMD_CHECK_BOARD:
+            m_nCurState = CMD_CHECK_BOARD;
+            m_bBusy = false;
+            m_Hdlc.SetLeadingFlag(false);
+            break;
+        default:
+            break;
+        }
+    }
+    m_evtCommand.Set();
+    Trace(kSource, "SetCurState", "exit");
+    return true;
+}
+
+bool CMainControl::Exit()
+{
+    Trace(kSource, "Exit", "enter");
+    // Handlers give up at their next pause, so the engine lock comes free soon.
+    m_bExitRequested = true;
+    {
+        QMutexLocker pauseLock(&m_mtxPause);
+        m_condPause.wakeAll();
+    }
+    {
+        // Never at the same time as a handler's exchange on the link.
+        QMutexLocker engineLock(&m_mtxEngine);
+        if (g_bCardChecked) {
+            if (m_bInDldMode) {
+                if (!DLD_Reset())
+                    Trace(kSource, "Exit", "Reset the data card failed.");
+            } else if (Reset(1)) {
+                Reset(2);
+            } else {
+                Trace(kSource, "Exit", "Set data card OFFLINE failed.");
+            }
+        }
+    }
+    SetCurState(CMD_EXIT);
+    if (m_bSilent && m_nRemainRuns > 0) {
+        Trace(kSource, "Exit", "In silent upgrade mode, finishing download, sleep 30 seconds.");
+        Sleep(30000);
+    }
+    Sleep(100);
+    if (QThread::currentThread() != this)
+        wait();
+    Trace(kSource, "Exit", "exit");
+    return true;
+}
+
+void CMainControl::AddObserver(IStateChange* pObserver)
+{
+    if (pObserver != nullptr)
+        m_vecStateObservers.push_back(pObserver);
+}
+
+void CMainControl::NotifyStateChange(unsigned int nState, unsigned int nStateItem)
+{
+    for (IStateChange* observer : m_vecStateObservers)
+        observer->OnStateChange(nState, nStateItem);
+    if (m_bSilent && IsFinalState(nState))
+        m_evtSilentFinish.Set();
+}
+
+bool CMainControl::WaitForSilentFinish()
+{
+    m_evtSilentFinish.Wait(-1);
+    return true;
+}
+
+void CMainControl::SetSilentMode(bool bSilent, int32_t nRemainRuns)
+{
+    m_bSilent = bSilent;
+    m_nRemainRuns = nRemainRuns;
+}
+
+bool CMainControl::IsBoardChecked()
+{
+    QMutexLocker busyLock(&m_mtxBusy);
+    return m_bBoardChecked;
+}
+
+QStringList CMainControl::GetBoardInfo()
+{
+    QMutexLocker busyLock(&m_mtxBusy);
+    return m_bBoardChecked ? m_BoardInfo : QStringList();
+}
+
+bool CMainControl::FindPort(const char* szFriendlyName)
+{
+    Sleep(1000);
+    return m_DeviceManager.FindCommPort(szFriendlyName);
+}
+
+bool CMainControl::OpenPort()
+{
+    Trace(kSource, "OpenPort", "enter");
+    if (m_bInited) {
+        Trace(kSource, "OpenPort", "exit");
+        return true;
+    }
+    m_bInited = true;
+    Sleep(500);
+    const bool opened = m_Hdlc.Init(m_DeviceManager.GetCommPort());
+    if (!opened) {
+        m_bInited = false;
+        ErrorCode = ERR_OPEN_PORT;
+        Trace(kSource, "OpenPort", "OpenPort FAILED");
+    } else {
+        ClearErrorCode(ERR_OPEN_PORT);
+    }
+    Sleep(500);
+    Trace(kSource, "OpenPort", opened ? "exit" : "exit(FALSE)");
+    return opened;
+}
+
+bool CMainControl::ClosePort()
+{
+    Trace(kSource, "ClosePort", "enter");
+    Sleep(500);
+    if (!m_bInited) {
+        Trace(kSource, "ClosePort", "exit (FALSE == m_bInited)");
+        return true;
+    }
+    if (!m_Hdlc.Close()) {
+        if (!m_bDldMode)
+            NotifyStateChange(STATE_UPDATE_FAILED, 0);
+        ErrorCode = ERR_CLOSE_PORT;
+        Trace(kSource, "ClosePort", "exit(failed)");
+        return false;
+    }
+    m_bInited = false;
+    Sleep(500);
+    ClearErrorCode(ERR_CLOSE_PORT);
+    Trace(kSource, "ClosePort", "exit");
+    return true;
+}
+
+void CMainControl::run()
+{
+    WorkingThread();
+}
+
+void CMainControl::WorkingThread()
+{
+    Trace(kSource, "WorkingThread", "enter");
+    for (;;) {
+        m_evtCommand.Wait(-1);
+        if (m_nCurState == CMD_EXIT)
+            break;
+        ProcessNotify();
+    }
+    Close();
+    Trace(kSource, "WorkingThread", "exit");
+}
+
+int32_t CMainControl::ProcessNotify()
+{
+    QMutexLocker engineLock(&m_mtxEngine);
+    const int32_t command = m_nCurState;
+    if (m_bExitRequested)
+        return command;  // the engine is being ended: start nothing new
+    switch (command) {
+    case CMD_DOWNLOAD: DLD_Process(); break;
+    case CMD_BACKUP_NV: BackupUserInfo(); break;
+    case CMD_RESUME_NV: ResumeUserInfo(); break;
+    case CMD_SEARCH_PORT: SearchPort(); break;
+    case CMD_CHECK_BOARD: Check_Board(); break;
+    default: break;
+    }
+    return m_nCurState;
+}
+
+void CMainControl::Close()
+{
+    QMutexLocker engineLock(&m_mtxEngine);
+    if (m_bInited)
+        ClosePort();
+    m_nCurState = CMD_IDLE;
+    PowerMgr::ReleaseInstance();
+}
+
+bool CMainControl::Pause(uint32_t milliseconds)
+{
+    QMutexLocker pauseLock(&m_mtxPause);
+    const QDeadlineTimer deadline(win32::ToRealMs(milliseconds));
+    while (!m_bExitRequested) {
+        if (!m_condPause.wait(&m_mtxPause, deadline))
+            break;
+    }
+    return m_bExitRequested;
+}

@@ -1,0 +1,417 @@
+// Writing the firmware package to the checked card.
+#include "DevicePackets.h"
+#include "FunctionTrace.h"
+#include "MainControl.h"
+#include "DownloadPackage.h"
+#include "ResourceFile.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* kSource = "Host\\HOST_MainControl";
+constexpr uint32_t kBlockSize = 4096;
+constexpr uint32_t kWriteBufferSize = 4106;
+
+QByteArray Timestamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")).toUtf8();
+}
+
+bool IsDigits(const QString& text)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;  // an empty text counts as digits
+}
+
+}  // namespace
+
+const char* CMainControl::DownloadPortName() const
+{
+    return m_bCDMA ? APP_PORT_KEY : PCUI_PORT_KEY;
+}
+
+bool CMainControl::AllocWriteBuffer()
+{
+    FreeWriteBuffer();
+    m_pWriteBuffer = new (std::nothrow) uint8_t[kWriteBufferSize]();
+    return m_pWriteBuffer != nullptr;
+}
+
+void CMainControl::FreeWriteBuffer()
+{
+    delete[] m_pWriteBuffer;
+    m_pWriteBuffer = nullptr;
+}
+
+// Closes the package and deletes it when it is the temporary copy of the
+// built-in one (a package the caller named is the caller's file).
+void CMainControl::ReleasePackageFile()
+{
+    m_UpdateBinFile.CloseAppFile();
+    if (m_strBinFilePath.isEmpty() && !m_strDownloadFile.isEmpty())
+        RemoveFile(m_strDownloadFile);
+    m_strDownloadFile.clear();
+}
+
+// Every failure of a download ends with a code that names its cause, and
+// leaves no temporary package behind.
+bool CMainControl::FailDownload(int32_t errorCode, uint32_t state, bool orderExit)
+{
+    ReleasePackageFile();
+    ErrorCode = errorCode;
+    NotifyStateChange(state, 0);
+    if (orderExit)
+        SetCurState(CMD_EXIT);
+    return false;
+}
+
+bool CMainControl::DownLoadCode()
+{
+    FunctionTrace trace(kSource, "DownLoadCode");
+    m_dwTotalSize = 0;
+    m_dwSentSize = 0;
+    if (m_bVelmora && !m_bDldMode &&
+        (m_strIMEI == QLatin1String("ERROR_IMEI") || m_strIMEI == QLatin1String("ERROR_ESN"))) {
+        Trace(kSource, "DownLoadCode", "FATAL ERROR: Cannot update different type version on Error IMEI data card!");
+        ErrorCode = ERR_CHECK_PASSWORD;
+        return trace.Result(false);
+    }
+    QString packagePath = m_strBinFilePath;
+    if (packagePath.isEmpty()) {
+        WCHAR path[MAX_PATH] = {};
+        if (!SaveResouceToBinFile(path)) {
+            Trace(kSource, "DownLoadCode", "SaveResouceToBinFile FAILED.");
+            ErrorCode = ERR_BIN_FILE;
+            return trace.Result(false);
+        }
+        packagePath = QString::fromStdString(WStringToString(path));
+    }
+    m_strDownloadFile = packagePath;
+    if (!OpenDownLoadFile(m_strDownloadFile)) {
+        Trace(kSource, "DownLoadCode", "Verify the BIN file NO PASS.");
+        ReleasePackageFile();
+        ErrorCode = ERR_BIN_FILE;
+        return trace.Result(false);
+    }
+    const bool handedOver = InitBackupUserInfo();
+    if (!handedOver) {
+        ReleasePackageFile();
+        if (ErrorCode == ERR_NONE)
+            ErrorCode = ERR_DOWNLOAD_FILE;
+    }
+    return trace.Result(handedOver);
+}
+
+bool CMainControl::RemoveCDRomNode()
+{
+    // Look for the card's CD-ROM node and take it away until none is left.
+    auto findPresent = [&](int& row) {
+        for (row = 0; row < CDROM_ID_ROWS; ++row) {
+            if (m_DeviceManager.DetectDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId))
+                return true;
+        }
+        return false;
+    };
+    int row = 0;
+    if (!findPresent(row))
+        return true;
+    int removals = 0;
+    do {
+        if (++removals > 11) {
+            Trace(kSource, "DLD_Process", "exit(delet cdrom error,try 10 times faile!)");
+            return false;
+        }
+        m_DeviceManager.DelCDRomDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId);
+        if (Pause(5000))
+            return false;
+    } while (findPresent(row));
+
+    Trace(kSource, "DLD_Process", "delete cdrom correct!");
+    for (int round = 0; round < 40; ++round) {
+        if (m_DeviceManager.FindCommPort(DownloadPortName()))
+            return true;
+        if (Pause(3000))
+            return false;
+    }
+    Trace(kSource, "DLD_Process", "Find port FAILED.");
+    return true;
+}
+
+bool CMainControl::DLD_Process()
+{
+    FunctionTrace trace(kSource, "DLD_Process");
+
+    m_bCDRomAnswered = QueryCDROMState();
+    if (!m_bCDRomAnswered && !RemoveCDRomNode())
+        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+
+    if (!m_bDldMode) {
+        if (!DIAG_SwitchToDldMode())
+            Trace(kSource, "DLD_Process", "Switch to download mode FAILED and switch agin.");
+    }
+    if (!ClosePort())
+        Trace(kSource, "DLD_Process", "After switch to download mode close port FAILED.");
+    Trace(kSource, "DLD_Process", "After switch to download mode Sleep(5000)");
+    if (Pause(5000))
+        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+
+    // The card reboots into its boot loader: find and open its port again.
+    int reason = 0;
+    bool inDownloadMode = false;
+    for (int round = 0; round < 10 && !inDownloadMode && !ExitRequested(); ++round) {
+        if (Pause(1000))
+            break;
+        if (!m_DeviceManager.FindCommPort(DownloadPortName())) {
+            reason = 1;
+            Pause(3000);
+            continue;
+        }
+        Trace(kSource, "DLD_Process", "After switch to download mode find port OK.");
+        if (!OpenPort()) {
+            reason = 2;
+            Pause(3000);
+            continue;
+        }
+        if (m_bCDMA) {
+            uint32_t handshake = 0;
+            inDownloadMode = HandShake_CDMA(handshake) && (handshake == 2 || handshake == 3);
+        } else {
+            inDownloadMode = QueryDldMode();
+        }
+        if (!inDownloadMode) {
+            DIAG_SwitchToDldModeOneTime();
+            ClosePort();
+            reason = 3;
+            Pause(5000);
+        }
+    }
+    if (!inDownloadMode) {
+        static const char* const kReasons[] = {"", "Can't find the PCUI port.", "Can't open the port.",
+                                               "Can't find port and query download mode FAILED."};
+        if (reason > 0)
+            Trace(kSource, "DLD_Process", kReasons[reason]);
+        Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
+        g_bCardChecked = false;
+        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+    }
+    if (!m_bDldMode && !DIAG_SwitchToDldMode()) {
+        Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
+        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+    }
+
+    // Does the card's board class fit the package?
+    const QString target = (QStringLiteral("TARNEX ") + m_strProductId).left(19);
+    TraceFormat(kSource, "DLD_Process", "Flashmate application's target firmware type: %s", target.toUtf8().constData());
+    m_bInDldMode = true;
+    char boardClass[21] = {};
+    if (!QueryBoardClass(boardClass)) {
+        Trace(kSource, "DLD_Process", "No response for query board class.");
+        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false));
+    }
+    if (static_cast<uint8_t>(boardClass[0]) == 0x03) {
+        Trace(kSource, "DLD_Process", "This board may be a old version,it don't support this program.");
+        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false));
+    }
+    const QString deviceClass = QString::fromLatin1(boardClass + 1, static_cast<int>(qstrnlen(boardClass + 1, 20)));
+    if (m_strUpgradeType == QLatin1String("firmware") && !CompareBoardClass(deviceClass, target)) {
+        TraceFormat(kSource, "DLD_Process", "Board class is wrong. Target type: %s, but current type: %s.",
+                    target.toUtf8().constData(), deviceClass.toUtf8().constData());
+        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false));
+    }
+    g_bCardChecked = false;
+    if (m_bVelmora && !CheckVersion()) {
+        Trace(kSource, "DLD_Process", "Failed to Check Version for Velmora version.");
+        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false));
+    }
+
+    // The units, with restarts of the whole loop when one fails.
+    int restarts = 0;
+    bool written = false;
+    for (;;) {
+        TraceFormat(kSource, "DLD_Process", "Start time:%s", Timestamp().constData());
+        m_dwSentSize = 0;
+        m_bAllUnitsWritten = false;
+        if (!AllocWriteBuffer()) {
+            Trace(kSource, "DLD_Process", "DLD_Process: alloc memory for WriterBuffer Failed!");
+            return trace.Result(FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, false));
+        }
+        int failedUnit = -1;
+        for (int unit = 0; unit < m_nUnitCount; ++unit) {
+            if (unit == 0)
+                NotifyStateChange(STATE_DOWNLOADING, 0);
+            TraceFormat(kSource, "DLD_Process", "Downloading the %dth file...", unit + 1);
+            if (!DLD_DoDownLoadUnitFile(unit, m_UpdateBinFile)) {
+                failedUnit = unit;
+                break;
+            }
+            TraceFormat(kSource, "DLD_Process", "DownLoad OK = Unit %d", unit + 1);
+        }
+        FreeWriteBuffer();
+        if (failedUnit < 0) {
+            written = true;
+            break;
+        }
+        if (restarts <= 9 && !ExitRequested()) {
+            Trace(kSource, "DLD_Process", "Download one file failed, Start downLoad file again...");
+            ++restarts;
+            continue;
+        }
+        TraceFormat(kSource, "DLD_Process", "DownLoad %dth file failed, And reach the max retry times!", failedUnit);
+        break;
+    }
+
+    if (written) {
+        m_bAllUnitsWritten = true;
+        Trace(kSource, "DLD_Process", "Reset firmware.");
+        bool reset = false;
+        for (int attempt = 0; attempt < 10 && !reset; ++attempt) {
+            reset = DLD_Reset();
+            if (reset) {
+                ClearErrorCode(ERR_RESET_BOARD);
+            } else {
+                Trace(kSource, "DLD_Process", "Reset the board FAILED.");
+                ErrorCode = ERR_RESET_BOARD;
+            }
+        }
+        if (!reset) {
+            m_bInDldMode = false;
+            return trace.Result(FailDownload(ERR_RESET_BOARD, STATE_UPDATE_FAILED, true));
+        }
+    }
+
+    TraceFormat(kSource, "DLD_Process", "End time:%s", Timestamp().constData());
+    m_bInDldMode = false;
+    ReleasePackageFile();
+    Trace(kSource, "DLD_Process", "Detele temp file.");
+
+    if (!m_bAllUnitsWritten) {
+        m_bDldMode = false;
+        Trace(kSource, "DLD_Process", "Download files failed. Exit.");
+        return trace.Result(FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, true));
+    }
+    if (!ClosePort()) {
+        Trace(kSource, "DLD_Process", "After download file close port FAILED.");
+        m_bDldMode = false;
+        return trace.Result(FailDownload(ERR_CLOSE_PORT, STATE_UPDATE_FAILED, true));
+    }
+    Trace(kSource, "DLD_Process", "After download file, close port successfully.");
+
+    if (m_strUpgradeType == QLatin1String("firmware")) {
+        NotifyStateChange(STATE_DOWNLOAD_FILE_SUCCEED, 0);
+        return trace.Result(InitResumeUserInfo());
+    }
+    ErrorCode = ERR_SUCCESS;
+    NotifyStateChange(STATE_UPDATE_SUCCEED, 0);
+    std::fputs("Download Programs finished!\n", stdout);
+    std::fflush(stdout);
+    Trace(kSource, "DLD_Process", "Download Programs finished!");
+    Trace(kSource, "DLD_Process", "Upgrade dashboard successfully!");
+    SetCurState(CMD_EXIT);
+    return trace.Result(true);
+}
+
+bool CMainControl::DLD_DoDownLoadUnitFile(int nUnit, CAppFileReader& reader)
+{
+    FunctionTrace trace(kSource, "DLD_DoDownLoadUnitFile");
+    UnitHeader header{};
+    reader.GetUnitHeader(nUnit, &header);
+    if (!reader.MoveToUnitBegin(nUnit)) {
+        Trace(kSource, "DLD_DoDownLoadUnitFile", "MoveToUnitBegin ERROR!");
+        return trace.Result(false);
+    }
+    if (Pause(500))
+        return trace.Result(false);
+    if (!DLD_DldAppEx(header, nUnit))
+        return trace.Result(false);
+    return trace.Result(DLD_DldEnd(header.dwDataLength, header.dwUnitType, 0, 0, 0, 0));
+}
+
+bool CMainControl::DLD_DldAppEx(const UnitHeader& header, int nUnit)
+{
+    FunctionTrace trace(kSource, "DLD_DldAppEx");
+    if (m_pWriteBuffer == nullptr) {
+        Trace(kSource, "DLD_DldAppEx", "Error: NULL == m_pWriteBuffer");
+        return trace.Result(false);
+    }
+    const uint32_t unitType = header.dwUnitType;
+    const uint32_t length = header.dwDataLength;
+    if (!DLD_EraseFlash(unitType, length, 0, 0))
+        return trace.Result(false);
+    const uint32_t blocks = (length + kBlockSize - 1) / kBlockSize;
+    for (uint32_t block = 0; block < blocks; ++block) {
+        const qint64 got = m_UpdateBinFile.ReadUnitData(nUnit, reinterpret_cast<char*>(m_pWriteBuffer), kBlockSize);
+        const uint32_t read = got > 0 ? static_cast<uint32_t>(got) : 0;
+        bool written = false;
+        for (int attempt = 1; attempt <= 10 && !written; ++attempt) {
+            written = DLD_WriteAppData(block, attempt, read, 1);
+            if (!written) {
+                TraceFormat(kSource, "DLD_DldAppEx", "Download %lu unit data %d times FAILED.",
+                            static_cast<unsigned long>(block), attempt);
+                if (Pause(100))
+                    break;
+            }
+        }
+        if (!written) {
+            FreeWriteBuffer();
+            return trace.Result(false);
+        }
+    }
+    return trace.Result(true);
+}
+
+bool CMainControl::DLD_WriteAppData(uint32_t nBlock, int nTry, uint32_t length, uint8_t /*flag*/)
+{
+    m_dwSentSize += length;
+    if (!DLD_Write(m_pWriteBuffer, nTry, length, nBlock + 1)) {
+        m_dwSentSize -= length;
+        return false;
+    }
+    const double percent = m_dwTotalSize == 0 ? 100.0 : 100.0 * m_dwSentSize / m_dwTotalSize;
+    NotifyStateChange(STATE_DOWNLOADING, static_cast<uint32_t>(percent));
+    return true;
+}
+
+bool CMainControl::OpenDownLoadFile(const QString& fileName)
+{
+    return ::OpenDownLoadFile(m_UpdateBinFile, fileName, m_nUnitCount, m_dwTotalSize);
+}
+
+bool CMainControl::CompareBoardClass(const QString& deviceClass, const QString& targetClass)
+{
+    static const QString kSpecial = QStringLiteral("TARNEX ZR55_9J");
+    const QString separator = QStringLiteral("__");
+    if (deviceClass == kSpecial) {
+        if (deviceClass == targetClass)
+            return true;
+        const qsizetype j = targetClass.indexOf(separator);
+        if (j < 0)
+            return false;
+        const QString targetNumber = targetClass.mid(j + 2);
+        const QString devicePrefix = deviceClass.left(deviceClass.indexOf(QLatin1Char('_')));
+        return devicePrefix == targetClass.left(j) && IsDigits(targetNumber) && targetNumber.toLongLong() > 2;
+    }
+    const qsizetype i = deviceClass.indexOf(separator);
+    const qsizetype j = targetClass.indexOf(separator);
+    if (i >= 0 && j >= 0) {
+        if (deviceClass == targetClass)
+            return true;
+        const QString deviceNumber = deviceClass.mid(i + 2);
+        const QString targetNumber = targetClass.mid(j + 2);
+        return deviceClass.left(i) == targetClass.left(j) && IsDigits(deviceNumber) && IsDigits(targetNumber) &&
+               deviceNumber.toLongLong() <= targetNumber.toLongLong();
+    }
+    if (j >= 0)
+        return deviceClass == targetClass.left(j) && IsDigits(targetClass.mid(j + 2));
+    if (i >= 0)
+        return false;
+    return deviceClass == targetClass;
+}
