@@ -146,8 +146,17 @@ struct Card::Impl {
         entry.length = length;
         entry.crcOk = crcOk;
         requests.push_back(std::move(entry));
-        LogLine(std::string(PortRoleName(port.role)) + " " + PortModeName(port.mode) + " > " +
-                ToHex(data, length, kLoggedHead) + (crcOk ? "" : "  (bad check value, dropped)"));
+        std::string shown;
+        if (port.mode == PortMode::At) {
+            shown = "\"";
+            for (size_t i = 0; i < length; ++i)
+                shown.push_back(data[i] >= 0x20 && data[i] < 0x7F ? static_cast<char>(data[i]) : '.');
+            shown += "\"";
+        } else {
+            shown = ToHex(data, length, kLoggedHead);
+        }
+        LogLine(std::string(PortRoleName(port.role)) + " " + PortModeName(port.mode) + " > " + shown +
+                (crcOk ? "" : "  (bad check value, dropped)"));
     }
 
     // ---- device table ----------------------------------------------------

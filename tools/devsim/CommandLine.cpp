@@ -27,6 +27,15 @@ bool AllDigits(const std::string& s, size_t length)
     return true;
 }
 
+// Texts that end up in the device table or in replies: printable, one line.
+bool Printable(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string HelpText()
@@ -56,6 +65,10 @@ std::string HelpText()
         "  --board-class TEXT  board class the boot loader reports, at most 20\n"
         "                      characters (default \"TARNEX ZR40\")\n"
         "  --version TEXT      firmware version the card reports\n"
+        "  --pcui-name TEXT    friendly name of the PC UI port, \" (COMn)\" appended\n"
+        "                      (default \"TARNEX Netvaro - 3G PC UI Interface\")\n"
+        "  --diag-name TEXT    friendly name of the application port (default\n"
+        "                      \"TARNEX Netvaro - 3G Application Interface\")\n"
         "  --help              this text\n"
         "\n"
         "Modes: normal (the PC UI port takes AT commands until AT$QCDMG or\n"
@@ -90,7 +103,7 @@ CommandLineResult ParseCommandLine(int argc, char** argv, Options& options, std:
         options.tablePath = table;
     std::string personaName = "gsm";
     std::vector<std::string> faults;
-    std::string imei, meid, code, boardClass, version;
+    std::string imei, meid, code, boardClass, version, pcuiName, diagName;
     bool haveImei = false, haveMeid = false, haveCode = false, haveBoard = false, haveVersion = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -112,6 +125,10 @@ CommandLineResult ParseCommandLine(int argc, char** argv, Options& options, std:
             value = argv[++i];
         } else {
             error = "option " + arg + " needs a value";
+            return CommandLineResult::Error;
+        }
+        if (!Printable(value)) {
+            error = "option " + name + " with control characters";
             return CommandLineResult::Error;
         }
         long number = 0;
@@ -152,6 +169,10 @@ CommandLineResult ParseCommandLine(int argc, char** argv, Options& options, std:
         } else if (name == "--version") {
             version = value;
             haveVersion = true;
+        } else if (name == "--pcui-name") {
+            pcuiName = value;
+        } else if (name == "--diag-name") {
+            diagName = value;
         } else {
             error = "unknown option " + name;
             return CommandLineResult::Error;
@@ -179,8 +200,17 @@ CommandLineResult ParseCommandLine(int argc, char** argv, Options& options, std:
         }
         options.persona.meid = meid;
     }
-    if (haveCode)
+    if (haveCode) {
+        if (code.size() != 6) {
+            error = "a service code has 6 characters";
+            return CommandLineResult::Error;
+        }
         options.persona.serviceCode = code;
+    }
+    if (!pcuiName.empty())
+        options.persona.pcuiName = pcuiName;
+    if (!diagName.empty())
+        options.persona.diagName = diagName;
     if (haveBoard) {
         if (boardClass.empty() || boardClass.size() > 20) {
             error = "a board class has 1 to 20 characters";
