@@ -174,7 +174,7 @@ TEST_F(CardTest, DownloadModeCommands)
     const std::vector<Row> rows = {
         {"download-mode query", {0x0C}, {0x0D}},
         {"version", {0x46}, Concat({{0x46, 0x00}, Text("11.608.13.02.00", 25)})},
-        {"board class", {0x45}, Concat({{0x45}, Text("TARNEX ZR40", 20)})},
+        {"board class", {0x45}, Concat({{0x45}, Text("TARNEX NETVARO", 20)})},
         {"switch while in download mode", {0x3A}, {0x3A}},
         {"hand-shake: boot loader", {0x4B, 0xC9, 0x84, 0xFF}, {0x4B, 0xC9, 0x84, 0xFF, 0x02}},
         {"diagnostic request refused", {0xFB}, {0x03, 0x00, 0x01}},

@@ -68,7 +68,7 @@ TEST(DevsimCommandLine, RefusesBadValues)
         {"--imei", "31234567890123a"},
         {"--code", "12345"},
         {"--code", "1234567"},
-        {"--board-class", "TARNEX ZR40 AND MORE TEXT"},
+        {"--board-class", "TARNEX NETVARO AND MORE"},
         // A name with a line break would put lines of its own into the table.
         {"--pcui-name", "Port\n[evil]\nDevice=/etc/passwd"},
         {"--table"},

@@ -64,7 +64,7 @@ std::string HelpText()
         "  --meid TEXT         MEID of a CDMA card (default a1000012345678)\n"
         "  --code CODE         service code the card accepts (default 123456)\n"
         "  --board-class TEXT  board class the boot loader reports, at most 20\n"
-        "                      characters (default \"TARNEX ZR40\")\n"
+        "                      characters (default \"TARNEX NETVARO\")\n"
         "  --version TEXT      firmware version the card reports\n"
         "  --pcui-name TEXT    friendly name of the PC UI port, \" (COMn)\" appended\n"
         "                      (default \"TARNEX Netvaro - 3G PC UI Interface\")\n"

@@ -21,7 +21,7 @@ bool MakePersona(const std::string& name, Persona& out)
     p.version = "11.608.13.02.00";
     p.version2 = "B2.11.608.13.02";
     p.isoVersion = "ISO.11.002.03.00";
-    p.boardClass = "TARNEX ZR40";
+    p.boardClass = "TARNEX NETVARO";
     p.imei = "312345678901234";
     p.serviceCode = "123456";
     p.pcuiName = "TARNEX Netvaro - 3G PC UI Interface";
