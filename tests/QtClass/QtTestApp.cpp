@@ -1,0 +1,22 @@
+#include "QtTestApp.h"
+
+#include "Change.h"
+
+#include <QApplication>
+
+QApplication& TestApp()
+{
+    static int argc = 1;
+    static char name[] = "skin_tests";
+    static char* argv[] = {name, nullptr};
+    // Widgets are tested without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: Qt's own globals may be gone by static destruction.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void SetSkinSetting(const QString& value)
+{
+    SetSettingValueForTest("IDS_UPD_WIN_SKIN_STYLE", value);
+}

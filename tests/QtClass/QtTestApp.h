@@ -1,0 +1,12 @@
+// The one QApplication of a widget test process, and the skin switch.
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+QApplication& TestApp();
+
+// Loads the settings with IDS_UPD_WIN_SKIN_STYLE set to `value` (absent when
+// `value` is null).
+void SetSkinSetting(const QString& value);
