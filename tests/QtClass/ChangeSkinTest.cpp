@@ -168,6 +168,28 @@ TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
     EXPECT_TRUE(TestApp().styleSheet().contains("./TempFolder//frame_border.png"));
 }
 
+TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
+{
+    // A plain file where the work folder belongs: nothing can be written.
+    QFile blocker("TempFolder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
+    SetSkinSetting("1");
+    LoadLook();
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(messages.contains("Save icon file resource FAILED.")) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.contains("Save skin images folder resource FAILED."));
+    EXPECT_TRUE(messages.contains("QtClass\\Change: ChangSkin: File does not exist or failed to open "));
+    EXPECT_TRUE(GetAppIconPath().isEmpty());
+    EXPECT_TRUE(TestApp().styleSheet().isEmpty());
+}
+
 TEST(SkinStyle, OnlyTheValueOneSwitchesTheSkinOn)
 {
     const struct {
