@@ -20,3 +20,11 @@ void SetSkinSetting(const QString& value)
 {
     SetSettingValueForTest("IDS_UPD_WIN_SKIN_STYLE", value);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches until the process ends: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
