@@ -3,6 +3,7 @@
 #include "ChangeSkin.h"
 #include "QtTestApp.h"
 #include "SkinStyle.h"
+#include "win32/win32.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,10 +87,34 @@ QString Folder()
 void LoadLook()
 {
     TestApp();
+    PrepareWorkFolder();
     SaveImages();
     SetAppIcon();
     if (IsSkinStyle())
         ChangSkin(&TestApp());
+}
+
+// A child process that holds the wizard's single-instance name, as a
+// running copy of the wizard does, until it is killed.
+pid_t HoldWizardNameInChild()
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        HANDLE h = CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME");
+        const char verdict = (h != nullptr && GetLastError() == ERROR_SUCCESS) ? '1' : '0';
+        (void)!::write(ready[1], &verdict, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char verdict = '0';
+    (void)!::read(ready[0], &verdict, 1);
+    ::close(ready[0]);
+    return verdict == '1' ? pid : -1;
 }
 
 class ChangeSkin : public ::testing::Test
@@ -119,8 +148,13 @@ TEST_F(ChangeSkin, SkinOffWritesPagePicturesAndIconButNoSkin)
     EXPECT_EQ(QSize(512, 512), QImage(icon).size());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 
-    // Only the 13 pictures and the icon: no style-sheet file either.
-    EXPECT_EQ(14, QDir(Folder()).entryList(QDir::Files).size());
+    // Only the 13 pictures, and no style-sheet file beside the icon.
+    EXPECT_EQ(13, QDir(Folder()).entryList({"*.png"}, QDir::Files).size());
+    for (const QString& name : QDir(Folder()).entryList({"*.TMP"}, QDir::Files)) {
+        QFile file(Folder() + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("FlashmateDialog")) << name.toStdString();
+    }
 }
 
 TEST_F(ChangeSkin, SkinOnWritesEverySkinPictureAndPointsTheSheetAtThem)
@@ -154,7 +188,7 @@ TEST_F(ChangeSkin, SkinOnWritesEverySkinPictureAndPointsTheSheetAtThem)
 TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
 {
     // A folder left behind by an earlier run: its pictures stay in use.
-    QDir().mkpath(Folder());
+    PrepareWorkFolder();
     QFile old(Folder() + "frame_border.png");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
@@ -188,6 +222,26 @@ TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(messages.contains("QtClass\\Change: ChangSkin: File does not exist or failed to open "));
     EXPECT_TRUE(GetAppIconPath().isEmpty());
     EXPECT_TRUE(TestApp().styleSheet().isEmpty());
+}
+
+TEST(ChangeSkinNumberedFolder, SheetPointsIntoTheNumberedWorkFolderOfASecondCopy)
+{
+    // Before any thread exists: another copy runs and its folder is there.
+    const pid_t other = HoldWizardNameInChild();
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(QDir().mkdir("TempFolder"));
+
+    SetSkinSetting("1");
+    LoadLook();
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+
+    EXPECT_EQ(QString("./TempFolder_1/"), GetTempFolderUrl());
+    const QString sheet = TestApp().styleSheet();
+    EXPECT_TRUE(sheet.contains("url(./TempFolder_1//frame_border.png)"));
+    EXPECT_FALSE(sheet.contains("url(./TempFolder//"));
+    EXPECT_TRUE(QFileInfo::exists("TempFolder_1/frame_border.png"));
+    EXPECT_TRUE(QDir("TempFolder").isEmpty());
 }
 
 TEST(SkinStyle, OnlyTheValueOneSwitchesTheSkinOn)

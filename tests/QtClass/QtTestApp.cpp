@@ -1,6 +1,7 @@
 #include "QtTestApp.h"
 
 #include "Change.h"
+#include "ResourceFile.h"
 
 #include <QApplication>
 
@@ -14,6 +15,12 @@ QApplication& TestApp()
     // Never destroyed: Qt's own globals may be gone by static destruction.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+void PrepareWorkFolder()
+{
+    WCHAR settings[MAX_PATH] = {};
+    InitTempFolder(settings);
 }
 
 void SetSkinSetting(const QString& value)

@@ -29,6 +29,7 @@ QString ShotPath(const QString& name)
 void LoadLook(bool skin)
 {
     TestApp();
+    PrepareWorkFolder();
     SetSkinSetting(skin ? "1" : "0");
     SaveImages();
     SetAppIcon();

@@ -37,6 +37,7 @@ QString SheetSource()
 // folder.
 void ApplySkin()
 {
+    PrepareWorkFolder();
     ChangSkin(&TestApp());
 }
 
