@@ -1,6 +1,6 @@
 #include "SkinStyle.h"
 
-#include "Change.h"
+#include "Setting.h"
 #include "ResourceFile.h"
 
 

@@ -1,6 +1,6 @@
 #include "TitleBar.h"
 
-#include "Change.h"
+#include "Language.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -10,6 +10,6 @@ QApplication& TestApp();
 // Creates the work folder as start-up does before anything is written.
 void PrepareWorkFolder();
 
-// Loads the settings with IDS_UPD_WIN_SKIN_STYLE set to `value` (absent when
-// `value` is null).
+// Loads settings whose IDS_UPD_WIN_SKIN_STYLE is `value` (absent when
+// `value` is null). The build's own settings and texts are gone after it.
 void SetSkinSetting(const QString& value);

@@ -1,6 +1,6 @@
 // Renders the title bar and a message box, skin on and off, to PNG files
 // under the build folder for a person to look at.
-#include "ChangeSkin.h"
+#include "Skin.h"
 #include "ExtendDialog.h"
 #include "MessageBox.h"
 #include "QtTestApp.h"
@@ -29,7 +29,6 @@ QString ShotPath(const QString& name)
 void LoadLook(bool skin)
 {
     TestApp();
-    PrepareWorkFolder();
     SetSkinSetting(skin ? "1" : "0");
     SaveImages();
     SetAppIcon();

@@ -1,6 +1,7 @@
 // The title bar: its parts, dragging its owner, maximize and restore.
-#include "Change.h"
+#include "Language.h"
 #include "QtTestApp.h"
+#include "Setting.h"
 #include "TitleBar.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,24 @@ TEST_F(TitleBarTest, HoldsIconTitleAndFourButtonsUnderTheirNames)
     ASSERT_NE(nullptr, bar->findChild<QLabel*>("Core_LabelTitleIcon"));
     QLabel* title = bar->findChild<QLabel*>("Core_LabelTitle");
     ASSERT_NE(nullptr, title);
-    EXPECT_EQ(GetString("IDS_APP_NAME"), title->text());
     EXPECT_EQ(29, bar->height());
     EXPECT_EQ(29, bar->minimumHeight());
     EXPECT_EQ(29, bar->maximumHeight());
 
     bar->SetTitle("Flashmate - Dashboard");
     EXPECT_EQ(QString("Flashmate - Dashboard"), title->text());
+}
+
+TEST(TitleBar, TitleStartsAsTheApplicationName)
+{
+    TestApp();
+    LoadSettings();
+    LoadLanguage();
+    QWidget owner;
+    TitleBar bar(&owner);
+    QLabel* title = bar.findChild<QLabel*>("Core_LabelTitle");
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(QString("Flashmate"), title->text());
 }
 
 TEST_F(TitleBarTest, DraggingWithAnyButtonMovesTheOwnerKeepingThePointUnderTheMouse)

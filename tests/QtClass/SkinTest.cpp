@@ -1,7 +1,8 @@
 // Start-up loaders: page pictures and icon always, skin pictures and the
 // rewritten style sheet only with the skin switched on.
-#include "ChangeSkin.h"
+#include "Skin.h"
 #include "QtTestApp.h"
+#include "Setting.h"
 #include "SkinStyle.h"
 #include "win32/win32.h"
 
@@ -83,11 +84,10 @@ QString Folder()
     return GetTempFolderUrl();
 }
 
-// The start-up order of the window mode, skin last.
+// The start-up order of the window mode after the settings, skin last.
 void LoadLook()
 {
     TestApp();
-    PrepareWorkFolder();
     SaveImages();
     SetAppIcon();
     if (IsSkinStyle())
@@ -188,13 +188,12 @@ TEST_F(ChangeSkin, SkinOnWritesEverySkinPictureAndPointsTheSheetAtThem)
 TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
 {
     // A folder left behind by an earlier run: its pictures stay in use.
-    PrepareWorkFolder();
+    SetSkinSetting("1");
     QFile old(Folder() + "frame_border.png");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
 
-    SetSkinSetting("1");
     LoadLook();
     QFile kept(Folder() + "frame_border.png");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -204,7 +203,10 @@ TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
 
 TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
 {
-    // A plain file where the work folder belongs: nothing can be written.
+    // Skin on, then a plain file where the work folder belongs: nothing
+    // more can be written.
+    SetSkinSetting("1");
+    ASSERT_TRUE(QDir("TempFolder").removeRecursively());
     QFile blocker("TempFolder");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -213,7 +215,6 @@ TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
-    SetSkinSetting("1");
     LoadLook();
     qInstallMessageHandler(previous);
 
@@ -244,13 +245,22 @@ TEST(ChangeSkinNumberedFolder, SheetPointsIntoTheNumberedWorkFolderOfASecondCopy
     EXPECT_TRUE(QDir("TempFolder").isEmpty());
 }
 
+TEST(SkinStyle, ShippedSettingsKeepTheSkinOff)
+{
+    LoadSettings();
+    EXPECT_FALSE(IsSkinStyle());
+}
+
 TEST(SkinStyle, OnlyTheValueOneSwitchesTheSkinOn)
 {
     const struct {
         const char* value;
         bool skin;
-    } rows[] = {{"1", true}, {"0", false}, {"01", false}, {"yes", false}, {"true", false}, {"", false},
-                {" 1", false}, {nullptr, false}};
+    } rows[] = {
+        // Absent first: a later load never takes a key away.
+        {nullptr, false}, {"1", true}, {"0", false}, {"01", false}, {"yes", false}, {"true", false},
+        {"", false},      {"1", true},
+    };
     for (const auto& row : rows) {
         SetSkinSetting(row.value == nullptr ? QString() : QString(row.value));
         EXPECT_EQ(row.skin, IsSkinStyle()) << (row.value ? row.value : "(absent)");

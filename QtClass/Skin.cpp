@@ -1,4 +1,4 @@
-#include "ChangeSkin.h"
+#include "Skin.h"
 
 #include "ResourceFile.h"
 #include "SkinStyle.h"
