@@ -1,8 +1,7 @@
 #include "SkinStyle.h"
 
-#include "Setting.h"
 #include "ResourceFile.h"
-
+#include "Setting.h"
 
 bool IsSkinStyle()
 {
