@@ -29,40 +29,42 @@ public:
                  const QString& binFilePath);
     ~CMainControl() override;
 
-    bool Init();
-    bool SetCurState(unsigned int nCommand);
-    bool Exit();
-    void AddObserver(IStateChange* pObserver);
+    // The operations the facade calls are virtual, so that its tests can
+    // stand a scripted engine in.
+    virtual bool Init();
+    virtual bool SetCurState(unsigned int nCommand);
+    virtual bool Exit();
+    virtual void AddObserver(IStateChange* pObserver);
     void NotifyStateChange(unsigned int nState, unsigned int nStateItem);
-    bool WaitForSilentFinish();
-    void SetSilentMode(bool bSilent, int32_t nRemainRuns);
-    bool FindPort(const char* szFriendlyName);
+    virtual bool WaitForSilentFinish();
+    virtual void SetSilentMode(bool bSilent, int32_t nRemainRuns);
+    virtual bool FindPort(const char* szFriendlyName);
     bool OpenPort();
     bool ClosePort();
 
-    QString GetUpgradeType() const { return m_strUpgradeType; }
-    bool IsBoardChecked();
-    bool IsCDMA() const { return m_bCDMA; }
-    bool IsVelmoraVersion() const { return m_bVelmora; }
-    bool IsPortFound() const { return m_bPortFound; }
-    QStringList GetBoardInfo();
-    int32_t GetIdType() const { return m_nIdType; }
+    virtual QString GetUpgradeType() const { return m_strUpgradeType; }
+    virtual bool IsBoardChecked();
+    virtual bool IsCDMA() const { return m_bCDMA; }
+    virtual bool IsVelmoraVersion() const { return m_bVelmora; }
+    virtual bool IsPortFound() const { return m_bPortFound; }
+    virtual QStringList GetBoardInfo();
+    virtual int32_t GetIdType() const { return m_nIdType; }
     int32_t GetCurState() const { return m_nCurState; }
 
     // Handlers the worker runs; Check_Board also runs on the unattended
     // main thread.
     void SearchPort();
-    bool Check_Board();
+    virtual bool Check_Board();
     bool DLD_Process();
     bool BackupUserInfo();
     bool ResumeUserInfo();
 
     // Run in the caller's thread.
-    bool DownLoadCode();
+    virtual bool DownLoadCode();
     bool InitBackupUserInfo();
     bool InitResumeUserInfo();
-    bool CheckPassword(const char* szPassword);
-    bool NeedPassword() const;
+    virtual bool CheckPassword(const char* szPassword);
+    virtual bool NeedPassword() const;
     bool OpenDownLoadFile(const QString& fileName);
 
     static bool CompareBoardClass(const QString& deviceClass, const QString& targetClass);
