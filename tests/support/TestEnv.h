@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -19,5 +20,11 @@ bool FileExists(const std::string& path);
 
 // Runs `command` through /bin/sh and returns its exit status (-1 on a signal).
 int RunShell(const std::string& command);
+
+// Runs a program with these arguments in `cwd`, the environment plus
+// `env` ("NAME=value"), standard output into `stdoutPath` when given.
+// Returns its exit status, or 128 + the signal that ended it.
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
+               const std::vector<std::string>& env = {}, const std::string& stdoutPath = {});
 
 }  // namespace testenv

@@ -1,0 +1,77 @@
+// The facade between the wizard's window (or its unattended mode) and the
+// engine: it prepares what the program needs at start, drives the device
+// search with a 1000 ms timer, starts the update, forwards the window's
+// questions and cleans up the work folder at the end.
+#pragma once
+
+#include "EngineTypes.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CMainControl;
+class DetectDashboard;
+class QTimer;
+
+class MainControl : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the engine; tests put a scripted one in its place.
+    using EngineFactory = std::function<CMainControl*(const QString& upgradeType, const QString& productId,
+                                                      const QString& softwareVersion, const QString& binFilePath)>;
+    static void SetEngineFactory(EngineFactory factory);
+
+    MainControl();
+    ~MainControl() override;
+
+    void Init(bool bSilent);
+    void AddObserver(IStateChange* pObserver);
+    bool StartSearchDevice();
+    bool StartUpdate();
+    void ShowDeviceInfo();
+    bool CheckPassword(const char* szPassword);
+    bool DownLoadCode();
+    bool NeedPassword();
+    bool IsVelmoraVersion();
+    QString GetUpgradeType();
+    QStringList GetBoardInfo();
+    int32_t IsDirectUpdate() const { return m_bDirectUpdate; }
+    int32_t GetErrorCode() const { return ErrorCode; }
+    bool IsOnlyInstance();
+    bool Exit();
+
+    CMainControl* Engine() const { return m_pControl; }
+
+public slots:
+    void PublishStateChangedEvent(uint nState, uint nStateItem);
+    void PublishStateChangedEvent(uint nState);
+    bool RunUpgradeInSilent(int nTimes, char* szPassword);
+
+private slots:
+    void SearchDeviceTimerFun();
+    void StartSearchDeviceTimer();
+
+private:
+    bool UpgradeProcessInSilent();
+    void DestroyEngine();
+
+    CMainControl* m_pControl = nullptr;
+    QTimer* m_pSearchTimer = nullptr;
+    char m_szPassword[20] = {};
+    DetectDashboard* m_pDetectDashboard = nullptr;
+    bool m_bSilent = false;
+    uint32_t m_nTimes = 0;
+    std::vector<IStateChange*> m_vecObservers;
+    int32_t m_bDirectUpdate = 1;
+
+    // The search and the check are ordered once; the waiting ticks counted.
+    bool m_bSearchOrdered = false;
+    bool m_bCheckOrdered = false;
+    int32_t m_nWaitTicks = 0;
+};
