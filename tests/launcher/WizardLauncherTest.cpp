@@ -1,6 +1,9 @@
-// The real FlashmateEx around the real wizard, unattended with no card.
+// The real FlashmateEx around the real wizard, unattended.
 #include "LauncherRun.h"
+
+#include "AppFileRead.h"
 #include "TestEnv.h"
+#include "devsim/Card.h"
 #include "win32/win32.h"
 
 #include <gmock/gmock.h>
@@ -22,12 +25,13 @@ protected:
     void SetUp() override
     {
         tmp_ = testenv::MakeDir("tmp");
-        const std::string devices = testenv::PrivateDir() + "/devices.ini";
-        testenv::WriteFile(devices, "");
-        env_ = {"TMPDIR=" + tmp_, "QT_QPA_PLATFORM=offscreen", "SETUPAPI_DEVICE_TABLE=" + devices};
+        devices_ = testenv::PrivateDir() + "/devices.ini";
+        testenv::WriteFile(devices_, "");
+        env_ = {"TMPDIR=" + tmp_, "QT_QPA_PLATFORM=offscreen", "SETUPAPI_DEVICE_TABLE=" + devices_};
     }
 
     std::string tmp_;
+    std::string devices_;
     std::vector<std::string> env_;
 };
 
@@ -69,6 +73,32 @@ TEST_F(WizardLauncherTest, QtComesFromThePrivateDirectory)
     EXPECT_THAT(qt, testing::Contains(testing::EndsWith("/libQt6Widgets.so.6")));
     EXPECT_THAT(qt, testing::Each(StartsWith(tmp_ + "/")));
     EXPECT_THAT(plugins, testing::ElementsAre(testing::AllOf(StartsWith(tmp_ + "/"), testing::EndsWith("/libqoffscreen.so"))));
+    EXPECT_THAT(FolderEntries(tmp_), IsEmpty());
+}
+
+TEST_F(WizardLauncherTest, UpdatesTheSimulatedCard)
+{
+    devsim::Options options;
+    options.tablePath = devices_;
+    devsim::Card card(options);
+    std::string error;
+    ASSERT_TRUE(card.Start(&error)) << error;
+
+    EXPECT_EQ(0, RunProgram(FLASHMATEEX, {"/s"}, env_));
+
+    CAppFileReader package;
+    ASSERT_TRUE(package.SetAppFileName(PACKAGE_PATH));
+    const std::vector<devsim::KeptUnit> kept = card.Units();
+    ASSERT_EQ(static_cast<size_t>(package.GetUnitCount()), kept.size());
+    for (int unit = 0; unit < package.GetUnitCount(); ++unit) {
+        UnitHeader header{};
+        package.GetUnitHeader(unit, &header);
+        devsim::Bytes data(header.dwDataLength);
+        ASSERT_TRUE(package.MoveToUnitBegin(unit));
+        package.ReadUnitData(unit, reinterpret_cast<char*>(data.data()), static_cast<qint64>(data.size()));
+        EXPECT_EQ(header.dwUnitType, kept[static_cast<size_t>(unit)].type);
+        EXPECT_TRUE(data == kept[static_cast<size_t>(unit)].data) << "unit " << unit;
+    }
     EXPECT_THAT(FolderEntries(tmp_), IsEmpty());
 }
 
