@@ -52,35 +52,43 @@ public:
     Bytes Next(int quietMs)
     {
         for (;;) {
-            const Bytes one = m_line.Receive(1, quietMs);
-            if (one.empty())
-                return {};
-            const uint8_t byte = one[0];
-            if (byte != 0x7E) {
-                if (m_escape) {
-                    m_frame.push_back(static_cast<uint8_t>(byte ^ 0x20));
-                    m_escape = false;
-                } else if (byte == 0x7D) {
-                    m_escape = true;
-                } else {
-                    m_frame.push_back(byte);
-                }
-                continue;
+            if (m_pending.empty()) {
+                m_pending = m_line.ReceiveAvailable(quietMs);
+                m_next = 0;
+                if (m_pending.empty())
+                    return {};
             }
-            Bytes frame;
-            frame.swap(m_frame);
-            m_escape = false;
-            if (frame.size() < 3)
-                continue;  // a leading flag or an empty frame
-            Bytes payload(frame.begin(), frame.end() - 2);
-            const uint16_t sent = static_cast<uint16_t>(frame[frame.size() - 2] | (frame.back() << 8));
-            if (Crc(payload) == sent)
-                return payload;
+            while (m_next < m_pending.size()) {
+                const uint8_t byte = m_pending[m_next++];
+                if (byte != 0x7E) {
+                    if (m_escape) {
+                        m_frame.push_back(static_cast<uint8_t>(byte ^ 0x20));
+                        m_escape = false;
+                    } else if (byte == 0x7D) {
+                        m_escape = true;
+                    } else {
+                        m_frame.push_back(byte);
+                    }
+                    continue;
+                }
+                Bytes frame;
+                frame.swap(m_frame);
+                m_escape = false;
+                if (frame.size() < 3)
+                    continue;  // a leading flag or an empty frame
+                Bytes payload(frame.begin(), frame.end() - 2);
+                const uint16_t sent = static_cast<uint16_t>(frame[frame.size() - 2] | (frame.back() << 8));
+                if (Crc(payload) == sent)
+                    return payload;
+            }
+            m_pending.clear();
         }
     }
 
 private:
     PtyPeer& m_line;
+    Bytes m_pending;  // read from the line, not yet decoded
+    size_t m_next = 0;
     Bytes m_frame;
     bool m_escape = false;
 };

@@ -72,6 +72,18 @@ public:
         return out;
     }
 
+    // Whatever has arrived (at most 4096 bytes), waiting up to `quietMs`
+    // real milliseconds for the first byte.
+    Bytes ReceiveAvailable(int quietMs)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, quietMs) <= 0 || !(p.revents & POLLIN))
+            return {};
+        uint8_t chunk[4096];
+        const ssize_t n = ::read(m_fd, chunk, sizeof(chunk));
+        return n > 0 ? Bytes(chunk, chunk + n) : Bytes();
+    }
+
     // Bytes up to and including the flag that closes a frame (a leading
     // flag, if any, is kept but does not close it).
     Bytes ReceiveFrame(int quietMs = 2000)
