@@ -44,10 +44,11 @@ protected:
         ASSERT_TRUE(m_card->Start(&error)) << error;
     }
 
-    int Run(const std::vector<std::string>& args)
+    // Runs the wizard (by default as shipped, for a dashboard update).
+    int Run(const std::vector<std::string>& args, const char* program = FLASHMATE_PATH)
     {
         m_stdout = testenv::PrivateDir() + "/stdout.txt";
-        return testenv::RunProgram(FLASHMATE_PATH, args, m_cwd, {"FLASHMATE_LOG=" + m_log}, m_stdout);
+        return testenv::RunProgram(program, args, m_cwd, {"FLASHMATE_LOG=" + m_log}, m_stdout);
     }
 
     std::string Log() const { return testenv::ReadFile(m_log); }
