@@ -1,61 +1,17 @@
 #include "DetectDashboard.h"
 #include "EngineTypes.h"
 #include "LogFile.h"
+#include "OtherProcess.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 const char* const kWizardLine = "Host\\Win\\DetectDashboard: DetectDashboard: Error: Flashmate had been running.\n";
 const char* const kDashboardLine = "Host\\Win\\DetectDashboard: DetectDashboard: Error: Dashboard had been running.\n";
-
-// Another process (a second wizard or the dashboard): it runs `take` and,
-// when that succeeds, keeps what it took until it is killed.
-class OtherProcess {
-public:
-    explicit OtherProcess(const std::function<bool()>& take)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            const char verdict = take() ? '1' : '0';
-            (void)!::write(ready[1], &verdict, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char verdict = '0';
-        (void)!::read(ready[0], &verdict, 1);
-        ::close(ready[0]);
-        m_holds = verdict == '1';
-    }
-    ~OtherProcess() { Kill(); }
-
-    bool Holds() const { return m_pid > 0 && m_holds; }
-
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_holds = false;
-};
 
 bool WizardSemaphoreFree()
 {

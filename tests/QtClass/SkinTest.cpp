@@ -1,6 +1,7 @@
 // Start-up loaders: page pictures and icon always, skin pictures and the
 // rewritten style sheet only with the skin switched on.
 #include "Skin.h"
+#include "OtherProcess.h"
 #include "QtTestApp.h"
 #include "Setting.h"
 #include "SkinStyle.h"
@@ -16,9 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -92,29 +90,6 @@ void LoadLook()
     SetAppIcon();
     if (IsSkinStyle())
         ChangSkin(&TestApp());
-}
-
-// A child process that holds the wizard's single-instance name, as a
-// running copy of the wizard does, until it is killed.
-pid_t HoldWizardNameInChild()
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        HANDLE h = CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME");
-        const char verdict = (h != nullptr && GetLastError() == ERROR_SUCCESS) ? '1' : '0';
-        (void)!::write(ready[1], &verdict, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char verdict = '0';
-    (void)!::read(ready[0], &verdict, 1);
-    ::close(ready[0]);
-    return verdict == '1' ? pid : -1;
 }
 
 class ChangeSkin : public ::testing::Test
@@ -228,14 +203,13 @@ TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
 TEST(ChangeSkinNumberedFolder, SheetPointsIntoTheNumberedWorkFolderOfASecondCopy)
 {
     // Before any thread exists: another copy runs and its folder is there.
-    const pid_t other = HoldWizardNameInChild();
-    ASSERT_GT(other, 0);
+    OtherProcess other(TakeWizardSemaphore);
+    ASSERT_TRUE(other.Holds());
     ASSERT_TRUE(QDir().mkdir("TempFolder"));
 
     SetSkinSetting("1");
     LoadLook();
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
+    other.Kill();
 
     EXPECT_EQ(QString("./TempFolder_1/"), GetTempFolderUrl());
     const QString sheet = TestApp().styleSheet();

@@ -1,52 +1,6 @@
 // The wizard run as a user runs it unattended: "Flashmate /s" and friends.
+#include "OtherProcess.h"
 #include "WizardRun.h"
-
-#include "win32/win32.h"
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-// Another process that holds a named object until it is killed.
-class NameHolder {
-public:
-    explicit NameHolder(bool semaphore)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            HANDLE h = semaphore ? CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME")
-                                 : CreateMutexA(nullptr, TRUE, "Tarnex Portavo 1.00");
-            const char ok = (h != nullptr && GetLastError() == ERROR_SUCCESS) ? '1' : '0';
-            (void)!::write(ready[1], &ok, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char ok = '0';
-        (void)!::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        m_held = ok == '1';
-    }
-    ~NameHolder()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Held() const { return m_held; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_held = false;
-};
-
-}  // namespace
 
 TEST_F(WizardRun, SilentUpdateWritesThePackageAndLeavesNothingBehind)
 {
@@ -75,8 +29,8 @@ TEST_F(WizardRun, RunCountsThatMakeNoRun)
 TEST_F(WizardRun, AnotherCopyOrTheDashboardEndsWithTwentyNine)
 {
     for (bool semaphore : {true, false}) {
-        NameHolder holder(semaphore);
-        ASSERT_TRUE(holder.Held());
+        OtherProcess holder(semaphore ? TakeWizardSemaphore : TakeDashboardMutex);
+        ASSERT_TRUE(holder.Holds());
         EXPECT_EQ(29, Run({"/s"})) << (semaphore ? "wizard" : "dashboard");
         EXPECT_TRUE(CwdIsEmpty());
     }
