@@ -1,0 +1,135 @@
+// What the window tests share: the one QApplication, the build's settings
+// with some values changed, a scripted engine, a fixture that builds the
+// real wizard window over it, and an answerer for modal boxes.
+#pragma once
+
+#include "EngineFacade.h"
+#include "MainControl.h"
+#include "MainDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+QApplication& TestApp();
+
+// Replaces the build's settings (resource STRING 112) by the shipped ones
+// with `changes` applied (a null value removes the key); the string table
+// stays. Call before the window is built, at most once per process.
+void UseSettings(const QMap<QString, QString>& changes);
+
+// Chooses the language the wizard picks at start.
+void UseLocale(const char* locale);
+
+// An engine without a device: it answers the facade from its fields.
+class ScriptedEngine : public CMainControl {
+public:
+    ScriptedEngine() : CMainControl("dashboard", "Dashboard", "V1", "") {}
+
+    bool Init() override { return true; }
+    bool SetCurState(unsigned int) override { return true; }
+    bool Exit() override
+    {
+        ++exits;
+        return true;
+    }
+    QString GetUpgradeType() const override { return upgradeType; }
+    bool IsPortFound() const override { return false; }
+    bool IsBoardChecked() override { return false; }
+    bool NeedPassword() const override { return needPassword; }
+    bool CheckPassword(const char* szPassword) override;
+    bool DownLoadCode() override
+    {
+        ++downloads;
+        if (onDownload)
+            onDownload();
+        return downloadStarts;
+    }
+    QStringList GetBoardInfo() override { return board; }
+
+    QString upgradeType = "dashboard";
+    QStringList board = {"COM7", "Connected", "11.608.10.01.00", "11.608.12.02.00", "356789012345678",
+                         "Normal"};
+    bool needPassword = false;
+    QString acceptedCode = "123456";
+    std::vector<QByteArray> codes;  // every code handed to the engine
+    bool downloadStarts = true;
+    int downloads = 0;
+    int exits = 0;
+    std::function<void()> onDownload;
+};
+
+// Clicks through the modal boxes that open while it lives: the n-th box
+// gets the button captioned answers[n]; every box's text is kept.
+class BoxAnswerer : public QObject {
+    Q_OBJECT
+
+public:
+    // `onBox`, when given, runs inside each box's event loop before the
+    // box is answered.
+    explicit BoxAnswerer(QStringList answers, std::function<void()> onBox = {});
+    ~BoxAnswerer() override;
+
+    QStringList texts;
+    QStringList titles;
+
+private slots:
+    void Look();
+
+private:
+    QStringList m_answers;
+    std::function<void()> m_onBox;
+    QTimer* m_pTimer = nullptr;
+};
+
+// Runs `action` from the event loop and the loop until something quits it:
+// true when it was quit, false when `realTimeoutMs` passed first.
+bool RunUntilQuit(const std::function<void()>& action, int realTimeoutMs = 5000);
+
+// The real window over a scripted engine, built and shown as the program
+// entry does it.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window (a new one each time); `directUpdate` false is the
+    // "/d" switch.
+    void Build(bool directUpdate = true);
+    void Feed(uint32_t state, uint32_t item = 0) { m_pWindow->OnStateChange(state, item); }
+
+    QFrame* Frame(const char* name) const;
+    // The one visible page frame's name; empty when none or several are shown.
+    QString VisiblePage() const;
+    QPushButton* Button(const char* name) const;
+    QProgressBar* Bar() const;
+    QString ProgressText() const;
+    QString TopTitle() const;
+    QString StepPicture() const;  // file name of the step strip's picture
+    QTableWidget* InfoTable() const;
+    QTableWidget* ResultTable() const;
+    QString ResultText() const;
+    QString ResultPicture() const;
+    QLabel* ResultLabel() const;
+
+    QString CellText(QTableWidget* table, int row, int column) const;
+
+    ScriptedEngine* m_pEngine = nullptr;
+    QString m_upgradeType = "dashboard";  // the next engine's
+    std::unique_ptr<MainDialog> m_pWindow;
+};
