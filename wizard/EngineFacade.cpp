@@ -197,7 +197,12 @@ bool MainControl::IsOnlyInstance()
 {
     if (m_pDetectDashboard == nullptr)
         m_pDetectDashboard = DetectDashboard::GetInstance();
-    return !m_pDetectDashboard->IsOtherRunning();
+    if (!m_pDetectDashboard->IsOtherRunning())
+        return true;
+    // In window mode the test ran while the work folder was made, before the
+    // engine, whose construction put 255 back: the verdict carries its code.
+    ErrorCode = ERR_ALREADY_RUNNING;
+    return false;
 }
 
 bool MainControl::Exit()

@@ -77,7 +77,9 @@ void MainDialog::OnStateChange(uint32_t nState, uint32_t nStateItem)
 void MainDialog::ExitWizard()
 {
     m_MainControl.Exit();
-    QCoreApplication::quit();
+    // Not quit(): Qt 6 makes quit() close every window first and gives up
+    // when one refuses, as this window always does.
+    QCoreApplication::exit(0);
 }
 
 void MainDialog::ShowMessage(const QString& text)

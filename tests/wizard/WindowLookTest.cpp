@@ -56,7 +56,10 @@ TEST_F(WindowTest, PlainWindowHasTheNativeFrameWithMinimizeOnly)
     Build();
     EXPECT_EQ(QSize(560, 360), m_pWindow->size());
     EXPECT_EQ(m_pWindow->size(), m_pWindow->maximumSize());
-    EXPECT_EQ(0x02004000u, static_cast<unsigned>(m_pWindow->windowFlags() & kHints));
+    // Qt adds the caption and the system menu that a minimize button needs.
+    const Qt::WindowFlags hints = m_pWindow->windowFlags() & kHints;
+    EXPECT_TRUE(hints.testFlags(Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(hints & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::FramelessWindowHint));
     EXPECT_EQ(nullptr, m_pWindow->findChild<TitleBar*>());
     m_pWindow->repaint();
     EXPECT_TRUE(m_pWindow->mask().isEmpty());

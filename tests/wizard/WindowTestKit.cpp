@@ -166,6 +166,7 @@ void WindowTest::Build(bool directUpdate)
     static char program[] = "Flashmate";
     static char noDirect[] = "/d";
     char* argv[] = {program, noDirect, nullptr};
+    CCommandLine::ReleaseInstance();
     CCommandLine::GetInstance()->Parse(directUpdate ? 1 : 2, argv);
     m_pWindow = std::make_unique<MainDialog>();
     ASSERT_TRUE(m_pWindow->InitWizard());

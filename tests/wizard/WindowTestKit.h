@@ -15,8 +15,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class QApplication;
 class QFrame;
@@ -41,7 +45,12 @@ class ScriptedEngine : public CMainControl {
 public:
     ScriptedEngine() : CMainControl("dashboard", "Dashboard", "V1", "") {}
 
-    bool Init() override { return true; }
+    bool Init() override
+    {
+        if (onInit)
+            onInit();
+        return true;
+    }
     bool SetCurState(unsigned int) override { return true; }
     bool Exit() override
     {
@@ -71,6 +80,7 @@ public:
     bool downloadStarts = true;
     int downloads = 0;
     int exits = 0;
+    std::function<void()> onInit;
     std::function<void()> onDownload;
 };
 
