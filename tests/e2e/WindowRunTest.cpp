@@ -1,0 +1,221 @@
+// The wizard run in its window as a user runs it: the program's own entry
+// (qMain, which main() calls) with its command line, in this process on
+// Qt's offscreen platform, against the simulated card. A stand-in user
+// watches the screen from the event loop and presses what a person would:
+// Next, Next, the code and Enter, OK in a box, Finish.
+#include "WizardRun.h"
+
+#include "InputDialog.h"
+#include "MainDialog.h"
+#include "Program.h"
+#include "win32/win32.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// What the user is to do, and what they saw.
+struct Session {
+    QStringList codes;        // typed into the code dialog, in turn
+    QList<int> pages;         // the window's pages, in the order seen
+    QStringList boxes;        // texts of the boxes answered with their first button
+    QStringList updateInfo;   // values of the update-information table when Next was pressed
+    QString result;           // the result text when Finish was pressed
+    bool finished = false;    // Finish was pressed
+    bool timedOut = false;
+};
+Session g_session;
+
+QMessageBox* VisibleBox()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (box == nullptr)
+            box = top->findChild<QMessageBox*>();
+        if (box != nullptr && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+class User : public QObject {
+public:
+    explicit User(QObject* parent) : QObject(parent), m_deadline(90000)
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &User::Look);
+        timer->start(20);
+    }
+
+private:
+    void Look()
+    {
+        if (m_deadline.hasExpired()) {
+            g_session.timedOut = true;
+            QCoreApplication::exit(99);
+            return;
+        }
+        if (QMessageBox* box = VisibleBox()) {
+            g_session.boxes << box->text();
+            box->buttons().value(0)->click();
+            return;
+        }
+        if (m_bActing)
+            return;
+        MainDialog* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<MainDialog*>(top); candidate != nullptr && candidate->isVisible())
+                window = candidate;
+        if (window == nullptr)
+            return;
+        if (g_session.pages.isEmpty() || g_session.pages.last() != window->CurrentPage())
+            g_session.pages << window->CurrentPage();
+
+        for (InputDialog* dialog : window->findChildren<InputDialog*>()) {
+            auto* edit = dialog->findChild<QLineEdit*>();
+            if (!dialog->isVisible() || !edit->text().isEmpty())
+                continue;
+            const QString code = g_session.codes.isEmpty() ? QString("000000") : g_session.codes.takeFirst();
+            Act([edit, code] {
+                QTest::keyClicks(edit, code);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            return;
+        }
+
+        auto* next = window->findChild<QPushButton*>("btnNext");
+        auto* finish = window->findChild<QPushButton*>("btnCancel");
+        const auto shown = [window](const char* frame) { return window->findChild<QWidget*>(frame)->isVisible(); };
+        if (shown("FrameLicense") && next->isEnabled()) {
+            Act([next] { QTest::mouseClick(next, Qt::LeftButton); });
+        } else if (shown("FrameUpdateInfo") && next->isEnabled()) {
+            auto* table = window->findChild<QWidget*>("FrameUpdateInfo")->findChild<QTableWidget*>();
+            for (int row = 0; row < table->rowCount(); ++row)
+                g_session.updateInfo << table->item(row, 1)->text();
+            Act([next] { QTest::mouseClick(next, Qt::LeftButton); });
+        } else if (shown("FrameUpdateResult") && finish->isEnabled() && !g_session.finished) {
+            g_session.result = window->findChild<QLabel*>("LabelUpdateResult")->text();
+            g_session.finished = true;
+            Act([finish] { QTest::mouseClick(finish, Qt::LeftButton); });
+        }
+    }
+
+    // Presses later, from the event loop: what a press opens (a modal box)
+    // runs its own loop, in which this watch must go on looking.
+    template <typename Press>
+    void Act(Press press)
+    {
+        m_bActing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, press] {
+                press();
+                m_bActing = false;
+            },
+            Qt::QueuedConnection);
+    }
+
+    QDeadlineTimer m_deadline;
+    bool m_bActing = false;
+};
+
+// Called by the application's constructor: the user sits down once the
+// program's event loop (or its first modal box) runs.
+void UserArrives()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { new User(QCoreApplication::instance()); }, Qt::QueuedConnection);
+}
+
+class WindowRun : public WizardRun {
+protected:
+    // Runs the program as "Flashmate <args>" in the working directory of
+    // the test.
+    int RunWindow(const std::vector<std::string>& args)
+    {
+        g_session.finished = false;
+        qAddPreRoutine(UserArrives);
+        std::vector<std::string> words = {"Flashmate"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        char here[4096] = {};
+        EXPECT_NE(nullptr, ::getcwd(here, sizeof(here)));
+        EXPECT_EQ(0, ::chdir(m_cwd.c_str()));
+        const int exitCode = qMain(static_cast<int>(words.size()), argv.data());
+        EXPECT_EQ(0, ::chdir(here));
+        EXPECT_FALSE(g_session.timedOut);
+        return exitCode;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowRun, NormalFlowUpdatesTheCardWithNextNextAndFinish)
+{
+    StartCard("gsm");
+    EXPECT_EQ(0, RunWindow({"/d"}));
+    EXPECT_EQ((QList<int>{PAGE_LICENSE, PAGE_SEARCH_DEVICE, PAGE_UPDATE_INFO, PAGE_UPDATING, PAGE_FINISH}),
+              g_session.pages);
+    ASSERT_EQ(6, g_session.updateInfo.size());
+    EXPECT_EQ("COM7", g_session.updateInfo[0]);
+    EXPECT_FALSE(g_session.updateInfo[3].isEmpty());  // the target version
+    EXPECT_EQ("<font color=#484848>Update successfully.</font>", g_session.result);
+    EXPECT_TRUE(g_session.boxes.isEmpty());
+    ExpectCardHoldsThePackage();
+    EXPECT_TRUE(CwdIsEmpty());
+}
+
+TEST_F(WindowRun, DirectFlowStartsTheUpdateWithoutTheInformationPage)
+{
+    StartCard("gsm");
+    EXPECT_EQ(0, RunWindow({}));
+    EXPECT_EQ((QList<int>{PAGE_LICENSE, PAGE_SEARCH_DEVICE, PAGE_UPDATING, PAGE_FINISH}), g_session.pages);
+    EXPECT_EQ("<font color=#484848>Update successfully.</font>", g_session.result);
+    ExpectCardHoldsThePackage();
+}
+
+TEST_F(WindowRun, CodeProtectedCardTakesItsCodeThroughTheDialog)
+{
+    StartCard("velmora", {}, "Q7X2K9");
+    g_session.codes = {"Q7X2K8", "Q7X2K9"};
+    EXPECT_EQ(0, RunWindow({"/d"}));
+    EXPECT_EQ((QStringList{"Your password is wrong, remaining retry time(s): 2"}), g_session.boxes);
+    EXPECT_EQ("<font color=#484848>Update successfully.</font>", g_session.result);
+    EXPECT_EQ(1, m_card->Status().codesRefused);
+    ExpectCardHoldsThePackage();
+}
+
+TEST_F(WindowRun, NoCardEndsWithTheSearchFailureBox)
+{
+    EXPECT_EQ(10, RunWindow({}));
+    EXPECT_EQ((QStringList{"Error Code:10, Find port failed!"}), g_session.boxes);
+    EXPECT_FALSE(g_session.finished);
+    EXPECT_TRUE(CwdIsEmpty());
+}
+
+TEST_F(WindowRun, SecondCopyShowsTheStartFailureAndEndsWith29)
+{
+    // The semaphore the first copy holds.
+    HANDLE first = CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(29, RunWindow({}));
+    EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
+    EXPECT_TRUE(g_session.pages.isEmpty());
+    CloseHandle(first);
+}
