@@ -219,3 +219,11 @@ TEST_F(WindowRun, SecondCopyShowsTheStartFailureAndEndsWith29)
     EXPECT_TRUE(g_session.pages.isEmpty());
     CloseHandle(first);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches until the process ends: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

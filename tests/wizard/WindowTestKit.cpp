@@ -238,3 +238,11 @@ bool RunUntilQuit(const std::function<void()>& action, int realTimeoutMs)
     timeout.start(realTimeoutMs);
     return QCoreApplication::exec() == 0;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches until the process ends: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
