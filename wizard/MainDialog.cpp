@@ -1,3 +1,5 @@
+// The wizard window: its frame and looks, start-up, closing, the error box
+// and the routing of every report to the GUI thread.
 #include "MainDialog.h"
 
 #include "InputDialog.h"

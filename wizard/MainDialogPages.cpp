@@ -32,7 +32,7 @@ void MainDialog::CreateLicensePage(QWidget* parent)
     // text; the version, Latin text in a right-to-left window, would stand
     // apart from the lines around it. The window's side, taken absolutely,
     // keeps them together.
-    const Qt::Alignment kLicenseAlignment = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+    const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
     m_pFrameLicense = new QFrame(parent);
     m_pFrameLicense->setObjectName("FrameLicense");
     m_pFrameLicense->setGeometry(parent->geometry().adjusted(0, 20, 0, 0));
@@ -41,11 +41,11 @@ void MainDialog::CreateLicensePage(QWidget* parent)
     m_pLicenseLayout->setAlignment(Qt::AlignTop);
 
     m_pLabelUpdateVersion = new QLabel(m_pFrameLicense);
-    m_pLabelUpdateVersion->setAlignment(kLicenseAlignment);
+    m_pLabelUpdateVersion->setAlignment(alignment);
     m_pLabelUpdateVersion->setWordWrap(true);
 
     m_pLabelSoftwareVersion = new QLabel(m_pFrameLicense);
-    m_pLabelSoftwareVersion->setAlignment(kLicenseAlignment);
+    m_pLabelSoftwareVersion->setAlignment(alignment);
     m_pLabelSoftwareVersion->setWordWrap(true);
     QFont bold = m_pLabelSoftwareVersion->font();
     bold.setWeight(QFont::Bold);
@@ -54,7 +54,7 @@ void MainDialog::CreateLicensePage(QWidget* parent)
     m_pLabelBlankLine = new QLabel(m_pFrameLicense);
 
     m_pLabelClickStart = new QLabel(m_pFrameLicense);
-    m_pLabelClickStart->setAlignment(kLicenseAlignment);
+    m_pLabelClickStart->setAlignment(alignment);
     m_pLabelClickStart->setWordWrap(true);
 
     m_pLicenseLayout->addWidget(m_pLabelUpdateVersion, 0, 0);

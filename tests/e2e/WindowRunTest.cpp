@@ -3,12 +3,12 @@
 // Qt's offscreen platform, against the simulated card. A stand-in user
 // watches the screen from the event loop and presses what a person would:
 // Next, Next, the code and Enter, OK in a box, Finish.
+#include "OtherProcess.h"
 #include "WizardRun.h"
 
 #include "InputDialog.h"
 #include "MainDialog.h"
 #include "Program.h"
-#include "win32/win32.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -147,7 +147,9 @@ protected:
     int RunWindow(const std::vector<std::string>& args)
     {
         g_session.finished = false;
-        qAddPreRoutine(UserArrives);
+        // Kept for every later application of the process: once is enough.
+        static const bool arrives = (qAddPreRoutine(UserArrives), true);
+        (void)arrives;
         std::vector<std::string> words = {"Flashmate"};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -209,15 +211,17 @@ TEST_F(WindowRun, NoCardEndsWithTheSearchFailureBox)
     EXPECT_TRUE(CwdIsEmpty());
 }
 
-TEST_F(WindowRun, SecondCopyShowsTheStartFailureAndEndsWith29)
+TEST_F(WindowRun, AnotherCopyOrTheDashboardShowsTheStartFailureAndEndsWith29)
 {
-    // The semaphore the first copy holds.
-    HANDLE first = CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME");
-    ASSERT_NE(nullptr, first);
-    EXPECT_EQ(29, RunWindow({}));
-    EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
-    EXPECT_TRUE(g_session.pages.isEmpty());
-    CloseHandle(first);
+    for (bool wizard : {true, false}) {
+        OtherProcess holder(wizard ? TakeWizardSemaphore : TakeDashboardMutex);
+        ASSERT_TRUE(holder.Holds());
+        g_session = Session();
+        EXPECT_EQ(29, RunWindow({})) << (wizard ? "wizard" : "dashboard");
+        EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
+        EXPECT_TRUE(g_session.pages.isEmpty());
+        EXPECT_TRUE(CwdIsEmpty());
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

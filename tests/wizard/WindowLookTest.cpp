@@ -3,8 +3,8 @@
 #include "WindowTestKit.h"
 
 #include "Language.h"
+#include "OtherProcess.h"
 #include "TitleBar.h"
-#include "win32/win32.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -173,9 +173,8 @@ TEST_F(WindowTest, CloseRequestsAreIgnoredOnEveryPage)
 
 TEST_F(WindowTest, AnotherCopyRunningRefusesTheStart)
 {
-    // The semaphore another copy would hold.
-    HANDLE other = CreateSemaphoreW(nullptr, 1, 1, L"ZR40_SEMAPHORE_NAME");
-    ASSERT_NE(nullptr, other);
+    OtherProcess other(TakeWizardSemaphore);
+    ASSERT_TRUE(other.Holds());
     BoxAnswerer answerer({"OK"});
     MainDialog window;
     EXPECT_FALSE(window.InitWizard());
@@ -183,5 +182,4 @@ TEST_F(WindowTest, AnotherCopyRunningRefusesTheStart)
     EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), answerer.texts);
     EXPECT_EQ(ERR_ALREADY_RUNNING, window.GetExitCode());
     EXPECT_EQ(1, m_pEngine->exits);
-    CloseHandle(other);
 }
