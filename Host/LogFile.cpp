@@ -4,19 +4,24 @@
 #include <QDebug>
 #include <QTime>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-CLogFile* g_pLogFile = nullptr;
+// Tracing threads may meet at the first trace, so the instance is made
+// under a lock and published atomically.
+std::atomic<CLogFile*> g_pLogFile{nullptr};
+std::mutex g_instanceLock;
 
 // Roll over only above this size, not at it.
 constexpr off_t kRollOverSize = 10 * 1024 * 1024;
@@ -89,15 +94,22 @@ void CLogFile::RollOver()
 
 CLogFile* CLogFile::GetInstance()
 {
-    if (g_pLogFile == nullptr)
-        g_pLogFile = new CLogFile();
-    return g_pLogFile;
+    CLogFile* log = g_pLogFile.load(std::memory_order_acquire);
+    if (log != nullptr)
+        return log;
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    log = g_pLogFile.load(std::memory_order_relaxed);
+    if (log == nullptr) {
+        log = new CLogFile();
+        g_pLogFile.store(log, std::memory_order_release);
+    }
+    return log;
 }
 
 void CLogFile::ReleaseInstance()
 {
-    delete g_pLogFile;
-    g_pLogFile = nullptr;
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    delete g_pLogFile.exchange(nullptr);
 }
 
 bool CLogFile::AppendLine(const QByteArray& line)

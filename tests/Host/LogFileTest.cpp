@@ -6,9 +6,12 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <latch>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,4 +126,24 @@ TEST_F(LogFileTest, LinesFromManyThreadsNeverInterleave)
     const QRegularExpression whole(R"(^\S+ \S+ --- src: fn: [ab]x{200}$)");
     for (const QString& line : lines)
         ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+}
+
+TEST_F(LogFileTest, ThreadsMeetingAtTheFirstTraceShareOneInstance)
+{
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<CLogFile*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[i] = CLogFile::GetInstance();
+            Trace("src", "fn", "first");
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1u, std::set<CLogFile*>(seen.begin(), seen.end()).size());
+    EXPECT_EQ(CLogFile::GetInstance(), seen.front());
+    EXPECT_EQ(kThreads, QString::fromStdString(testenv::ReadFile(m_log)).count(QStringLiteral("src: fn: first\n")));
 }
