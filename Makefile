@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench fuzz clean
 
 all: build
 
@@ -29,6 +29,10 @@ demo: deps
 bench: deps
 	$(MAKE) build
 	@scripts/bench.sh $(BUILD)
+
+# libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each (default 60).
+fuzz: deps
+	@JOBS=$(JOBS) scripts/fuzz.sh build-fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -30,12 +30,21 @@ void LoadSettings()
 
     if (g_settingsFilePath.isEmpty())
         return;
-    QSettings settings(g_settingsFilePath, QSettings::IniFormat);
+    const QMap<QString, QString> values = ReadSettingsFile(g_settingsFilePath);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        g_settings.insert(it.key(), it.value());
+}
+
+QMap<QString, QString> ReadSettingsFile(const QString& path)
+{
+    QMap<QString, QString> values;
+    QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Settings"));
     const QStringList keys = settings.childKeys();
     for (const QString& key : keys)
-        g_settings.insert(key, settings.value(key, QString()).toString());
+        values.insert(key, settings.value(key, QString()).toString());
     settings.endGroup();
+    return values;
 }
 
 void GetSettingValue(const QString& key, QString& value) { value = g_settings.value(key); }

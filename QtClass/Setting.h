@@ -3,11 +3,16 @@
 // value and deleted again at the end of the run.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // Writes the settings file (creating the work folder) and reads its
 // [Settings] group; a later load replaces the values of an earlier one.
 void LoadSettings();
+
+// The [Settings] group of the INI file at `path`, each value as text; no
+// keys when the file cannot be read.
+QMap<QString, QString> ReadSettingsFile(const QString& path);
 
 // The key's value, or an empty text when the settings have no such key.
 void GetSettingValue(const QString& key, QString& value);
