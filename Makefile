@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo bench fuzz clean
+.PHONY: all deps configure build test demo bench fuzz test-sanitize clean
 
 all: build
 
@@ -33,6 +33,10 @@ bench: deps
 # libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each (default 60).
 fuzz: deps
 	@JOBS=$(JOBS) scripts/fuzz.sh build-fuzz
+
+# The tests under ASan+UBSan (build-asan/) and the engine's under TSan (build-tsan/).
+test-sanitize: deps
+	@JOBS=$(JOBS) scripts/test-sanitize.sh
 
 clean:
 	rm -rf $(BUILD)

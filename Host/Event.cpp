@@ -1,5 +1,6 @@
 #include "Event.h"
 
+#include "ConditionWait.h"
 #include "LogFile.h"
 #include "win32/clock.h"
 
@@ -20,7 +21,7 @@ bool CEvent::Wait(int32_t milliseconds)
                                         ? QDeadlineTimer(QDeadlineTimer::Forever)
                                         : QDeadlineTimer(win32::ToRealMs(milliseconds));
     while (m_nGeneration == generation) {
-        if (!m_condition.wait(&m_lock, deadline))
+        if (!WaitOnCondition(m_condition, m_lock, deadline))
             return m_nGeneration != generation;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "MainControl.h"
 
+#include "ConditionWait.h"
 #include "LogFile.h"
 #include "Win/PowerMgr.h"
 #include "win32/clock.h"
@@ -281,7 +282,7 @@ bool CMainControl::Pause(uint32_t milliseconds)
     QMutexLocker pauseLock(&m_mtxPause);
     const QDeadlineTimer deadline(win32::ToRealMs(milliseconds));
     while (!m_bExitRequested) {
-        if (!m_condPause.wait(&m_mtxPause, deadline))
+        if (!WaitOnCondition(m_condPause, m_mtxPause, deadline))
             break;
     }
     return m_bExitRequested;

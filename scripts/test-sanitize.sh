@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The test suite under the sanitizers, each build in its own folder:
+# - build-asan/: everything with AddressSanitizer and UndefinedBehaviorSanitizer;
+# - build-tsan/: the engine's tests (engine, platform layer, device list,
+#   package reader, work folder) with ThreadSanitizer. Qt from Debian is not
+#   built for it; tsan.supp, beside this script, names the few Qt internals
+#   it cannot see into.
+# Any sanitizer report fails its test.
+set -euo pipefail
+jobs=${JOBS:-$(nproc)}
+here=$(cd "$(dirname "$0")" && pwd)
+
+configure() {
+  local dir=$1 sanitize=$2
+  [ -f "$dir/build.ninja" ] ||
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE="$sanitize"
+}
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
+configure build-asan address,undefined
+cmake --build build-asan -j "$jobs"
+(
+  cd build-asan
+  ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+    ctest --output-on-failure -j "$jobs"
+)
+
+echo "== ThreadSanitizer (build-tsan)"
+engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests)
+configure build-tsan thread
+cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}"
+labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
+(
+  cd build-tsan
+  # The sanitizer slows the code several times over; the tests' clock runs
+  # slower to keep their real-time margins.
+  export WIN32_TIME_SCALE=${WIN32_TIME_SCALE:-0.03}
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$here/tsan.supp} \
+    ctest --output-on-failure -j "$jobs" -L "$labels"
+)
