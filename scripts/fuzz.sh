@@ -6,6 +6,7 @@
 # input is kept under <build>/fuzz-run/<name>/ and printed.
 #   scripts/fuzz.sh [build folder] [target name ...]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 shift || true
 seconds=${FUZZ_SECONDS:-60}

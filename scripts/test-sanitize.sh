@@ -7,8 +7,9 @@
 #   it cannot see into.
 # Any sanitizer report fails its test.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-here=$(cd "$(dirname "$0")" && pwd)
+supp=$PWD/scripts/tsan.supp
 
 configure() {
   local dir=$1 sanitize=$2
@@ -36,6 +37,6 @@ labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
   # The sanitizer slows the code several times over; the tests' clock runs
   # slower to keep their real-time margins.
   export WIN32_TIME_SCALE=${WIN32_TIME_SCALE:-0.03}
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$here/tsan.supp} \
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp} \
     ctest --output-on-failure -j "$jobs" -L "$labels"
 )

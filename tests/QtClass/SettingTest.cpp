@@ -107,6 +107,21 @@ TEST(SettingsTest, UnwritableWorkFolderLeavesEveryKeyEmpty)
     EXPECT_EQ(testenv::ReadFile(testenv::PrivateDir() + "/TempFolder"), "not a folder");
 }
 
+// Only the [Settings] group counts, each value as its text; an unreadable
+// file is no keys at all.
+TEST(SettingsTest, ReaderTakesTheSettingsGroupAsText)
+{
+    const std::string path = testenv::PrivateDir() + "/custom.ini";
+    testenv::WriteFile(path,
+                       "IDS_PRODUCT_ID=outside\n"
+                       "[General]\nIDS_UPD_VERSION=general\n"
+                       "[Settings]\nIDS_UPD_WIN_SKIN_STYLE=1\nIDS_PRODUCT_ID=@ByteArray(NETVARO)\n"
+                       "[Other]\nIDS_UPGRADE_TYPE=firmware\n");
+    const QMap<QString, QString> expected = {{"IDS_UPD_WIN_SKIN_STYLE", "1"}, {"IDS_PRODUCT_ID", "NETVARO"}};
+    EXPECT_EQ(ReadSettingsFile(QString::fromStdString(path)), expected);
+    EXPECT_TRUE(ReadSettingsFile(QString::fromStdString(testenv::PrivateDir() + "/missing.ini")).isEmpty());
+}
+
 TEST(SettingsTest, DeleteBeforeLoadDoesNothing)
 {
     testenv::WriteFile(testenv::MakeDir("TempFolder") + "/keep.txt", "x");
