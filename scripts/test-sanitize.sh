@@ -2,8 +2,9 @@
 # The test suite under the sanitizers, each build in its own folder:
 # - build-asan/: everything with AddressSanitizer and UndefinedBehaviorSanitizer;
 # - build-tsan/: the engine's tests (engine, platform layer, device list,
-#   package reader, work folder) with ThreadSanitizer. Qt from Debian is not
-#   built for it; tsan.supp, beside this script, names the few Qt internals
+#   package reader, work folder, the engine against the simulated card, the
+#   facade driving the worker) with ThreadSanitizer. Qt from Debian is not
+#   built for it; tsan.supp, beside this script, names the one Qt internal
 #   it cannot see into.
 # Any sanitizer report fails its test.
 set -euo pipefail
@@ -28,9 +29,12 @@ cmake --build build-asan -j "$jobs"
 )
 
 echo "== ThreadSanitizer (build-tsan)"
-engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests)
+engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests wizard_tests)
 configure build-tsan thread
-cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}"
+# Build-time tools (the package and skin-picture makers) run instrumented
+# too; their runs are not under test here, and Qt's thread pool inside them
+# is all the sanitizer could report, so they run with reports off.
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}"
 labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
 (
   cd build-tsan
