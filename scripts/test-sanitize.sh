@@ -29,18 +29,23 @@ cmake --build build-asan -j "$jobs"
 )
 
 echo "== ThreadSanitizer (build-tsan)"
-engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests wizard_tests)
+engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests)
+# Of the wizard's tests only the facade's: the window tests run QtGui, whose
+# own thread pool the sanitizer cannot follow.
+facade_tests='^Facade(Timer)?\.'
+
 configure build-tsan thread
 # Build-time tools (the package and skin-picture makers) run instrumented
 # too; their runs are not under test here, and Qt's thread pool inside them
 # is all the sanitizer could report, so they run with reports off.
-TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}"
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}" wizard_tests
 labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
 (
   cd build-tsan
   # The sanitizer slows the code several times over; the tests' clock runs
   # slower to keep their real-time margins.
   export WIN32_TIME_SCALE=${WIN32_TIME_SCALE:-0.03}
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp} \
-    ctest --output-on-failure -j "$jobs" -L "$labels"
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp}
+  ctest --output-on-failure -j "$jobs" -L "$labels"
+  ctest --output-on-failure -j "$jobs" -L '^wizard_tests$' -R "$facade_tests"
 )
