@@ -63,6 +63,7 @@ std::vector<FaultRow> Rows()
         {"GoneInFirstUnit", kDashboard, "gsm", {}, {"/s"}, 19, [](devsim::Card& c) { return WritingUnit(c, 0); }},
         {"GoneInSecondUnit", kDashboard, "gsm", {}, {"/s"}, 19, [](devsim::Card& c) { return WritingUnit(c, 1); }},
         {"GoneAfterTheResetBeforeTheRestore", kFirmware, "gsm", {"no-return=2"}, {"/s"}, 21, nullptr},
+        {"GoneDuringTheRestore", kFirmware, "gsm", {}, {"/s"}, 21, [](devsim::Card& c) { return c.Status().boots >= 3; }},
     };
 }
 
