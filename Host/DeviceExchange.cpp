@@ -15,6 +15,10 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
 {
     std::vector<uint8_t> buffer(exchange.bufferSize);
     for (int attempt = 1; attempt <= exchange.attempts; ++attempt) {
+        // A handler on the worker stops talking once the engine is being
+        // ended: its owner is waiting for it.
+        if (GivingUp())
+            return false;
         if (exchange.pauseBeforeAttemptMs > 0)
             Sleep(exchange.pauseBeforeAttemptMs);
         // A fresh buffer every attempt: no test ever sees an older reply.

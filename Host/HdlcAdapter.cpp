@@ -110,6 +110,8 @@ bool CHdlcAdapter::WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pL
     return true;
 }
 
+void CHdlcAdapter::CancelWait() { m_queue.Purge(); }
+
 void CHdlcAdapter::SetLeadingFlag(bool bLeadingFlag) { m_bLeadingFlag = bLeadingFlag; }
 
 bool CHdlcAdapter::HDLCPurge()

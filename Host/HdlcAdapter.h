@@ -36,6 +36,10 @@ public:
     // Waits for the reply whose first byte is `nCmd`; false with 103.
     bool WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, uint8_t nCmd, int32_t nTimeout);
 
+    // Ends a reply wait that another thread is in, as a time-out would; the
+    // engine uses it so that ending it never waits out a long time-out.
+    void CancelWait();
+
     void SetLeadingFlag(bool bLeadingFlag);
     bool GetLeadingFlag() const { return m_bLeadingFlag; }
     bool HDLCPurge();

@@ -10,6 +10,9 @@
 
 namespace {
 constexpr const char* kSource = "Host\\HOST_MainControl";
+// Real milliseconds between two cuts of a handler's reply wait while the
+// engine is being ended.
+constexpr int kCutWaitsEveryMs = 10;
 }  // namespace
 
 CMainControl::CMainControl(const QString& upgradeType, const QString& productId,
@@ -26,14 +29,41 @@ CMainControl::~CMainControl()
 {
     // The worker must be out of its loop before any member goes away.
     if (isRunning()) {
-        m_bExitRequested = true;
-        m_condPause.wakeAll();
+        RequestExit();
         SetCurState(CMD_EXIT);
-        wait();
+        WaitForWorker();
     }
     Close();
     FreeWriteBuffer();
     ReleasePackageFile();
+}
+
+void CMainControl::RequestExit()
+{
+    QMutexLocker pauseLock(&m_mtxPause);
+    m_bExitRequested = true;
+    m_condPause.wakeAll();
+}
+
+bool CMainControl::GivingUp() const
+{
+    return m_bExitRequested && QThread::currentThread() == this;
+}
+
+void CMainControl::LockEngineCuttingWaits()
+{
+    // A handler in a long reply wait gives up its exchange when the wait
+    // ends, so the lock comes free within moments instead of a time-out.
+    while (!m_mtxEngine.tryLock(kCutWaitsEveryMs))
+        m_Hdlc.CancelWait();
+}
+
+void CMainControl::WaitForWorker()
+{
+    if (QThread::currentThread() == this)
+        return;
+    while (!wait(QDeadlineTimer(kCutWaitsEveryMs)))
+        m_Hdlc.CancelWait();
 }
 
 bool CMainControl::Init()
@@ -65,6 +95,12 @@ bool CMainControl::SetCurState(unsigned int nCommand)
     Trace(kSource, "SetCurState", "enter");
     {
         QMutexLocker busyLock(&m_mtxBusy);
+        // Once the engine is being ended, a handler's follow-up order must
+        // not replace the exit order the worker is to leave on.
+        if (m_bExitRequested && nCommand != CMD_EXIT) {
+            Trace(kSource, "SetCurState", "exit(the engine is being ended)");
+            return false;
+        }
         if (NeedLock(nCommand)) {
             if (m_bBusy) {
                 Trace(kSource, "SetCurState", "exit(TryToLock == FALSE)");
@@ -113,34 +149,29 @@ bool CMainControl::SetCurState(unsigned int nCommand)
 bool CMainControl::Exit()
 {
     Trace(kSource, "Exit", "enter");
-    // Handlers give up at their next pause, so the engine lock comes free soon.
-    m_bExitRequested = true;
-    {
-        QMutexLocker pauseLock(&m_mtxPause);
-        m_condPause.wakeAll();
-    }
-    {
-        // Never at the same time as a handler's exchange on the link.
-        QMutexLocker engineLock(&m_mtxEngine);
-        if (g_bCardChecked) {
-            if (m_bInDldMode) {
-                if (!DLD_Reset())
-                    Trace(kSource, "Exit", "Reset the data card failed.");
-            } else if (Reset(1)) {
-                Reset(2);
-            } else {
-                Trace(kSource, "Exit", "Set data card OFFLINE failed.");
-            }
+    // Handlers give up at their next pause or exchange, so the engine lock
+    // comes free soon.
+    RequestExit();
+    LockEngineCuttingWaits();
+    // Under the engine lock: never at the same time as a handler's exchange.
+    if (g_bCardChecked) {
+        if (m_bInDldMode) {
+            if (!DLD_Reset())
+                Trace(kSource, "Exit", "Reset the data card failed.");
+        } else if (Reset(1)) {
+            Reset(2);
+        } else {
+            Trace(kSource, "Exit", "Set data card OFFLINE failed.");
         }
     }
+    m_mtxEngine.unlock();
     SetCurState(CMD_EXIT);
     if (m_bSilent && m_nRemainRuns > 0) {
         Trace(kSource, "Exit", "In silent upgrade mode, finishing download, sleep 30 seconds.");
         Sleep(30000);
     }
     Sleep(100);
-    if (QThread::currentThread() != this)
-        wait();
+    WaitForWorker();
     Trace(kSource, "Exit", "exit");
     return true;
 }

@@ -144,6 +144,13 @@ private:
     // handler gives up instead of sleeping on.
     bool Pause(uint32_t milliseconds);
     bool ExitRequested() const { return m_bExitRequested; }
+    // Ending the engine: the order to handlers, taking the engine lock from
+    // a running handler, and waiting for the worker to leave its loop.
+    void RequestExit();
+    void LockEngineCuttingWaits();
+    void WaitForWorker();
+    // True on the worker once the engine is being ended: its exchanges stop.
+    bool GivingUp() const;
 
     // Pieces of the download.
     bool RemoveCDRomNode();

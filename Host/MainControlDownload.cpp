@@ -349,7 +349,13 @@ bool CMainControl::DLD_DldAppEx(const UnitHeader& header, int nUnit)
     const uint32_t blocks = (length + kBlockSize - 1) / kBlockSize;
     for (uint32_t block = 0; block < blocks; ++block) {
         const qint64 got = m_UpdateBinFile.ReadUnitData(nUnit, reinterpret_cast<char*>(m_pWriteBuffer), kBlockSize);
-        const uint32_t read = got > 0 ? static_cast<uint32_t>(got) : 0;
+        if (got <= 0) {
+            // The package went unreadable: an empty block would only pass
+            // the unit off as written.
+            FreeWriteBuffer();
+            return trace.Result(false);
+        }
+        const uint32_t read = static_cast<uint32_t>(got);
         bool written = false;
         for (int attempt = 1; attempt <= 10 && !written; ++attempt) {
             written = DLD_WriteAppData(block, attempt, read, 1);

@@ -35,6 +35,7 @@ bool CMainControl::BackupUserInfo()
 {
     FunctionTrace trace(kSource, "BackupUserInfo");
     if (!DIAG_Backup_Rf_NV()) {
+        ReleasePackageFile();  // no download follows
         NotifyStateChange(STATE_BACKUP_FAILED, 0);
         SetCurState(CMD_EXIT);
         return trace.Result(false);
