@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -125,6 +126,7 @@ protected:
         // facade prepares it.
         WCHAR settingsPath[MAX_PATH] = {};
         ASSERT_TRUE(InitTempFolder(settingsPath));
+        settingsFile = WStringToString(settingsPath);
     }
 
     void TearDown() override
@@ -132,6 +134,7 @@ protected:
         engine.reset();  // waits for the worker
         if (card)
             card->Stop();
+        std::filesystem::remove(settingsFile);
     }
 
     // The card with `persona` and `faults`, ready to start.
@@ -216,6 +219,27 @@ protected:
         return found;
     }
 
+    // The files in the work folder besides the settings file, as one text.
+    std::string WorkFolderLeftovers() const
+    {
+        std::string files;
+        const std::string folder = GetTempFolderPath();
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (!std::filesystem::equivalent(entry.path(), settingsFile))
+                files += entry.path().filename().string() + " ";
+        return files;
+    }
+
+    // Threads of this process, the card's included.
+    static size_t ThreadCount()
+    {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    }
+
+    std::string settingsFile;
     devsim::Options options;
     std::unique_ptr<devsim::Card> card;
     RecordingObserver observer;
