@@ -116,7 +116,8 @@ TEST_F(DownloadTest, DashboardPackageIsWrittenUnitForUnit)
     StartCard("gsm");
     MakeEngine("dashboard", "Dashboard");  // as the facade makes it for the default settings
     ::testing::internal::CaptureStdout();
-    const bool finished = RunUpdate();
+    // The line is written after the final report: the worker's end is awaited.
+    const bool finished = RunUpdate() && WaitUntil([&] { return engine->isFinished(); }, 10000);
     const std::string out = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(finished);
 
@@ -130,7 +131,6 @@ TEST_F(DownloadTest, DashboardPackageIsWrittenUnitForUnit)
     EXPECT_TRUE(RequestsStartingWith(kBackup).empty());
     EXPECT_TRUE(RequestsStartingWith(kRestoreStatus).empty());
     EXPECT_EQ(DownloadRequests(kDownloadReset), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return engine->isFinished(); }, 5000));
     EXPECT_EQ(WorkFolderLeftovers(), "");
     EXPECT_FALSE(g_bCardChecked);
 }
@@ -190,7 +190,8 @@ TEST_P(FirmwareUpdateTest, BacksUpWritesAndRestores)
     }
     ::testing::internal::CaptureStdout();
     const bool handedOver = engine->DownLoadCode();
-    const bool finished = handedOver && observer.WaitForFinal(60000);
+    const bool finished = handedOver && observer.WaitForFinal(60000) &&
+                          WaitUntil([&] { return engine->isFinished(); }, 10000);
     const std::string out = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(finished);
 
@@ -220,7 +221,6 @@ TEST_P(FirmwareUpdateTest, BacksUpWritesAndRestores)
     const long offline = IndexOf({0x29, 0x01, 0x00}, devsim::PortMode::Diag, reset);
     EXPECT_GT(offline, restore);
     EXPECT_GT(IndexOf({0x29, 0x02, 0x00}, devsim::PortMode::Diag, reset), offline);
-    EXPECT_TRUE(WaitUntil([&] { return engine->isFinished(); }, 5000));
     EXPECT_EQ(WorkFolderLeftovers(), "");
 }
 
@@ -345,7 +345,8 @@ TEST_P(FailedUpdateTest, EndsWithItsCodeAndLeavesNothingBehind)
     EXPECT_EQ(WorkFolderLeftovers(), "");
 
     engine.reset();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    // A joined thread may take a moment to leave the process's list.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 5000)) << ThreadCount();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedUpdateTest, ::testing::ValuesIn(kFailureRows),
