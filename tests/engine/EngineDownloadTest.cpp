@@ -396,3 +396,14 @@ TEST_F(DownloadTest, DestroyingTheEngineAsTheRestoreIsOrderedEndsTheWorker)
     EXPECT_EQ(observer.States().back(), STATE_BEGIN_RESUME);
     EXPECT_FALSE(observer.Has(STATE_RESUME_SUCCEED));
 }
+
+TEST_F(DownloadTest, DownloadOrderRefusedWhileBusyEndsWithCode19AndNoPackageLeft)
+{
+    // No worker: a download order already holds the busy flag.
+    CMainControl control("dashboard", "Dashboard", kPackageVersion, "");
+    ASSERT_TRUE(control.SetCurState(CMD_DOWNLOAD));
+    EXPECT_FALSE(control.DownLoadCode());
+    EXPECT_EQ(ErrorCode, ERR_DOWNLOAD_FILE);
+    EXPECT_EQ(control.GetCurState(), CMD_EXIT);
+    EXPECT_EQ(WorkFolderLeftovers(), "");
+}

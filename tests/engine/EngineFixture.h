@@ -179,7 +179,8 @@ protected:
         return ended && observer.Has(STATE_FIND_PORT_SUCCEED);
     }
 
-    // The board check run by the worker; true once the board is checked.
+    // The board check run by the worker; true once the board is checked. A
+    // check that ends without a follow-up order waits out `realMs`.
     bool CheckBoard(int realMs = 20000)
     {
         if (!engine->SetCurState(CMD_CHECK_BOARD))
