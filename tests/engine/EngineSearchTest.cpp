@@ -13,6 +13,7 @@ struct CheckRow {
     const char* persona;
     const char* upgradeType;
     const char* version;  // the card's firmware version; empty: the persona's
+    uint8_t handshake;    // the CDMA hand-shake's answer; 0: the persona's
     QStringList rows;     // the six identity rows
     bool cdma;
     bool velmora;
@@ -22,24 +23,27 @@ struct CheckRow {
 const QString kPackage = QString::fromLatin1(kPackageVersion);
 
 const CheckRow kCheckRows[] = {
-    {"GsmFirmware", "gsm", "firmware", "",
+    {"GsmFirmware", "gsm", "firmware", "", 0,
      {"COM7", "Connected", "11.608.13.02.00", kPackage, "312345678901234", "Normal Download"}, false, false, false},
-    {"GsmDashboard", "gsm", "dashboard", "",
+    {"GsmDashboard", "gsm", "dashboard", "", 0,
      {"COM7", "Connected", "ISO.11.002.03.00", kPackage, "312345678901234", "Normal Download"}, false, false, false},
     // A CDMA card is checked on its application port and shows its MEID.
-    {"Cdma", "cdma", "firmware", "",
+    {"Cdma", "cdma", "firmware", "", 0,
      {"COM8", "Connected", "11.608.13.02.21", kPackage, "A1000012345678", "Normal Download"}, true, false, false},
     // Fifth version field exactly 114: the edition that asks for its code.
-    {"Velmora", "velmora", "firmware", "",
+    {"Velmora", "velmora", "firmware", "", 0,
      {"COM8", "Connected", "11.608.13.02.114", kPackage, "A1000012345678", "Normal Download"}, true, true, true},
-    {"Velmora1140", "velmora", "firmware", "11.608.13.02.1140",
+    {"Velmora1140", "velmora", "firmware", "11.608.13.02.1140", 0,
      {"COM8", "Connected", "11.608.13.02.1140", kPackage, "A1000012345678", "Normal Download"}, true, false, false},
-    {"Velmora4Fields", "velmora", "firmware", "11.608.13.114",
+    {"Velmora4Fields", "velmora", "firmware", "11.608.13.114", 0,
      {"COM8", "Connected", "11.608.13.114", kPackage, "A1000012345678", "Normal Download"}, true, false, false},
+    // A hand-shake answer of 2 means download mode, whatever the mode query said.
+    {"CdmaHandshakeSaysDownload", "cdma", "dashboard", "", 2,
+     {"COM8", "Connected", "", kPackage, "ERROR_ESN", "Force Download"}, true, false, false},
     // Already in download mode: no identity, no real version for a firmware package.
-    {"ForceDownloadFirmware", "dload", "firmware", "",
+    {"ForceDownloadFirmware", "dload", "firmware", "", 0,
      {"COM7", "Connected", "Unknown", kPackage, "ERROR_IMEI", "Force Download"}, false, false, false},
-    {"ForceDownloadDashboard", "dload", "dashboard", "",
+    {"ForceDownloadDashboard", "dload", "dashboard", "", 0,
      {"COM7", "Connected", "", kPackage, "ERROR_IMEI", "Force Download"}, false, false, false},
 };
 
@@ -53,6 +57,8 @@ TEST_P(BoardCheckTest, FillsTheSixRowsAndTheFlags)
     MakeCard(row.persona);
     if (*row.version != '\0')
         options.persona.version = row.version;
+    if (row.handshake != 0)
+        options.persona.handshake = row.handshake;
     StartMadeCard();
     MakeEngine(QString::fromLatin1(row.upgradeType));
 
@@ -67,15 +73,17 @@ TEST_P(BoardCheckTest, FillsTheSixRowsAndTheFlags)
     EXPECT_EQ(engine->IsCDMA(), row.cdma);
     EXPECT_EQ(engine->IsVelmoraVersion(), row.velmora);
     EXPECT_EQ(engine->NeedPassword(), row.needPassword);
-    EXPECT_EQ(engine->GetIdType(), row.cdma ? 2 : 0);
+    // A CDMA card's identity (an MEID) is read unless it is in download mode.
+    const bool identityRead = row.cdma && row.rows[5] == QLatin1String("Normal Download");
+    EXPECT_EQ(engine->GetIdType(), identityRead ? 2 : 0);
     EXPECT_EQ(engine->GetCurState(), CMD_IDLE);
     EXPECT_EQ(ErrorCode, ERR_NONE);
     // The search and the check report nothing more than the search states.
     EXPECT_EQ(observer.States().size(), 3u);
 
-    // A CDMA card's identity comes from its application port.
+    // ...and it comes from the application port.
     const auto identity = RequestsStartingWith({0x4B, 0xC9, 0x8C, 0xFF});
-    EXPECT_EQ(identity.size(), row.cdma && !row.rows[5].startsWith(QLatin1String("Force")) ? 1u : 0u);
+    EXPECT_EQ(identity.size(), identityRead ? 1u : 0u);
     for (const auto& request : identity)
         EXPECT_EQ(request.port, devsim::PortRole::Diag);
 }
