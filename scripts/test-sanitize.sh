@@ -29,7 +29,7 @@ cmake --build build-asan -j "$jobs"
 )
 
 echo "== ThreadSanitizer (build-tsan)"
-engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests)
+engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests)
 # Of the wizard's tests only the facade's: the window tests run QtGui, whose
 # own thread pool the sanitizer cannot follow.
 facade_tests='^Facade(Timer)?\.'
