@@ -100,13 +100,14 @@ bool CMainControl::DLD_EraseFlash(uint32_t unitType, uint32_t dataLength, uint8_
 
 bool CMainControl::DLD_Write(const uint8_t* data, int nTry, uint32_t length, uint32_t blockNumber)
 {
+    FunctionTrace trace(kSource, "DLD_Write");
     const QByteArray request = DevicePackets::BlockWriteRequest(blockNumber, data, length);
     if (request.isEmpty())
-        return false;  // longer than the 16-bit length field: nothing is sent
+        return trace.Result(false);  // longer than the 16-bit length field: nothing is sent
     // The wait grows with the caller's attempt number: 3 s, 6 s, ... 30 s.
     const Exchange exchange{"DLD_Write", ACK, static_cast<uint32_t>(3000 * std::max(nTry, 1)), 20, 1, 0,
                             "Write data block into port failed.", "Wait for rsponse OVERTIME"};
-    return RunExchange(exchange, request, AcceptAny);
+    return trace.Result(RunExchange(exchange, request, AcceptAny));
 }
 
 bool CMainControl::DLD_DldEnd(uint32_t dataLength, uint32_t unitType, uint32_t, uint32_t, uint32_t, uint8_t)

@@ -376,14 +376,15 @@ bool CMainControl::DLD_DldAppEx(const UnitHeader& header, int nUnit)
 
 bool CMainControl::DLD_WriteAppData(uint32_t nBlock, int nTry, uint32_t length, uint8_t /*flag*/)
 {
+    FunctionTrace trace(kSource, "DLD_WriteAppData");
     m_dwSentSize += length;
     if (!DLD_Write(m_pWriteBuffer, nTry, length, nBlock + 1)) {
         m_dwSentSize -= length;
-        return false;
+        return trace.Result(false);
     }
     const double percent = m_dwTotalSize == 0 ? 100.0 : 100.0 * m_dwSentSize / m_dwTotalSize;
     NotifyStateChange(STATE_DOWNLOADING, static_cast<uint32_t>(percent));
-    return true;
+    return trace.Result(true);
 }
 
 bool CMainControl::OpenDownLoadFile(const QString& fileName)
