@@ -42,8 +42,10 @@ MainControl::MainControl()
 
 MainControl::~MainControl()
 {
-    DeleteSettingsFile();
-    DeleteTempFolder();
+    if (m_bMadeWorkFolder) {
+        DeleteSettingsFile();
+        DeleteTempFolder();
+    }
     DestroyEngine();
     delete m_pSearchTimer;
     m_pSearchTimer = nullptr;
@@ -63,6 +65,7 @@ void MainControl::Init(bool bSilent)
     std::memset(m_szPassword, 0, sizeof(m_szPassword));
     QDir::setCurrent(GetTempFolderUrl());
     LoadSettings();
+    m_bMadeWorkFolder = true;
     m_bDirectUpdate = CCommandLine::GetInstance()->IsDirectUpdate();
 
     QString upgradeType;

@@ -69,6 +69,10 @@ private:
     uint32_t m_nTimes = 0;
     std::vector<IStateChange*> m_vecObservers;
     int32_t m_bDirectUpdate = 1;
+    // Init made a work folder of this copy's own; only then is one removed
+    // at the end (a copy that stops at the single-instance test would
+    // otherwise delete the running copy's folder).
+    bool m_bMadeWorkFolder = false;
 
     // The search and the check are ordered once; the waiting ticks counted.
     bool m_bSearchOrdered = false;

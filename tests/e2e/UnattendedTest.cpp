@@ -38,6 +38,18 @@ TEST_F(WizardRun, AnotherCopyOrTheDashboardEndsWithTwentyNine)
     EXPECT_NE(std::string::npos, Log().find("Host\\Win\\DetectDashboard: DetectDashboard: Error: Dashboard had been running."));
 }
 
+TEST_F(WizardRun, ASecondCopyLeavesTheRunningCopysWorkFolderAlone)
+{
+    OtherProcess running(TakeWizardSemaphore);
+    ASSERT_TRUE(running.Holds());
+    ASSERT_TRUE(QDir(QString::fromStdString(m_cwd)).mkdir("TempFolder"));
+    const std::string kept = m_cwd + "/TempFolder/settings.TMP";
+    testenv::WriteFile(kept, "the running copy's");
+
+    EXPECT_EQ(29, Run({"/s"}));
+    EXPECT_EQ("the running copy's", testenv::ReadFile(kept));
+}
+
 TEST_F(WizardRun, CodeProtectedCardTakesTheRightCodeOnly)
 {
     StartCard("velmora", {}, "Q7X2K9");
