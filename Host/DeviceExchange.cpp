@@ -63,8 +63,8 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
         }
         if (traceWaitFailure && exchange.waitFailText != nullptr)
             TraceFormat(kSource, exchange.function, exchange.waitFailText, attempt, exchange.traceArg);
-        if (exchange.pauseMs > 0 && attempt < exchange.attempts)
-            Sleep(exchange.pauseMs);
+        if (exchange.pauseMs > 0)
+            Sleep(exchange.pauseMs);  // after every failed attempt, the last one included
     }
     return false;
 }

@@ -211,7 +211,8 @@ bool CMainControl::Reset(uint8_t mode)
                             "exit(Write the order FAILED,for reset the board.)",
                             "exit(Wait for response OVERTIME,for reset the board.)"};
     const bool ok = RunExchange(exchange, request, [](const DeviceReply&, int) { return Verdict::Accept; });
-    return trace.Result(ok);
+    // A failure has traced its own exit text.
+    return ok ? trace.Result(true) : trace.Ended(false);
 }
 
 bool CMainControl::DldFtm()

@@ -23,6 +23,14 @@ public:
         return ok;
     }
 
+    // The function's own exit line was already written: only passes the
+    // result on.
+    bool Ended(bool ok)
+    {
+        m_done = true;
+        return ok;
+    }
+
     // Writes a failure's own exit text and returns false.
     bool Fail(const char* exitText)
     {

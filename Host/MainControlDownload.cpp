@@ -126,10 +126,8 @@ bool CMainControl::RemoveCDRomNode()
         return true;
     int removals = 0;
     do {
-        if (++removals > 11) {
-            Trace(kSource, "DLD_Process", "exit(delet cdrom error,try 10 times faile!)");
+        if (++removals > 11)
             return false;
-        }
         m_DeviceManager.DelCDRomDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId);
         if (Pause(5000))
             return false;
@@ -151,8 +149,11 @@ bool CMainControl::DLD_Process()
     FunctionTrace trace(kSource, "DLD_Process");
 
     m_bCDRomAnswered = QueryCDROMState();
-    if (!m_bCDRomAnswered && !RemoveCDRomNode())
-        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+    if (!m_bCDRomAnswered && !RemoveCDRomNode()) {
+        FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false);
+        // The node that would not go has its own exit text; an ending engine has none.
+        return ExitRequested() ? trace.Result(false) : trace.Fail("exit(delet cdrom error,try 10 times faile!)");
+    }
 
     if (!m_bDldMode) {
         if (!DIAG_SwitchToDldMode())

@@ -172,9 +172,10 @@ bool CMainControl::ResumeUserInfo()
         Read_IMEI();
     TraceFormat(kSource, "ResumeUserInfo", "IMEI: %s", m_strIMEI.toUtf8().constData());
     QString version;
-    if (!QueryBoardVersion(version))
-        return trace.Result(
-            FailRestore(ERR_RESUME_BOARD_VERSION, STATE_RESUME_FAILED, "exit(Query board version failed)"));
+    if (!QueryBoardVersion(version)) {
+        FailRestore(ERR_RESUME_BOARD_VERSION, STATE_RESUME_FAILED, nullptr);
+        return trace.Fail("exit(Query board version failed)");
+    }
 
     // Finish: the ZR71's factory steps, then offline and reset.
     if (m_strProductId == QLatin1String("ZR71") || m_strProductId == QLatin1String("ZR71+")) {

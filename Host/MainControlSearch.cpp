@@ -2,6 +2,8 @@
 #include "FunctionTrace.h"
 #include "MainControl.h"
 
+#include <cstring>
+
 namespace {
 constexpr const char* kSource = "Host\\HOST_MainControl";
 }  // namespace
@@ -29,10 +31,13 @@ bool CMainControl::Check_Board()
     FunctionTrace trace(kSource, "Check_Board");
     // A failed check always names a cause, so it never ends as "nothing failed".
     auto fail = [&](const char* text) {
-        if (text != nullptr)
-            Trace(kSource, "Check_Board", text);
         if (ErrorCode == ERR_NONE)
             ErrorCode = ERR_GET_DEVICE_INFO;
+        // Some failure texts are the check's exit line themselves.
+        if (text != nullptr && std::strncmp(text, "exit(", 5) == 0)
+            return trace.Fail(text);
+        if (text != nullptr)
+            Trace(kSource, "Check_Board", text);
         return trace.Result(false);
     };
     auto failAndExit = [&](const char* text) {
