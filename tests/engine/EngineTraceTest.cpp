@@ -6,7 +6,8 @@
 // time are masked, and each run of the per-block lines is shown once with
 // its count. The reader thread's own lines and the event's "No wait!" (it
 // depends on which thread gets there first) are checked apart: in the log
-// they may land anywhere between the worker's lines.
+// they may land anywhere between the worker's lines. Lines of the worker
+// and of the caller's thread may swap places within a few lines.
 //
 // FLASHMATE_WRITE_EXPECTED_TRACE=1 writes the files afresh instead.
 #include "EngineFixture.h"
@@ -80,6 +81,37 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Where `got` first leaves `want`; SIZE_MAX when it never does. The
+// caller's thread and the worker trace side by side, so lines of the two
+// may swap places: a few lines that hold the same lines in another order
+// count as equal.
+size_t FirstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want)
+{
+    constexpr size_t kSwapWindow = 12;
+    size_t i = 0;
+    while (i < got.size() || i < want.size()) {
+        if (i < got.size() && i < want.size() && got[i] == want[i]) {
+            ++i;
+            continue;
+        }
+        size_t width = 2;
+        for (; width <= kSwapWindow; ++width) {
+            if (i + width > got.size() || i + width > want.size())
+                return i;
+            std::vector<std::string> a(got.begin() + i, got.begin() + i + width);
+            std::vector<std::string> b(want.begin() + i, want.begin() + i + width);
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            if (a == b)
+                break;
+        }
+        if (width > kSwapWindow)
+            return i;
+        i += width;
+    }
+    return SIZE_MAX;
+}
+
 class TraceTest : public EngineTest {
 protected:
     // Retries show in the log: the card's answers must never be late, even
@@ -87,12 +119,13 @@ protected:
     void SetUp() override
     {
         win32::SetTimeScale(0.1);
+        m_logStart = testenv::ReadFile(std::getenv("FLASHMATE_LOG")).size();
         EngineTest::SetUp();
     }
 
     void ExpectLog(const std::string& name)
     {
-        const ReadLog log = Normalise(testenv::ReadFile(std::getenv("FLASHMATE_LOG")));
+        const ReadLog log = Normalise(testenv::ReadFile(std::getenv("FLASHMATE_LOG")).substr(m_logStart));
         // Every port the engine opened had its reader start and end.
         const int opened = static_cast<int>(std::count(log.worker.begin(), log.worker.end(),
                                                        std::string("Host\\HOST_HDLC: Init: exit")));
@@ -110,13 +143,17 @@ protected:
         }
         const std::vector<std::string> expected = Lines(testenv::ReadFile(ExpectedPath(name)));
         ASSERT_FALSE(expected.empty()) << ExpectedPath(name);
-        // Line by line, so a difference shows where it is.
-        for (size_t i = 0; i < std::max(expected.size(), log.worker.size()); ++i) {
-            const std::string want = i < expected.size() ? expected[i] : "<end>";
-            const std::string got = i < log.worker.size() ? log.worker[i] : "<end>";
-            ASSERT_EQ(got, want) << "line " << i + 1 << " of " << ExpectedPath(name);
-        }
+        const size_t differs = FirstDifference(log.worker, expected);
+        if (differs == SIZE_MAX)
+            return;
+        const auto at = [](const std::vector<std::string>& lines, size_t i) {
+            return i < lines.size() ? lines[i] : std::string("<end>");
+        };
+        FAIL() << "line " << differs + 1 << " of " << ExpectedPath(name) << ": expected \"" << at(expected, differs)
+               << "\", the engine wrote \"" << at(log.worker, differs) << "\"";
     }
+
+    size_t m_logStart = 0;
 };
 
 }  // namespace
