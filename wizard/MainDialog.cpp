@@ -72,7 +72,15 @@ int32_t MainDialog::GetExitCode() const
 void MainDialog::OnStateChange(uint32_t nState, uint32_t nStateItem)
 {
     // Any thread: only the signal, whose automatic connection brings the
-    // report to the GUI thread.
+    // report to the GUI thread. The download reports every block; a report
+    // that would show the percentage already shown is not passed on, so
+    // the GUI thread is woken about a hundred times, not once per block.
+    if (nState == STATE_DOWNLOADING) {
+        if (m_nShownProgress.exchange(nStateItem + 1) == nStateItem + 1)
+            return;
+    } else {
+        m_nShownProgress = 0;
+    }
     emit UpdateUI(nState, nStateItem);
 }
 

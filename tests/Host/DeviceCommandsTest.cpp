@@ -6,6 +6,7 @@
 #include "MainControl.h"
 #include "PtyPeer.h"
 #include "TestEnv.h"
+#include "win32/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,12 @@ TEST_P(DeviceCommand, RequestOnTheWireAndOutcome)
 {
     const auto [index, outcome] = GetParam();
     const CommandRow row = Rows()[index];
+    // The card answers from a thread of this process; on a loaded machine
+    // that can take longer than a scaled-down reply wait, and the command
+    // would try again. Only silence is waited out in full, so the clock
+    // runs at real speed for every other case.
+    if (outcome != Outcome::Silence)
+        win32::SetTimeScale(1.0);
     Answer([&](const Bytes&) -> std::optional<Bytes> {
         switch (outcome) {
         case Outcome::Good: return row.good;
