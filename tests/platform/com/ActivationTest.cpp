@@ -1,34 +1,15 @@
 // The runtime: initialisation, the class registry, running objects, error
 // information, and objects served by a real module.
-#include "TestServer.h"
+#include "ServerModule.h"
 
 #include "com/class_factory.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <string>
 #include <thread>
 
 namespace {
-
-// The test server, loaded as the host loads a module.
-LPFNGETCLASSOBJECT ServerEntry()
-{
-    static void* module = ::dlopen(COM_TEST_SERVER, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        return nullptr;
-    return reinterpret_cast<LPFNGETCLASSOBJECT>(::dlsym(module, "DllGetClassObject"));
-}
-
-IClassFactoryPtr ServerFactory(REFCLSID clsid)
-{
-    IClassFactoryPtr factory;
-    LPFNGETCLASSOBJECT entry = ServerEntry();
-    if (entry != nullptr)
-        entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    return factory;
-}
 
 TEST(ApartmentTest, InitialisationIsCountedPerThread)
 {
@@ -155,6 +136,56 @@ TEST(RegistryTest, ModulesAnswerOnlyForTheirClasses)
     EXPECT_EQ(entry(CLSID_TestCalc, __uuidof(ITestCalc), &object), E_NOINTERFACE);
 }
 
+TEST(ModuleTest, LoadedByNameWithTheLastErrorKeptOnFailure)
+{
+    HINSTANCE server = CoLoadLibrary(const_cast<LPOLESTR>(L"ComTestServer.dll"), TRUE);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server, GetModuleHandleW(L"comtestserver.dll"));
+    EXPECT_NE(GetProcAddress(server, "DllGetClassObject"), nullptr);
+
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(CoLoadLibrary(const_cast<LPOLESTR>(L"Missing.dll"), TRUE), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+    HINSTANCE noEntry = CoLoadLibrary(const_cast<LPOLESTR>(L"ComNoEntry.dll"), TRUE);
+    ASSERT_NE(noEntry, nullptr);
+    EXPECT_EQ(GetProcAddress(noEntry, "DllGetClassObject"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+}
+
+TEST(RegistryTest, ModulesRegisteredByNameServeTheirClasses)
+{
+    ASSERT_EQ(com::RegisterInprocServer(CLSID_TestCalc, L"ComTestServer.dll"), S_OK);
+    ITestCalcPtr calc;
+    ASSERT_EQ(calc.CreateInstance(CLSID_TestCalc), S_OK);
+    EXPECT_EQ(calc->Add(2, 2), 4);
+    ITestCalcPtr again;
+    ASSERT_EQ(again.CreateInstance(CLSID_TestCalc), S_OK);
+    EXPECT_NE(again, calc);
+
+    const CLSID missing = com::GuidFromText("{6B1E3C52-0F1D-4B8E-9C11-3A5E7D2F4A10}");
+    const CLSID noEntry = com::GuidFromText("{6B1E3C52-0F1D-4B8E-9C11-3A5E7D2F4A11}");
+    ASSERT_EQ(com::RegisterInprocServer(missing, L"Missing.dll"), S_OK);
+    ASSERT_EQ(com::RegisterInprocServer(noEntry, L"ComNoEntry.dll"), S_OK);
+    ASSERT_EQ(com::RegisterInprocServer(CLSID_NotServed, L"ComTestServer.dll"), S_OK);
+    const struct {
+        CLSID clsid;
+        HRESULT expected;
+    } rows[] = {
+        {missing, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},
+        {missing, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},  // tried again, same answer
+        {noEntry, HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
+        {CLSID_NotServed, CLASS_E_CLASSNOTAVAILABLE},  // the module serves only its own
+    };
+    for (const auto& row : rows) {
+        ITestCalcPtr none;
+        EXPECT_EQ(none.CreateInstance(row.clsid), row.expected);
+        EXPECT_FALSE(none);
+    }
+    EXPECT_EQ(com::RegisterInprocServer(missing, nullptr), E_POINTER);
+    EXPECT_EQ(com::RegisterInprocServer(missing, L""), E_INVALIDARG);
+}
+
 // The engine's way: the module's own factory, then run, then the interface.
 struct ServerPolicy {
     static HRESULT CreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** object)
@@ -184,7 +215,7 @@ TEST(CreationTest, ThreeWaysToTheSameObject)
     ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(ITestCalc), reinterpret_cast<void**>(&direct)), S_OK);
 
     // 2. CoCreateInstance after registration.
-    ASSERT_EQ(com::RegisterClassObject(CLSID_TestCalc, factory), S_OK);
+    ASSERT_EQ(com::RegisterInprocServer(CLSID_TestCalc, L"ComTestServer.dll"), S_OK);
     ITestCalcPtr registered;
     ASSERT_EQ(registered.CreateInstance(CLSID_TestCalc, nullptr, CLSCTX_ALL), S_OK);
 

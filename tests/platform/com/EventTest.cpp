@@ -1,11 +1,10 @@
 // Events from a source in another module to handlers hooked through the
 // event receiver: subscription counting, order, and changes while an event
 // is being raised.
-#include "TestServer.h"
+#include "ServerModule.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -13,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Ptr>
-Ptr NewServed(REFCLSID clsid)
-{
-    static void* module = ::dlopen(COM_TEST_SERVER, RTLD_NOW | RTLD_LOCAL);
-    Ptr object;
-    auto entry = module != nullptr ? reinterpret_cast<LPFNGETCLASSOBJECT>(::dlsym(module, "DllGetClassObject"))
-                                   : nullptr;
-    IClassFactoryPtr factory;
-    if (entry != nullptr && SUCCEEDED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
-        factory->CreateInstance(nullptr, Ptr::GetIID(), reinterpret_cast<void**>(&object));
-    return object;
-}
 
 ITestTickerPtr NewTicker() { return NewServed<ITestTickerPtr>(CLSID_TestTicker); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com/interfaces.h"
+#include "win32/module.h"
 
 #include <thread>
 
@@ -27,6 +28,12 @@ void CoUninitialize();
 // REGDB_E_CLASSNOTREG; *ppv is NULL on every failure.
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 
+// Loads a module the way LoadLibraryW does ("X.dll" is X.so; a bare name
+// is found among loaded modules, then in the host folder). NULL with the
+// last error kept on failure. Modules are never freed automatically,
+// whatever bAutoFree says.
+HINSTANCE CoLoadLibrary(LPOLESTR lpszLibName, BOOL bAutoFree);
+
 // Puts the object in its running state: IRunnableObject::Run when the
 // object has it, else S_OK.
 HRESULT OleRun(LPUNKNOWN pUnknown);
@@ -48,6 +55,12 @@ std::thread::id ApartmentThread();
 // Serves `clsid` from this factory (AddRef'd and kept) in CoCreateInstance,
 // replacing any earlier registration of the class.
 HRESULT RegisterClassObject(REFCLSID clsid, IClassFactory* factory);
+// Serves `clsid` from the module at `modulePath` (a name as CoLoadLibrary
+// takes it): loaded at the first creation and kept, asked through its
+// DllGetClassObject each time. A module that does not load gives
+// HRESULT_FROM_WIN32 of the load's last error, one without the export
+// HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND); both are tried again next time.
+HRESULT RegisterInprocServer(REFCLSID clsid, LPCWSTR modulePath);
 // Forgets the class; S_FALSE when it was not registered.
 HRESULT RevokeClassObject(REFCLSID clsid);
 
