@@ -5,6 +5,7 @@
 #include "value_text.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -261,7 +262,12 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
         return VariantCopy(pvargDest, pvarSrc);
     VARIANT converted;
     VariantInit(&converted);
-    const HRESULT hr = Convert(*pvarSrc, wFlags, vt, converted);
+    HRESULT hr = E_OUTOFMEMORY;
+    try {
+        hr = Convert(*pvarSrc, wFlags, vt, converted);
+    } catch (const std::bad_alloc&) {
+        // Nothing is thrown out of this library; the text was not made.
+    }
     if (FAILED(hr))
         return hr;
     // The source is read no more, so the destination may be the source.
