@@ -157,6 +157,19 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return SendAcross(window, target, message, wParam, lParam);
 }
 
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowPtr window = Find(hwnd);
+    if (window == nullptr)
+        return false;
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        Lock lock = LockState();
+        queue = window->queue;
+    }
+    return queue != nullptr && queue->Post(MakeMessage(hwnd, message, wParam, lParam));
+}
+
 void FailPosts(HWND hwnd, int count)
 {
     PostFailures& failures = Failures();
