@@ -1,8 +1,6 @@
 #include "LogFile.h"
 
-#include <QDate>
 #include <QDebug>
-#include <QTime>
 
 #include <atomic>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +43,62 @@ void MakeParents(const QString& path)
         ::mkdir(bytes.constData(), 0700);
         bytes[i] = '/';
     }
+}
+
+// Well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF): such bytes read back as they are, anything else Qt would
+// replace, so only those take the formatting shortcut below.
+bool IsUtf8(const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        size_t extra = 0;
+        unsigned lowest = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            lowest = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            lowest = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) <= extra)
+            return false;
+        unsigned value = c & (0x3F >> extra);
+        for (size_t i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// printf formatting, as QString::vasprintf would give it in UTF-8. Most
+// lines take the C library's formatting into a stack buffer: Qt's goes
+// through UTF-16 and back, which cost a good part of a traced block write.
+QByteArray FormatText(const char* format, va_list args)
+{
+    char text[1024];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(text, sizeof(text), format, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof(text) && IsUtf8(text, static_cast<size_t>(length)))
+        return QByteArray(text, length);
+    return QString::vasprintf(format, args).toUtf8();
 }
 
 }  // namespace
@@ -112,16 +167,47 @@ void CLogFile::ReleaseInstance()
     delete g_pLogFile.exchange(nullptr);
 }
 
+CLogFile::~CLogFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool CLogFile::OpenFile()
+{
+    // Never through a symbolic link, and readable by the user alone. Kept
+    // open for the life of the log: opening per line cost more than the
+    // download's own work per block.
+    m_fd = ::open(m_szFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return m_fd >= 0;
+}
+
+const char* CLogFile::Stamp()
+{
+    // The local time is formatted once per second: the C library's local
+    // time looks at the zone file on every call.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != m_stampSecond || m_szStamp[0] == '\0') {
+        tm local {};
+        ::localtime_r(&now.tv_sec, &local);
+        if (std::strftime(m_szStamp, sizeof(m_szStamp), "%Y-%m-%d %H:%M:%S", &local) == 0)
+            m_szStamp[0] = '\0';
+        m_stampSecond = now.tv_sec;
+    }
+    return m_szStamp;
+}
+
 bool CLogFile::AppendLine(const QByteArray& line)
 {
-    // Never through a symbolic link, and readable by the user alone.
-    const int fd = ::open(m_szFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (m_fd < 0 && !OpenFile())
         return false;
+    // One write per line and no buffer of our own, so that every line is
+    // in the file when the call returns, whatever happens next.
     const char* data = line.constData();
     qsizetype left = line.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -129,7 +215,6 @@ bool CLogFile::AppendLine(const QByteArray& line)
         data += n;
         left -= n;
     }
-    ::close(fd);
     return true;
 }
 
@@ -138,13 +223,13 @@ bool CLogFile::PrintMessage(const char* format, ...)
     QMutexLocker locker(&m_lock);
     va_list args;
     va_start(args, format);
-    const QString text = QString::vasprintf(format, args);
+    const QByteArray text = FormatText(format, args);
     va_end(args);
 
-    const QString line = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ' ' +
-                         QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
-                         QStringLiteral(" --- ") + text + '\n';
-    if (!AppendLine(line.toUtf8())) {
+    QByteArray line;
+    line.reserve(text.size() + 26);
+    line.append(Stamp()).append(" --- ").append(text).append('\n');
+    if (!AppendLine(line)) {
         qDebug("Open log file FAILED!");
         return false;
     }
@@ -160,7 +245,7 @@ void TraceFormat(const char* source, const char* function, const char* format, .
 {
     va_list args;
     va_start(args, format);
-    const QByteArray text = QString::vasprintf(format, args).toUtf8();
+    const QByteArray text = FormatText(format, args);
     va_end(args);
     CLogFile::GetInstance()->PrintMessage("%s: %s: %s", source, function, text.constData());
 }

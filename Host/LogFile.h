@@ -1,9 +1,12 @@
 // The wizard's one trace file. Every part of the program appends its
-// "enter", "exit" and failure lines here, one open/append/close per line.
+// "enter", "exit" and failure lines here, each written to the file before
+// the call returns.
 #pragma once
 
 #include <QMutex>
 #include <QString>
+
+#include <ctime>
 
 class CLogFile {
 public:
@@ -22,13 +25,19 @@ public:
 
 private:
     CLogFile();
-    ~CLogFile() = default;
+    ~CLogFile();
 
     void RollOver();
+    bool OpenFile();
     bool AppendLine(const QByteArray& line);
+    // "yyyy-MM-dd hh:mm:ss" of now, local time.
+    const char* Stamp();
 
     char m_szFileName[2048];
     QMutex m_lock;
+    int m_fd = -1;
+    time_t m_stampSecond = 0;
+    char m_szStamp[32] = {};
 };
 
 // The convention every caller follows: "<source>: <function>: <text>".

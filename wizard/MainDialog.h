@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <atomic>
+
 class InputDialog;
 class QCloseEvent;
 class QGridLayout;
@@ -79,6 +81,9 @@ private:
     void ShowMessage(const QString& text);
     void SetAppStyle();
     void CreateFrame(QWidget* parent);
+    void CreateTopBand();
+    void CreateStepBand();
+    void CreateButtonBand();
     void CreateTitleBar();
 
     // Pages, step strip and buttons.
@@ -107,6 +112,9 @@ private:
     InputDialog* m_pInputDialog = nullptr;
     int32_t m_nCurPage = PAGE_LICENSE;
     int32_t m_nPasswordTries = 0;
+    // The percentage (plus one) of the last download report passed on; 0
+    // after any other report.
+    std::atomic<uint32_t> m_nShownProgress{0};
     QString m_strTitleImage = QStringLiteral("title.png");
 
     // Welcome (licence) page.

@@ -9,6 +9,7 @@
 #include <latch>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -146,4 +147,25 @@ TEST_F(LogFileTest, ThreadsMeetingAtTheFirstTraceShareOneInstance)
     EXPECT_EQ(1u, std::set<CLogFile*>(seen.begin(), seen.end()).size());
     EXPECT_EQ(CLogFile::GetInstance(), seen.front());
     EXPECT_EQ(kThreads, QString::fromStdString(testenv::ReadFile(m_log)).count(QStringLiteral("src: fn: first\n")));
+}
+
+// A line is in the file when the call returns: a process that dies right
+// after it (no destructors, no flush at exit) loses nothing.
+TEST_F(LogFileTest, EveryLineIsInTheFileWhenTheCallReturns)
+{
+    Trace("src", "fn", "before the child");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (int i = 0; i < 3; ++i)
+            TraceFormat("src", "fn", "child line %d", i);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    const QStringList lines = QString::fromStdString(testenv::ReadFile(m_log)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(4, lines.size());
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("src: fn: before the child")));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[i + 1].endsWith(QStringLiteral("src: fn: child line %1").arg(i))) << lines[i + 1].toStdString();
 }

@@ -145,6 +145,9 @@ struct Card::Impl {
         entry.head.assign(data, data + std::min(length, kLoggedHead));
         entry.length = length;
         entry.crcOk = crcOk;
+        entry.receivedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
         requests.push_back(std::move(entry));
         std::string shown;
         if (port.mode == PortMode::At) {

@@ -75,6 +75,7 @@ struct LoggedRequest {
     Bytes head;                // the first bytes, at most kLoggedHead
     size_t length = 0;
     bool crcOk = true;
+    int64_t receivedNs = 0;    // steady clock (CLOCK_MONOTONIC), as it was taken
 };
 constexpr size_t kLoggedHead = 32;
 

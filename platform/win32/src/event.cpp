@@ -1,9 +1,11 @@
 #include "win32/event.h"
 
+#include "event_source.h"
 #include "win32/clock.h"
 #include "win32/handle.h"
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
@@ -15,8 +17,11 @@
 namespace win32 {
 namespace {
 
-// The eventfd is readable exactly while the event is set; the flag beside
-// it keeps the count at one however often the event is set.
+// The flag is the event's state. The eventfd beside it only matters to a
+// thread that sleeps in poll() on it: it is written when the event is set
+// while such a thread polls (or starts to), so a Set and the wait that
+// follows on the same thread, as when a waiter's own line completes its
+// wait, cost no system call.
 class Event : public KernelObject {
 public:
     Event(int fd, bool manualReset) : m_fd(fd), m_manualReset(manualReset) {}
@@ -27,21 +32,46 @@ public:
     void Set()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_signalled)
-            return;
         m_signalled = true;
-        const uint64_t one = 1;
-        (void)!::write(m_fd, &one, sizeof(one));
+        if (m_pollers > 0)
+            Arm();
     }
 
     void Reset()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_signalled)
-            return;
         m_signalled = false;
-        uint64_t count = 0;
-        (void)!::read(m_fd, &count, sizeof(count));
+        Disarm();
+    }
+
+    // A wait is about to poll Fd(): a set event makes the poll return at
+    // once. Returns the source attached to the event, if any.
+    std::shared_ptr<EventSource> BeginPoll()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_pollers;
+        if (m_signalled)
+            Arm();
+        return m_source;
+    }
+
+    void EndPoll()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_pollers;
+    }
+
+    void Attach(std::shared_ptr<EventSource> source)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_source = std::move(source);
+    }
+
+    void Detach(const EventSource* source)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_source.get() == source)
+            m_source.reset();
     }
 
     // True when set; an auto-reset event is cleared by the one wait that
@@ -53,20 +83,55 @@ public:
             return false;
         if (!m_manualReset) {
             m_signalled = false;
-            uint64_t count = 0;
-            (void)!::read(m_fd, &count, sizeof(count));
+            Disarm();
         }
         return true;
     }
 
 private:
+    void Arm()
+    {
+        if (m_armed)
+            return;
+        const uint64_t one = 1;
+        m_armed = ::write(m_fd, &one, sizeof(one)) == sizeof(one);
+    }
+
+    void Disarm()
+    {
+        if (!m_armed)
+            return;
+        uint64_t count = 0;
+        (void)!::read(m_fd, &count, sizeof(count));
+        m_armed = false;
+    }
+
     const int m_fd;
     const bool m_manualReset;
     std::mutex m_mutex;
     bool m_signalled = false;
+    bool m_armed = false;  // the eventfd holds a count
+    int m_pollers = 0;
+    std::shared_ptr<EventSource> m_source;
 };
 
 }  // namespace
+
+bool AttachEventSource(HANDLE handle, std::shared_ptr<EventSource> source)
+{
+    auto* event = FromHandle<Event>(handle);
+    if (event == nullptr)
+        return false;
+    event->Attach(std::move(source));
+    return true;
+}
+
+void DetachEventSource(HANDLE handle, const EventSource* source)
+{
+    if (auto* event = FromHandle<Event>(handle))
+        event->Detach(source);
+}
+
 }  // namespace win32
 
 HANDLE CreateEventW(void* /*lpEventAttributes*/, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName)
@@ -116,18 +181,18 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
         return WAIT_FAILED;
     }
     std::vector<win32::Event*> events(nCount);
-    std::vector<pollfd> fds(nCount);
     for (DWORD i = 0; i < nCount; ++i) {
         events[i] = win32::FromHandle<win32::Event>(lpHandles[i]);
         if (events[i] == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        fds[i] = pollfd{events[i]->Fd(), POLLIN, 0};
     }
 
     const bool forever = dwMilliseconds == INFINITE;
     const int64_t deadline = win32::NowMs() + static_cast<int64_t>(dwMilliseconds);
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<win32::EventSource>> sources;
     for (;;) {
         for (DWORD i = 0; i < nCount; ++i) {
             if (events[i]->TryTake())
@@ -140,10 +205,29 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
                 return WAIT_TIMEOUT;
             timeout = static_cast<int>(std::min<int64_t>(win32::ToRealMs(left), INT32_MAX));
         }
+        // The events, then the lines attached to them.
+        fds.clear();
+        sources.clear();
+        for (win32::Event* event : events) {
+            fds.push_back(pollfd{event->Fd(), POLLIN, 0});
+            if (auto source = event->BeginPoll())
+                sources.push_back(std::move(source));
+        }
+        for (const auto& source : sources)
+            fds.push_back(pollfd{source->Fd(), POLLIN, 0});
         // Another waiter may take a set event first; then poll again.
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+        const int polled = ::poll(fds.data(), fds.size(), timeout);
+        const int error = errno;
+        for (win32::Event* event : events)
+            event->EndPoll();
+        if (polled < 0 && error != EINTR) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
+        }
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const short revents = fds[nCount + i].revents;
+            if (revents != 0)
+                sources[i]->Ready(revents);
         }
     }
 }

@@ -183,3 +183,103 @@ TEST_F(ComPortTest, CharacterWaitSetsItsEventAndFailsOnceTheLineHangsUp)
     CloseHandle(arrived);
     CloseHandle(port);
 }
+
+namespace {
+
+// Read-class system calls this process has made so far.
+long ReadCalls()
+{
+    const std::string io = testenv::ReadFile("/proc/self/io");
+    const size_t at = io.find("syscr: ");
+    return at == std::string::npos ? -1 : std::stol(io.substr(at + 7));
+}
+
+// Waits for input as a reader does: a character wait on the record's event.
+bool WaitForInput(HANDLE port, HANDLE event)
+{
+    OVERLAPPED ov {};
+    ov.hEvent = event;
+    DWORD events = 0;
+    if (WaitCommEvent(port, &events, &ov))
+        return true;
+    return GetLastError() == ERROR_IO_PENDING && WaitForMultipleObjects(1, &event, FALSE, 10000) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+TEST_F(ComPortTest, ArrivedBytesAreTakenAtOnceAndHandedOutOnePerCall)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    HANDLE arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    const PtyPeer::Bytes reply{0x7E, 0x02, 0x6A, 0xD3, 0x7E};
+    ASSERT_TRUE(m_device.Send(reply));
+    ASSERT_TRUE(WaitForInput(port, arrived));
+
+    // Reading the count costs reads of its own: measured first.
+    const long start = ReadCalls();
+    const long before = ReadCalls();
+    PtyPeer::Bytes got;
+    for (size_t i = 0; i < reply.size(); ++i) {
+        COMSTAT stat {};
+        ASSERT_TRUE(ClearCommError(port, nullptr, &stat));
+        EXPECT_EQ(reply.size() - i, stat.cbInQue);
+        uint8_t byte = 0;
+        DWORD read = 0;
+        OVERLAPPED ov {};
+        ASSERT_TRUE(ReadFile(port, &byte, 1, &read, &ov));
+        ASSERT_EQ(1u, read);
+        got.push_back(byte);
+    }
+    EXPECT_EQ(reply, got);
+    // One read of the line at most took the whole reply.
+    EXPECT_LE(ReadCalls() - before - (before - start), 1);
+    CloseHandle(arrived);
+    CloseHandle(port);
+}
+
+TEST_F(ComPortTest, PurgeDropsWhatWasTakenButNotYetRead)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    HANDLE arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    ASSERT_TRUE(m_device.Send({0x7E, 0x41, 0x42, 0x43}));
+    ASSERT_TRUE(WaitForInput(port, arrived));
+    uint8_t byte = 0;
+    DWORD read = 0;
+    OVERLAPPED ov {};
+    ASSERT_TRUE(ReadFile(port, &byte, 1, &read, &ov));
+    EXPECT_EQ(0x7E, byte);
+
+    ASSERT_TRUE(PurgeComm(port, PURGE_RXABORT | PURGE_RXCLEAR));
+    COMSTAT stat {};
+    ASSERT_TRUE(ClearCommError(port, nullptr, &stat));
+    EXPECT_EQ(0u, stat.cbInQue);
+    // The next byte read is the next one the device sends.
+    ASSERT_TRUE(m_device.Send({0x99}));
+    ASSERT_TRUE(WaitForInput(port, arrived));
+    ASSERT_TRUE(ReadFile(port, &byte, 1, &read, &ov));
+    EXPECT_EQ(0x99, byte);
+    CloseHandle(arrived);
+    CloseHandle(port);
+}
+
+// Without an event to wait on, the port's own thread completes the wait.
+TEST_F(ComPortTest, CharacterWaitWithoutAnEventCompletesByItself)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    OVERLAPPED ov {};
+    DWORD events = 0;
+    ASSERT_FALSE(WaitCommEvent(port, &events, &ov));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_IO_PENDING), GetLastError());
+    ASSERT_TRUE(m_device.Send({0x42}));
+    for (int i = 0; i < 10000 && !HasOverlappedIoCompleted(&ov); ++i)
+        Sleep(1);
+    ASSERT_TRUE(HasOverlappedIoCompleted(&ov));
+    EXPECT_EQ(static_cast<DWORD>(EV_RXCHAR), events);
+    CloseHandle(port);
+}
