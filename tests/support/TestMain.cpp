@@ -1,5 +1,6 @@
-// Test entry: a private directory per process, holding the trace log and
-// the named-object locks, and the current directory while the tests run.
+// Test entry: a private directory per process, holding the trace log, the
+// named-object locks and the user's data and settings folders, and the
+// current directory while the tests run.
 #include "TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     ::setenv("FLASHMATE_LOG", (pattern + "/flashmate.log").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
     ::setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     if (::chdir(pattern.c_str()) != 0)
         return 2;
 

@@ -8,9 +8,15 @@
 #include <iconv.h>
 #include <string>
 
+// The library's code page from the moment it is loaded: UTF-8 for the
+// wizard, 936 for the client's runtime (set by its build).
+#ifndef WIN32_ANSI_CODE_PAGE
+#define WIN32_ANSI_CODE_PAGE CP_UTF8
+#endif
+
 namespace {
 
-std::atomic<UINT> g_ansiCodePage{CP_UTF8};
+std::atomic<UINT> g_ansiCodePage{WIN32_ANSI_CODE_PAGE};
 
 const char* CharsetOf(UINT codePage)
 {

@@ -2,6 +2,8 @@
 // never followed by what enumerates, deletes or creates here.
 #include "win32/files.h"
 
+#include "file_path.h"
+
 #include "win32/codepage.h"
 #include "win32/handle.h"
 
@@ -24,18 +26,28 @@
 
 namespace {
 
-std::string NativePath(LPCWSTR path)
+// A name as the file system's bytes (UTF-8).
+std::string Utf8Name(LPCWSTR name)
 {
     std::string result;
-    if (path == nullptr || *path == L'\0')
-        return result;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
     if (size <= 1)
         return result;
     result.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, result.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, result.data(), size, nullptr, nullptr);
     result.resize(static_cast<size_t>(size - 1));
     return result;
+}
+
+// The file system path of a path argument (file_path.h). When there is
+// none, the last error is the reason the path rules give, else `fallback`.
+std::string PathArgument(LPCWSTR path, DWORD fallback)
+{
+    DWORD reason = 0;
+    std::string native = win32::detail::FilePath(path, reason);
+    if (native.empty())
+        SetLastError(reason != 0 ? reason : fallback);
+    return native;
 }
 
 std::wstring WidePath(const std::string& path)
@@ -126,9 +138,11 @@ public:
 
 HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
 {
-    const std::string path = NativePath(lpFileName);
-    if (path.empty() || path.back() == '/' || lpFindFileData == nullptr) {
-        SetLastError(path.empty() || lpFindFileData == nullptr ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND);
+    const std::string path = PathArgument(lpFileName, ERROR_INVALID_PARAMETER);
+    if (path.empty())
+        return INVALID_HANDLE_VALUE;
+    if (path.back() == '/' || lpFindFileData == nullptr) {
+        SetLastError(lpFindFileData == nullptr ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     const size_t slash = path.rfind('/');
@@ -213,11 +227,9 @@ BOOL FindClose(HANDLE hFindFile)
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, void* /*lpSecurityAttributes*/)
 {
-    const std::string path = NativePath(lpPathName);
-    if (path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    const std::string path = PathArgument(lpPathName, ERROR_PATH_NOT_FOUND);
+    if (path.empty())
         return FALSE;
-    }
     if (::mkdir(path.c_str(), 0700) != 0) {
         SetLastError(ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
         return FALSE;
@@ -227,11 +239,9 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName, void* /*lpSecurityAttributes*/)
 
 BOOL RemoveDirectoryW(LPCWSTR lpPathName)
 {
-    const std::string path = NativePath(lpPathName);
-    if (path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    const std::string path = PathArgument(lpPathName, ERROR_PATH_NOT_FOUND);
+    if (path.empty())
         return FALSE;
-    }
     struct stat st {};
     if (::lstat(FolderOf(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_DIRECTORY);  // a file, or a link: not removed as a folder
@@ -246,11 +256,9 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName)
 
 BOOL DeleteFileW(LPCWSTR lpFileName)
 {
-    const std::string path = NativePath(lpFileName);
-    if (path.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    const std::string path = PathArgument(lpFileName, ERROR_FILE_NOT_FOUND);
+    if (path.empty())
         return FALSE;
-    }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         SetLastError(ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND));
@@ -297,7 +305,7 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
         return uUnique & 0xFFFFu;
     }
 
-    const int folderFd = OpenFolder(FolderOf(NativePath(lpPathName)));
+    const int folderFd = OpenFolder(FolderOf(PathArgument(lpPathName, ERROR_DIRECTORY)));
     if (folderFd < 0) {
         SetLastError(ERROR_DIRECTORY);
         return 0;
@@ -308,7 +316,7 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
     for (UINT i = 0; i < 0xFFFFu; ++i) {
         const UINT number = (start + i) % 0xFFFFu + 1;  // 1 .. 0xFFFF
         const std::wstring name = nameFor(number);
-        const std::string leaf = NativePath(leafFor(number).c_str());
+        const std::string leaf = Utf8Name(leafFor(number).c_str());
         const int fd = ::openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

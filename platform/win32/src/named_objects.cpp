@@ -132,10 +132,11 @@ HANDLE CreateMutexA(void* /*lpMutexAttributes*/, BOOL /*bInitialOwner*/, LPCSTR 
 
 BOOL CloseHandle(HANDLE hObject)
 {
-    if (hObject == nullptr || hObject == INVALID_HANDLE_VALUE) {
+    auto* object = win32::FromHandle<win32::KernelObject>(hObject);
+    if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    delete static_cast<win32::KernelObject*>(hObject);
+    delete object;
     return TRUE;
 }

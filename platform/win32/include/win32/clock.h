@@ -14,10 +14,13 @@ double TimeScale();
 void SetTimeScale(double factor);
 
 // Real milliseconds for a span of program milliseconds (at least 1 for a
-// non-zero span, so that a scaled time-out never becomes "no wait").
+// non-zero span, so that a scaled time-out never becomes "no wait"). Under
+// the virtual clock (virtual_clock.h) it is a short poll interval, after
+// which a wait looks again whether the clock has passed its end.
 int64_t ToRealMs(int64_t programMs);
 
-// Program milliseconds elapsed since the clock started.
+// Program milliseconds elapsed since the clock started (the virtual clock's
+// time once a test switches to it).
 int64_t NowMs();
 
 }  // namespace win32

@@ -1,0 +1,4 @@
+#include "Shapes.h"
+
+IThing::~IThing() = default;
+IShape::~IShape() = default;
