@@ -122,6 +122,22 @@ void AddressBookPicker::RefuseContexts(bool on)
     m_refuseContexts = on;
 }
 
+void AddressBookPicker::ScriptContacts(std::vector<Contact> contacts)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_scripted.push_back(std::move(contacts));
+}
+
+std::optional<std::vector<Contact>> AddressBookPicker::TakeScripted()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_scripted.empty())
+        return std::nullopt;
+    std::vector<Contact> contacts = std::move(m_scripted.front());
+    m_scripted.pop_front();
+    return contacts;
+}
+
 int AddressBookPicker::LiveObjects() const
 {
     return m_live.load();

@@ -4,10 +4,45 @@
 #include "host/PathRules.h"
 #include "talvik/public/PluginDefines.h"
 
+#include "win32/message_queue.h"
+#include "win32/modal.h"
+#include "win32/window.h"
+
 #include <dlfcn.h>
 #include <stdexcept>
 
 namespace host {
+
+namespace {
+
+// The login logic: it alone answers the exit request and sends the teardown.
+const char* const kLoginLogicGuid = "DE9FFA67-DF3A-4297-AEEA-03F8322A19CD";
+
+const wchar_t* const kWindowClass = L"DashboardHost";
+constexpr UINT kExitRequestMessage = WM_APP + 1;
+constexpr UINT kEndMessage = WM_APP + 2;
+
+}  // namespace
+
+HWND DashboardHost::CreateHostWindow()
+{
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &DashboardHost::WindowProc;
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    return CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+LRESULT CALLBACK DashboardHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* host = reinterpret_cast<DashboardHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return host != nullptr ? host->HandleMessage(window, message, wParam, lParam)
+                           : DefWindowProcW(window, message, wParam, lParam);
+}
 
 DashboardHost::DashboardHost(HostOptions options)
     : m_options(std::move(options)),
@@ -15,14 +50,126 @@ DashboardHost::DashboardHost(HostOptions options)
       m_config(m_options.folder),
       m_notify([this] { return Targets(); }),
       m_addressBook(m_config),
-      m_picker(nullptr)
+      m_picker([this](int mode, int kind) { return RunPicker(mode, kind); })
 {
     m_locale.LoadLanguage(m_options.language);
+    m_notify.SetObserver([this](const Delivery& delivery) { OnDelivery(delivery); });
+    m_window = CreateHostWindow();
+    if (m_window != nullptr)
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 DashboardHost::~DashboardHost()
 {
     End();
+    if (m_window != nullptr)
+        DestroyWindow(m_window);
+}
+
+LRESULT DashboardHost::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kExitRequestMessage:
+        RequestExit();
+        return 0;
+    case kEndMessage:
+        End();
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int DashboardHost::Run()
+{
+    MSG message;
+    while (!m_ended && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    End();
+    return 0;
+}
+
+void DashboardHost::RequestExit()
+{
+    if (m_ended || m_endScheduled)
+        return;
+    const Loaded* login = nullptr;
+    for (const Loaded& loaded : m_loaded) {
+        if (loaded.sink != nullptr && SameGuid(loaded.record.guid.c_str(), kLoginLogicGuid))
+            login = &loaded;
+    }
+    if (login == nullptr) {
+        ScheduleEnd();
+        return;
+    }
+    // Only a teardown sent from now on counts; the login logic may send it
+    // before it answers.
+    m_teardownReachedLogin = false;
+    m_exitPending = false;
+    const int answer = m_notify.Deliver({login->record.guid, login->record.name, login->sink}, NOTIFY_EXIT_REQUEST, 1);
+    if (answer == 0 || m_teardownReachedLogin)
+        ScheduleEnd();
+    else
+        m_exitPending = true;
+}
+
+bool DashboardHost::PostExitRequest()
+{
+    return m_window != nullptr && PostMessageW(m_window, kExitRequestMessage, 0, 0);
+}
+
+bool DashboardHost::ExitPending() const
+{
+    return m_exitPending;
+}
+
+void DashboardHost::OnDelivery(const Delivery& delivery)
+{
+    if (delivery.code != NOTIFY_TEARDOWN || !SameGuid(delivery.guid.c_str(), kLoginLogicGuid))
+        return;
+    m_teardownReachedLogin = true;
+    if (m_exitPending) {
+        m_exitPending = false;
+        ScheduleEnd();
+    }
+}
+
+void DashboardHost::ScheduleEnd()
+{
+    // Posted, so that the notifications queued before it (the teardown) are
+    // handled first.
+    if (m_endScheduled)
+        return;
+    m_endScheduled = true;
+    if (m_window == nullptr || !PostMessageW(m_window, kEndMessage, 0, 0))
+        End();
+}
+
+std::optional<std::vector<Contact>> DashboardHost::RunPicker(int mode, int kind)
+{
+    // The picking is a modal loop like a dialog's: whoever plays the user
+    // (the UI driver's script) ends it, nonzero for picked, 0 (the default)
+    // for none; what was picked is what the script gave the picker.
+    win32::ShownRecord record;
+    record.kind = win32::ShownKind::Picker;
+    record.text = L"mode " + std::to_wstring(mode) + L" kind " + std::to_wstring(kind);
+    win32::ModalFrame frame;
+    frame.kind = win32::ModalKind::Picker;
+    frame.defaultResult = 0;
+    frame.record = win32::RecordShown(record);
+    bool done = false;
+    intptr_t answer = 0;
+    frame.end = [&](intptr_t result) {
+        answer = result;
+        done = true;
+    };
+    win32::RunModalLoop([&] { return done; }, frame);
+    win32::RecordEnd(frame.record, answer, frame.endedByDefault);
+    if (answer == 0)
+        return std::nullopt;
+    return m_picker.TakeScripted();
 }
 
 void DashboardHost::Release() {}

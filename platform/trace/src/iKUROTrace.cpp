@@ -38,8 +38,9 @@ namespace {
 
 std::mutex g_registryLock;
 
-// Trace objects live until the process ends: modules trace from their own
-// static destructors, after anything that could have owned them.
+// Trace objects live until the process ends (the library is never
+// unloaded): modules trace from their own static destructors, after
+// anything that could have owned them.
 std::map<std::string, CiKUROTrace*>& Registry()
 {
     static auto* registry = new std::map<std::string, CiKUROTrace*>;

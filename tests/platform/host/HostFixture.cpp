@@ -39,12 +39,12 @@ host::HostOptions HostFolder::Options() const
     return options;
 }
 
-std::vector<std::string> PluginTrace(const std::vector<std::string>& prefixes)
+std::vector<std::string> PluginTrace(const std::vector<std::string>& prefixes, const std::string& path)
 {
     std::vector<std::string> lines;
-    if (!testenv::FileExists("ikuromts_trace_0.log"))
+    if (!testenv::FileExists(path))
         return lines;
-    for (const auto& record : testenv::ReadTraceLog("ikuromts_trace_0.log")) {
+    for (const auto& record : testenv::ReadTraceLog(path)) {
         bool wanted = prefixes.empty();
         for (const std::string& prefix : prefixes)
             wanted = wanted || record.text.compare(0, prefix.size(), prefix) == 0;
@@ -52,6 +52,24 @@ std::vector<std::string> PluginTrace(const std::vector<std::string>& prefixes)
             lines.push_back(record.origin + ": " + record.text);
     }
     return lines;
+}
+
+}  // namespace hosttest
+
+namespace hosttest {
+
+size_t CountTraceLines(const std::string& path, const std::string& prefix)
+{
+    const std::string content = testenv::ReadFile(path);
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t end = content.find('\n'); end != std::string::npos; end = content.find('\n', start)) {
+        const auto record = testenv::ParseTraceLine(std::string_view(content).substr(start, end - start));
+        if (record && record->text.compare(0, prefix.size(), prefix) == 0)
+            ++count;
+        start = end + 1;
+    }
+    return count;
 }
 
 }  // namespace hosttest

@@ -29,8 +29,15 @@ private:
     std::vector<std::string> m_plugins;
 };
 
+inline const std::string kTraceFile = "ikuromts_trace_0.log";
+
 // The test plug-ins' trace lines, "<plug-in>: <text>", in file order; only
 // lines whose text starts with one of `prefixes` (all when empty).
-std::vector<std::string> PluginTrace(const std::vector<std::string>& prefixes = {});
+std::vector<std::string> PluginTrace(const std::vector<std::string>& prefixes = {},
+                                     const std::string& path = kTraceFile);
+
+// While another process writes the trace: the whole lines whose text starts
+// with `prefix`.
+size_t CountTraceLines(const std::string& path, const std::string& prefix);
 
 }  // namespace hosttest

@@ -4,6 +4,9 @@
 // answers from the host's configuration service, section = its name:
 //   ExitAnswer     what it answers to the exit request (113)
 //   TeardownOnExit 1: sends the teardown (112) to the six plug-ins first
+// Like the real plug-ins it queues notifications (but those of mode 1) and
+// device events, and handles them from a window of the thread that called
+// Initialize.
 #include "TestComponent.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IPlugin.h"
@@ -12,11 +15,31 @@
 #include "talvik/public/PluginDefines.h"
 #include "trace/iKUROTrace.h"
 
+#include "win32/message_queue.h"
+#include "win32/window.h"
+
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
 IPluginHost* g_pHost = nullptr;
+HWND g_window = nullptr;
+std::thread::id g_uiThread;
+
+constexpr UINT kNotifyMessage = WM_APP + 1;
+constexpr UINT kDeviceMessage = WM_APP + 2;
+
+std::mutex g_queueLock;
+std::deque<std::pair<int, int>> g_notifications;    // code, mode
+std::deque<std::pair<int, intptr_t>> g_deviceEvents;  // id, param
+
+std::string OnThread()
+{
+    return std::this_thread::get_id() == g_uiThread ? " on the UI thread" : " on another thread";
+}
 
 void Trace(const std::string& text)
 {
@@ -57,7 +80,7 @@ const char* const kTeardownOrder[] = {
 
 int OnNotify(int code, int mode)
 {
-    Trace("OnNotify " + std::to_string(code) + " " + std::to_string(mode));
+    Trace("OnNotify " + std::to_string(code) + " " + std::to_string(mode) + OnThread());
     if (code != NOTIFY_EXIT_REQUEST)
         return 0;
     if (ConfigInt(L"TeardownOnExit", 0) == 1) {
@@ -67,7 +90,9 @@ int OnNotify(int code, int mode)
             notify->Release();
         }
     }
-    return ConfigInt(L"ExitAnswer", 0);
+    const int answer = ConfigInt(L"ExitAnswer", 0);
+    Trace("Answer " + std::to_string(answer));
+    return answer;
 }
 
 class NotifySink : public INotifySink
@@ -81,7 +106,11 @@ public:
         Trace("Notify " + std::to_string(code) + " " + std::to_string(param) + " " + std::to_string(mode));
         if (mode == 1)
             return OnNotify(code, mode);
-        return 1;
+        {
+            std::lock_guard<std::mutex> guard(g_queueLock);
+            g_notifications.emplace_back(code, mode);
+        }
+        return PostMessageW(g_window, kNotifyMessage, 0, 0);
     }
 };
 
@@ -90,10 +119,50 @@ class DeviceSink : public IDeviceMgrEvent
 public:
     bool OnDeviceMgrEvent(int id, intptr_t param) override
     {
-        Trace("OnDeviceMgrEvent " + std::to_string(id) + " " + std::to_string(param));
-        return true;
+        Trace("OnDeviceMgrEvent " + std::to_string(id));
+        {
+            std::lock_guard<std::mutex> guard(g_queueLock);
+            g_deviceEvents.emplace_back(id, param);
+        }
+        return PostMessageW(g_window, kDeviceMessage, 0, 0);
     }
 };
+
+// The status of 20507 is read only here, when the UI thread gets to it.
+void OnDeviceEvent(int id, intptr_t param)
+{
+    std::string text = "OnDeviceEvent " + std::to_string(id);
+    if (id == 20507)
+        text += " status " + std::to_string(*reinterpret_cast<const std::int32_t*>(param));
+    Trace(text + OnThread());
+}
+
+[[maybe_unused]] LRESULT CALLBACK SinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kNotifyMessage && message != kDeviceMessage)
+        return DefWindowProcW(window, message, wParam, lParam);
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    if (message == kNotifyMessage && !g_notifications.empty()) {
+        const auto [code, mode] = g_notifications.front();
+        g_notifications.pop_front();
+        lock.unlock();
+        return OnNotify(code, mode);
+    }
+    if (message == kDeviceMessage && !g_deviceEvents.empty()) {
+        const auto [id, param] = g_deviceEvents.front();
+        g_deviceEvents.pop_front();
+        lock.unlock();
+        OnDeviceEvent(id, param);
+        return 1;
+    }
+    return -1;
+}
+
+const wchar_t* WindowClass()
+{
+    static const std::wstring name = L"TestSink" + std::wstring(TEST_PLUGIN_NAME, TEST_PLUGIN_NAME + sizeof TEST_PLUGIN_NAME - 1);
+    return name.c_str();
+}
 
 NotifySink g_notifySink;
 DeviceSink g_deviceSink;
@@ -146,6 +215,11 @@ public:
             devices->UnregisterEventSink(&g_deviceSink);
             devices->Release();
         }
+        if (g_window != nullptr) {
+            DestroyWindow(g_window);
+            UnregisterClassW(WindowClass(), nullptr);
+            g_window = nullptr;
+        }
         delete this;
     }
     int GetStatus() override { return m_status; }
@@ -157,7 +231,14 @@ public:
     bool Initialize() override
     {
         Trace("Initialize");
-        return true;
+        g_uiThread = std::this_thread::get_id();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = SinkWindowProc;
+        windowClass.lpszClassName = WindowClass();
+        RegisterClassW(&windowClass);
+        g_window = CreateWindowExW(0, WindowClass(), L"Notify Sink", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                   nullptr);
+        return g_window != nullptr;
     }
     bool GetComponent(int id, IBaseInterface** out) override
     {

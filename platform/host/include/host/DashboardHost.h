@@ -2,8 +2,8 @@
 // pointer to itself, answers their lookups of each other's components and
 // of its services, and ends them in reverse order.
 //
-// Everything but RaiseDeviceEvent runs on the thread that made the host,
-// its UI thread.
+// Everything but RaiseDeviceEvent and PostExitRequest runs on the thread
+// that made the host, its UI thread.
 #pragma once
 
 #include "host/AddressBook.h"
@@ -14,6 +14,7 @@
 #include "host/NotifyService.h"
 #include "talvik/public/IPlugin.h"
 #include "talvik/public/IPluginHost.h"
+#include "win32/types.h"
 
 #include <map>
 #include <optional>
@@ -79,6 +80,20 @@ public:
     // NOTIFY_LANGUAGE_CHANGED to every plug-in.
     bool SetLanguage(const std::string& language);
 
+    // Runs the UI thread's messages until the host has ended.
+    int Run();
+
+    // The exit request: Notify(NOTIFY_EXIT_REQUEST, 0, 1) on the login
+    // logic's sink. An answer of 0 ends the host; 1 ends it once the
+    // teardown (NOTIFY_TEARDOWN) has reached the login logic, and until then
+    // it goes on. Without a login logic the host ends. The ending itself
+    // runs from the UI thread's queue, after what is queued before it.
+    void RequestExit();
+    // The same from any thread (a signal), through the UI thread's queue.
+    bool PostExitRequest();
+    // Answered 1 and still waiting for the teardown.
+    bool ExitPending() const;
+
     // The plug-ins' sinks are forgotten, the plug-ins released in reverse
     // load order and their modules closed. Once.
     void End();
@@ -131,6 +146,12 @@ private:
         int GetStatus() override { return 0; }
     };
 
+    static HWND CreateHostWindow();
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void ScheduleEnd();
+    void OnDelivery(const Delivery& delivery);
+    std::optional<std::vector<Contact>> RunPicker(int mode, int kind);
     void LoadOne(const std::string& name);
     bool Resolve(const std::string& guid, int componentId, IBaseInterface** out);
     std::vector<NotifyService::Target> Targets() const;
@@ -148,6 +169,10 @@ private:
     std::vector<PluginRecord> m_records;
     std::vector<Activation> m_activations;
     std::map<std::string, LookupSwitch> m_switches;  // by normalized GUID
+    HWND m_window = nullptr;  // the host's own messages, on the UI thread
+    bool m_exitPending = false;
+    bool m_teardownReachedLogin = false;
+    bool m_endScheduled = false;
     bool m_ended = false;
 };
 
