@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsystemd-dev
   libasound2-dev
+  libpugixml-dev
   xorriso
   fonts-dejavu-core
   clang-14 libclang-rt-14-dev
