@@ -7,10 +7,6 @@
 
 #include <vector>
 
-namespace {
-constexpr const char* kSource = "Host\\HOST_MainControl";
-}  // namespace
-
 bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& request, const ReplyTest& test)
 {
     std::vector<uint8_t> buffer(exchange.bufferSize);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kSource = "Host\\HOST_MainControl";
 constexpr uint16_t NV_ITEM_IMEI = 550;
 
 using Verdict = CMainControl::Verdict;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kSource = "Host\\HOST_MainControl";
 constexpr uint8_t ACK = 0x02;
 constexpr uint8_t NAK = 0x03;
 

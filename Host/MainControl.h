@@ -27,6 +27,9 @@ class FunctionTrace;
 
 class CMainControl : public QThread {
 public:
+    // The source name of the engine's trace lines.
+    static constexpr const char* kSource = "Host\\HOST_MainControl";
+
     CMainControl(const QString& upgradeType, const QString& productId, const QString& softwareVersion,
                  const QString& binFilePath);
     ~CMainControl() override;

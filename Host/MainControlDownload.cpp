@@ -2,7 +2,6 @@
 #include "DevicePackets.h"
 #include "FunctionTrace.h"
 #include "MainControl.h"
-#include "DownloadPackage.h"
 #include "ResourceFile.h"
 
 #include <QDateTime>
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSource = "Host\\HOST_MainControl";
 constexpr uint32_t kBlockSize = 4096;
 constexpr uint32_t kWriteBufferSize = 4106;
 
@@ -416,9 +414,21 @@ bool CMainControl::DLD_WriteAppData(uint32_t nBlock, int nTry, uint32_t length, 
     return trace.Result(true);
 }
 
+// Opens and verifies the package. On success the unit count and the units'
+// total size are the package's; on failure they stay as they were and
+// ErrorCode is ERR_BIN_FILE.
 bool CMainControl::OpenDownLoadFile(const QString& fileName)
 {
-    return ::OpenDownLoadFile(m_UpdateBinFile, fileName, m_nUnitCount, m_dwTotalSize);
+    Trace(kSource, "OpenDownLoadFile", "enter");
+    if (!m_UpdateBinFile.SetAppFileName(fileName)) {
+        Trace(kSource, "OpenDownLoadFile", "exit(FALSE == m_UpdateBinFile.SetAppFileName(csDownloadFileName))");
+        ErrorCode = ERR_BIN_FILE;
+        return false;
+    }
+    m_nUnitCount = m_UpdateBinFile.GetUnitCount();
+    m_dwTotalSize = m_UpdateBinFile.GetTotalDataLength();
+    Trace(kSource, "OpenDownLoadFile", "exit");
+    return true;
 }
 
 bool CMainControl::CompareBoardClass(const QString& deviceClass, const QString& targetClass)

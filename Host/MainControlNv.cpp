@@ -5,10 +5,6 @@
 
 #include <cstdio>
 
-namespace {
-constexpr const char* kSource = "Host\\HOST_MainControl";
-}  // namespace
-
 bool CMainControl::InitBackupUserInfo()
 {
     FunctionTrace trace(kSource, "InitBackupUserInfo");

@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-namespace {
-constexpr const char* kSource = "Host\\HOST_MainControl";
-}  // namespace
-
 void CMainControl::SearchPort()
 {
     FunctionTrace trace(kSource, "SearchPort");
