@@ -8,6 +8,7 @@
 // block size, header length), bit 1 the header CRC, bit 2 the block CRCs.
 // The reader then gets past its checks and into the data.
 #include "AppFileFormat.h"
+#include "AppFileRead.h"
 #include "Crc.h"
 #include "FuzzSupport.h"
 

@@ -42,7 +42,8 @@ void ReadReplies(const DeviceReply& reply)
     if (const auto v = ReadNvRestoreInfo(reply))
         fuzz::Keep(v->field + v->status);
     if (const auto v = ReadMeid(reply)) {
-        if (v->text.size() > 32)
+        // Upper case can double a Latin-1 letter (the sharp s), no more.
+        if (v->text.size() > 64)
             std::abort();
         fuzz::Keep(v->text);
     }
