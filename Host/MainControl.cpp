@@ -175,6 +175,11 @@ bool CMainControl::Exit()
     return true;
 }
 
+void CMainControl::SetPortNameTests(PortNameTest pcui, PortNameTest diag)
+{
+    m_DeviceManager.SetPortNameTests(pcui, diag);
+}
+
 void CMainControl::AddObserver(IStateChange* pObserver)
 {
     if (pObserver != nullptr)

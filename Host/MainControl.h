@@ -7,6 +7,7 @@
 #include "EngineTypes.h"
 #include "Event.h"
 #include "HdlcAdapter.h"
+#include "UpdateEngine.h"
 #include "Win/DeviceManager.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@
 struct DeviceReply;
 class FunctionTrace;
 
-class CMainControl : public QThread {
+class CMainControl final : public QThread, public IUpdateEngine {
 public:
     // The source name of the engine's trace lines.
     static constexpr const char* kSource = "Host\\HOST_MainControl";
@@ -34,42 +35,42 @@ public:
                  const QString& binFilePath);
     ~CMainControl() override;
 
-    // The operations the facade calls are virtual, so that its tests can
-    // stand a scripted engine in.
-    virtual bool Init();
-    virtual bool SetCurState(unsigned int nCommand);
-    virtual bool Exit();
-    virtual void AddObserver(IStateChange* pObserver);
+    // What the facade calls (IUpdateEngine).
+    bool Init() override;
+    bool SetCurState(unsigned int nCommand) override;
+    bool Exit() override;
+    void AddObserver(IStateChange* pObserver) override;
+    bool WaitForSilentFinish() override;
+    void SetSilentMode(bool bSilent, int32_t nRemainRuns) override;
+    bool FindPort(const char* szFriendlyName) override;
+    QString GetUpgradeType() const override { return m_strUpgradeType; }
+    bool IsBoardChecked() override;
+    bool IsCDMA() const override { return m_bCDMA; }
+    bool IsVelmoraVersion() const override { return m_bVelmora; }
+    bool IsPortFound() const override { return m_bPortFound; }
+    QStringList GetBoardInfo() override;
+    int32_t GetIdType() const override { return m_nIdType; }
+    void SetPortNameTests(PortNameTest pcui, PortNameTest diag) override;
+
     void NotifyStateChange(unsigned int nState, unsigned int nStateItem);
-    virtual bool WaitForSilentFinish();
-    virtual void SetSilentMode(bool bSilent, int32_t nRemainRuns);
-    virtual bool FindPort(const char* szFriendlyName);
     bool OpenPort();
     bool ClosePort();
-
-    virtual QString GetUpgradeType() const { return m_strUpgradeType; }
-    virtual bool IsBoardChecked();
-    virtual bool IsCDMA() const { return m_bCDMA; }
-    virtual bool IsVelmoraVersion() const { return m_bVelmora; }
-    virtual bool IsPortFound() const { return m_bPortFound; }
-    virtual QStringList GetBoardInfo();
-    virtual int32_t GetIdType() const { return m_nIdType; }
     int32_t GetCurState() const { return m_nCurState; }
 
     // Handlers the worker runs; Check_Board also runs on the unattended
     // main thread.
     void SearchPort();
-    virtual bool Check_Board();
+    bool Check_Board() override;
     bool DLD_Process();
     bool BackupUserInfo();
     bool ResumeUserInfo();
 
     // Run in the caller's thread.
-    virtual bool DownLoadCode();
+    bool DownLoadCode() override;
     bool InitBackupUserInfo();
     bool InitResumeUserInfo();
-    virtual bool CheckPassword(const char* szPassword);
-    virtual bool NeedPassword() const;
+    bool CheckPassword(const char* szPassword) override;
+    bool NeedPassword() const override;
     bool OpenDownLoadFile(const QString& fileName);
 
     static bool CompareBoardClass(const QString& deviceClass, const QString& targetClass);

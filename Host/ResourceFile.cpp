@@ -1,7 +1,7 @@
 #include "ResourceFile.h"
 
-#include "DetectDashboard.h"
-#include "ResourcePath.h"
+#include "Win/DetectDashboard.h"
+#include "resources/ResourcePath.h"
 #include "win32/codepage.h"
 #include "win32/files.h"
 

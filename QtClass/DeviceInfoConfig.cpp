@@ -1,7 +1,7 @@
 #include "DeviceInfoConfig.h"
 
-#include "LogFile.h"
-#include "ResourceFile.h"
+#include "Host/LogFile.h"
+#include "Host/ResourceFile.h"
 
 #include <QFile>
 #include <QString>

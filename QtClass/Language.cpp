@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "ResourceFile.h"
+#include "Host/ResourceFile.h"
 #include "win32/langid.h"
 
 #include <QDebug>

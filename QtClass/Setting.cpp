@@ -1,6 +1,6 @@
 #include "Setting.h"
 
-#include "ResourceFile.h"
+#include "Host/ResourceFile.h"
 
 #include <QDebug>
 #include <QMap>

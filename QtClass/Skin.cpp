@@ -1,6 +1,6 @@
 #include "Skin.h"
 
-#include "ResourceFile.h"
+#include "Host/ResourceFile.h"
 #include "SkinStyle.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "SkinStyle.h"
 
-#include "ResourceFile.h"
+#include "Host/ResourceFile.h"
 #include "Setting.h"
 
 bool IsSkinStyle()

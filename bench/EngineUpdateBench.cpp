@@ -12,12 +12,12 @@
 // against it), so the engine's own cost shows as the difference: the
 // engine's phase must be within the bare one plus the pauses the engine
 // makes on purpose.
-#include "AppFileRead.h"
-#include "DevicePackets.h"
-#include "EngineTypes.h"
-#include "HdlcFrame.h"
-#include "MainControl.h"
-#include "ResourceFile.h"
+#include "Host/AppFileRead.h"
+#include "Host/DevicePackets.h"
+#include "Host/EngineTypes.h"
+#include "Host/HdlcFrame.h"
+#include "Host/MainControl.h"
+#include "Host/ResourceFile.h"
 
 #include "devsim/Card.h"
 #include "win32/clock.h"

@@ -1,7 +1,7 @@
 // Verifying the wizard's firmware package against a plain read of the same
 // file in the same 4096-byte blocks: what the checks cost on top of the I/O.
-#include "AppFileRead.h"
-#include "ResourceFile.h"
+#include "Host/AppFileRead.h"
+#include "Host/ResourceFile.h"
 
 #include <benchmark/benchmark.h>
 

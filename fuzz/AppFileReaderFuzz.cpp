@@ -7,9 +7,9 @@
 // unit as the reader walks it: bit 0 sets the fixed header fields (magic,
 // block size, header length), bit 1 the header CRC, bit 2 the block CRCs.
 // The reader then gets past its checks and into the data.
-#include "AppFileFormat.h"
-#include "AppFileRead.h"
-#include "Crc.h"
+#include "Host/AppFileFormat.h"
+#include "Host/AppFileRead.h"
+#include "Host/Crc.h"
 #include "FuzzSupport.h"
 
 #include <algorithm>

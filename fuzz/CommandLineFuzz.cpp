@@ -1,6 +1,6 @@
 // The wizard's command line: the input's NUL-separated pieces are the
 // arguments after the program's name.
-#include "CommandLine.h"
+#include "wizard/CommandLine.h"
 #include "FuzzSupport.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // dashboard-version decoders, and the board-class comparison that the
 // download makes of the class text the card sends. The input is the reply as the link delivered it, its buffer
 // exactly as long as what arrived.
-#include "DevicePackets.h"
+#include "Host/DevicePackets.h"
 #include "FuzzSupport.h"
-#include "MainControl.h"
+#include "Host/MainControl.h"
 
 #include <QByteArray>
 

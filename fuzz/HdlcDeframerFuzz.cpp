@@ -7,8 +7,8 @@
 // small one, so that over-long frames are common. The buffer is exactly as
 // long as the limit, so a byte stored past it is an ASan report.
 #include "FuzzSupport.h"
-#include "HdlcFrame.h"
-#include "PktQueue.h"
+#include "Host/HdlcFrame.h"
+#include "Host/PktQueue.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The port-name configuration reader over a file of the input's bytes, and
 // the friendly-name tests over what it read.
-#include "DeviceInfoConfig.h"
+#include "QtClass/DeviceInfoConfig.h"
 #include "FuzzSupport.h"
 
 #include <cstdlib>

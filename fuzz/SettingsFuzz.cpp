@@ -1,7 +1,7 @@
 // The settings reader (Qt's INI reader, as the wizard uses it) over a file
 // of the input's bytes.
 #include "FuzzSupport.h"
-#include "Setting.h"
+#include "QtClass/Setting.h"
 
 #include <cstdio>
 #include <string>

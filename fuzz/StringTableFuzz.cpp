@@ -4,7 +4,7 @@
 // Input: the language id to load, a line feed, then the table. Without a
 // line feed the whole input is the table and the id is the one chosen.
 #include "FuzzSupport.h"
-#include "Language.h"
+#include "QtClass/Language.h"
 
 #include <QBuffer>
 #include <QByteArray>

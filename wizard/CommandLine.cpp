@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "Singleton.h"
+#include "Host/Singleton.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 #include "EngineFacade.h"
 
 #include "CommandLine.h"
-#include "DeviceInfoConfig.h"
-#include "Language.h"
-#include "LogFile.h"
-#include "MainControl.h"
-#include "Setting.h"
-#include "Skin.h"
-#include "SkinStyle.h"
-#include "Win/DetectDashboard.h"
-#include "Win/DeviceManager.h"
+#include "QtClass/DeviceInfoConfig.h"
+#include "QtClass/Language.h"
+#include "Host/LogFile.h"
+#include "Host/MainControl.h"
+#include "QtClass/Setting.h"
+#include "QtClass/Skin.h"
+#include "QtClass/SkinStyle.h"
+#include "Host/Win/DetectDashboard.h"
+#include "Host/Win/DeviceManager.h"
 #include "win32/clock.h"
 
 #include <QApplication>
@@ -87,6 +87,7 @@ void MainControl::Init(bool bSilent)
         m_pControl->AddObserver(observer);
 
     loadFile();
+    m_pControl->SetPortNameTests(&IsPcuiPortName, &IsDiagPortName);
 
     if (!bSilent) {
         LoadLanguage();

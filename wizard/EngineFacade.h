@@ -4,7 +4,7 @@
 // questions and cleans up the work folder at the end.
 #pragma once
 
-#include "EngineTypes.h"
+#include "Host/EngineTypes.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-class CMainControl;
+class IUpdateEngine;
 class DetectDashboard;
 class QTimer;
 
@@ -23,7 +23,7 @@ class MainControl : public QObject {
 
 public:
     // Makes the engine; tests put a scripted one in its place.
-    using EngineFactory = std::function<CMainControl*(const QString& upgradeType, const QString& productId,
+    using EngineFactory = std::function<IUpdateEngine*(const QString& upgradeType, const QString& productId,
                                                       const QString& softwareVersion, const QString& binFilePath)>;
     static void SetEngineFactory(EngineFactory factory);
 
@@ -46,7 +46,7 @@ public:
     bool IsOnlyInstance();
     bool Exit();
 
-    CMainControl* Engine() const { return m_pControl; }
+    IUpdateEngine* Engine() const { return m_pControl; }
 
 public slots:
     void PublishStateChangedEvent(uint nState, uint nStateItem);
@@ -61,7 +61,7 @@ private:
     bool UpgradeProcessInSilent();
     void DestroyEngine();
 
-    CMainControl* m_pControl = nullptr;
+    IUpdateEngine* m_pControl = nullptr;
     QTimer* m_pSearchTimer = nullptr;
     char m_szPassword[20] = {};
     DetectDashboard* m_pDetectDashboard = nullptr;

@@ -1,9 +1,9 @@
 #include "InputDialog.h"
 
-#include "Language.h"
-#include "Skin.h"
-#include "SkinStyle.h"
-#include "TitleBar.h"
+#include "QtClass/Language.h"
+#include "QtClass/Skin.h"
+#include "QtClass/SkinStyle.h"
+#include "QtClass/TitleBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "MainDialog.h"
 
 #include "InputDialog.h"
-#include "Language.h"
-#include "MessageBox.h"
-#include "Setting.h"
-#include "Skin.h"
-#include "SkinStyle.h"
-#include "TitleBar.h"
+#include "QtClass/Language.h"
+#include "QtClass/MessageBox.h"
+#include "QtClass/Setting.h"
+#include "QtClass/Skin.h"
+#include "QtClass/SkinStyle.h"
+#include "QtClass/TitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "EngineFacade.h"
-#include "EngineTypes.h"
+#include "Host/EngineTypes.h"
 #include "WizardPage.h"
 
 #include <QFrame>

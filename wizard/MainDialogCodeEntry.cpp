@@ -2,8 +2,8 @@
 #include "MainDialog.h"
 
 #include "InputDialog.h"
-#include "Language.h"
-#include "SkinStyle.h"
+#include "QtClass/Language.h"
+#include "QtClass/SkinStyle.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 // The wizard window's pages, step strip and buttons.
 #include "MainDialog.h"
 
-#include "Language.h"
-#include "MessageBox.h"
-#include "Setting.h"
-#include "SkinStyle.h"
+#include "QtClass/Language.h"
+#include "QtClass/MessageBox.h"
+#include "QtClass/Setting.h"
+#include "QtClass/SkinStyle.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

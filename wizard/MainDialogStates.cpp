@@ -2,9 +2,9 @@
 // error boxes and the finish page.
 #include "MainDialog.h"
 
-#include "Language.h"
-#include "Setting.h"
-#include "SkinStyle.h"
+#include "QtClass/Language.h"
+#include "QtClass/Setting.h"
+#include "QtClass/SkinStyle.h"
 
 #include <QLabel>
 #include <QPushButton>

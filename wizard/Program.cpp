@@ -2,8 +2,8 @@
 // then the window or the unattended runs; the exit code is ErrorCode.
 #include "CommandLine.h"
 #include "EngineFacade.h"
-#include "EngineTypes.h"
-#include "LogFile.h"
+#include "Host/EngineTypes.h"
+#include "Host/LogFile.h"
 #include "MainDialog.h"
 #include "Program.h"
 

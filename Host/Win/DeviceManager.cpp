@@ -1,6 +1,5 @@
 #include "DeviceManager.h"
 
-#include "DeviceInfoConfig.h"
 #include "LogFile.h"
 #include "setupapi/setupapi.h"
 
@@ -80,16 +79,17 @@ bool MatchesAliasRow(const std::string& friendlyName, const char* key)
     return false;
 }
 
-bool IsPortOfKey(const std::string& friendlyName, const char* key)
+bool IsPortOfKey(const std::string& friendlyName, const char* key, CDeviceManager::PortNameTest pcuiTest,
+                 CDeviceManager::PortNameTest diagTest)
 {
     if (!Contains(friendlyName, "COM"))
         return false;
     if (Contains(friendlyName, key) || MatchesAliasRow(friendlyName, key))
         return true;
     if (std::strcmp(key, PCUI_PORT_KEY) == 0)
-        return IsPcuiPortName(friendlyName.c_str());
+        return pcuiTest != nullptr && pcuiTest(friendlyName.c_str());
     if (std::strcmp(key, APP_PORT_KEY) == 0)
-        return IsDiagPortName(friendlyName.c_str());
+        return diagTest != nullptr && diagTest(friendlyName.c_str());
     return false;
 }
 
@@ -201,7 +201,7 @@ bool CDeviceManager::FindCommPort(const char* key)
         std::string friendlyName;
         if (!ReadFriendlyName(list.Handle(), data, friendlyName))
             continue;
-        if (IsPortOfKey(friendlyName, key)) {
+        if (IsPortOfKey(friendlyName, key, m_pcuiNameTest, m_diagNameTest)) {
             port = PortNumberOf(friendlyName);
             found = true;
             break;

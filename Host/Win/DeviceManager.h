@@ -24,6 +24,16 @@ class CDeviceManager {
 public:
     CDeviceManager() = default;
 
+    // Tests of a friendly name that also mark the PC UI and diagnostic
+    // ports (the port-name configuration's, handed in by the owner); none
+    // by default.
+    using PortNameTest = bool (*)(const char* friendlyName);
+    void SetPortNameTests(PortNameTest pcui, PortNameTest diag)
+    {
+        m_pcuiNameTest = pcui;
+        m_diagNameTest = diag;
+    }
+
     // Finds the port for `key` among the present COM ports and stores its
     // number; the numbers stay as they were when none is found.
     bool FindCommPort(const char* key);
@@ -47,4 +57,6 @@ private:
     int m_nCommPort = 0;
     int m_nDiagPort = 0;
     int m_nModemPort = 0;  // never searched
+    PortNameTest m_pcuiNameTest = nullptr;
+    PortNameTest m_diagNameTest = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "MainControl.h"
+#include "Host/MainControl.h"
 
 #include <gtest/gtest.h>
 

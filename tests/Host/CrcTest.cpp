@@ -1,4 +1,4 @@
-#include "Crc.h"
+#include "Host/Crc.h"
 
 #include <gtest/gtest.h>
 

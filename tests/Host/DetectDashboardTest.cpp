@@ -1,6 +1,6 @@
-#include "DetectDashboard.h"
-#include "EngineTypes.h"
-#include "LogFile.h"
+#include "Host/Win/DetectDashboard.h"
+#include "Host/EngineTypes.h"
+#include "Host/LogFile.h"
 #include "OtherProcess.h"
 #include "TestEnv.h"
 

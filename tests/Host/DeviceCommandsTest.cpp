@@ -2,8 +2,8 @@
 // request on the wire, and the outcome for a good reply, a short reply, a
 // NAK and silence (attempts counted).
 #include "CardFraming.h"
-#include "EngineTypes.h"
-#include "MainControl.h"
+#include "Host/EngineTypes.h"
+#include "Host/MainControl.h"
 #include "PtyPeer.h"
 #include "TestEnv.h"
 #include "win32/clock.h"

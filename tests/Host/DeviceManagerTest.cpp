@@ -1,7 +1,6 @@
-#include "DeviceInfoConfig.h"
-#include "DeviceManager.h"
+#include "Host/Win/DeviceManager.h"
 #include "FakeSysfs.h"
-#include "LogFile.h"
+#include "Host/LogFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -118,15 +117,15 @@ TEST_F(DeviceManagerTest, FailedSearchKeepsTheNumbersAndWritesNoExit)
     EXPECT_EQ(std::string::npos, added.find("exit"));
 }
 
-TEST_F(DeviceManagerTest, PortNameConfigurationAddsFragments)
+// The owner's port-name tests (the configuration's) mark more ports.
+TEST_F(DeviceManagerTest, PortNameTestsAddPorts)
 {
     WriteTable(Port("ttyUSB_qarv_pcui (COM3)") + Port("ttyUSB_qarv_diag (COM4)"));
     EXPECT_FALSE(m_manager.FindCommPort(PCUI_PORT_KEY));
+    EXPECT_FALSE(m_manager.FindCommPort(APP_PORT_KEY));
 
-    testenv::WriteFile("DeviceInfo.xml",
-                       "<DeviceInfo><DeviceReg><PCUI><element name=\"ttyUSB_qarv_pcui\"/></PCUI>"
-                       "<Diag><element name=\"ttyUSB_qarv_diag\"/></Diag></DeviceReg></DeviceInfo>");
-    ASSERT_TRUE(readConfigFile("DeviceInfo.xml"));
+    m_manager.SetPortNameTests([](const char* name) { return std::string(name).find("_pcui") != std::string::npos; },
+                               [](const char* name) { return std::string(name).find("_diag") != std::string::npos; });
     EXPECT_TRUE(m_manager.FindCommPort(PCUI_PORT_KEY));
     EXPECT_EQ(3, m_manager.GetCommPort());
     EXPECT_TRUE(m_manager.FindCommPort(APP_PORT_KEY));

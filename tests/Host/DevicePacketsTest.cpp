@@ -1,4 +1,4 @@
-#include "DevicePackets.h"
+#include "Host/DevicePackets.h"
 
 #include <gtest/gtest.h>
 

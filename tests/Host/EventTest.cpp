@@ -1,5 +1,5 @@
-#include "Event.h"
-#include "LogFile.h"
+#include "Host/Event.h"
+#include "Host/LogFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

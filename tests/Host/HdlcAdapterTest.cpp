@@ -1,5 +1,5 @@
-#include "HdlcAdapter.h"
-#include "LogFile.h"
+#include "Host/HdlcAdapter.h"
+#include "Host/LogFile.h"
 #include "PtyPeer.h"
 #include "TestEnv.h"
 

@@ -1,5 +1,5 @@
-#include "Crc.h"
-#include "HdlcFrame.h"
+#include "Host/Crc.h"
+#include "Host/HdlcFrame.h"
 
 #include <gtest/gtest.h>
 

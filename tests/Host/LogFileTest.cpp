@@ -1,4 +1,4 @@
-#include "LogFile.h"
+#include "Host/LogFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "LogFile.h"
-#include "PktQueue.h"
+#include "Host/LogFile.h"
+#include "Host/PktQueue.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

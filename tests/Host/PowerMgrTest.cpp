@@ -1,4 +1,4 @@
-#include "PowerMgr.h"
+#include "Host/Win/PowerMgr.h"
 #include "win32/power.h"
 #include "win32/win32.h"
 

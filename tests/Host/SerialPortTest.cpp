@@ -1,6 +1,6 @@
-#include "LogFile.h"
+#include "Host/LogFile.h"
 #include "PtyPeer.h"
-#include "SerialPort.h"
+#include "Host/Win/SerialPort.h"
 #include "TestEnv.h"
 
 #include "win32/comm.h"

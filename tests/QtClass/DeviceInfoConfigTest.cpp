@@ -1,6 +1,6 @@
-#include "DeviceInfoConfig.h"
-#include "LogFile.h"
-#include "ResourceFile.h"
+#include "QtClass/DeviceInfoConfig.h"
+#include "Host/LogFile.h"
+#include "Host/ResourceFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Choosing the language and loading the string table. The table's state is
 // module-wide and only ever grows, so every case that loads runs in a
 // process of its own (each case is its own CTest test).
-#include "Language.h"
-#include "Setting.h"
+#include "QtClass/Language.h"
+#include "QtClass/Setting.h"
 
 #include "TestEnv.h"
 

@@ -1,8 +1,8 @@
 // The dialog shell and the skinned message box: results, geometry, mask.
-#include "ExtendDialog.h"
-#include "MessageBox.h"
+#include "QtClass/ExtendDialog.h"
+#include "QtClass/MessageBox.h"
 #include "QtTestApp.h"
-#include "SkinStyle.h"
+#include "QtClass/SkinStyle.h"
 
 #include <gtest/gtest.h>
 

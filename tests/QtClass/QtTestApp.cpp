@@ -1,7 +1,7 @@
 #include "QtTestApp.h"
 
-#include "ResourceFile.h"
-#include "Setting.h"
+#include "Host/ResourceFile.h"
+#include "QtClass/Setting.h"
 
 #include <QApplication>
 #include <QFile>

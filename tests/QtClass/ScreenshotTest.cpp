@@ -1,11 +1,11 @@
 // Renders the title bar and a message box, skin on and off, to PNG files
 // under the build folder for a person to look at.
-#include "Skin.h"
-#include "ExtendDialog.h"
-#include "MessageBox.h"
+#include "QtClass/Skin.h"
+#include "QtClass/ExtendDialog.h"
+#include "QtClass/MessageBox.h"
 #include "QtTestApp.h"
-#include "SkinStyle.h"
-#include "TitleBar.h"
+#include "QtClass/SkinStyle.h"
+#include "QtClass/TitleBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The settings file: written into the work folder, read once, looked up by
 // key, and removed with the folder at the end of a run.
-#include "Setting.h"
+#include "QtClass/Setting.h"
 
 #include "TestEnv.h"
 

@@ -1,10 +1,10 @@
 // Start-up loaders: page pictures and icon always, skin pictures and the
 // rewritten style sheet only with the skin switched on.
-#include "Skin.h"
+#include "QtClass/Skin.h"
 #include "OtherProcess.h"
 #include "QtTestApp.h"
-#include "Setting.h"
-#include "SkinStyle.h"
+#include "QtClass/Setting.h"
+#include "QtClass/SkinStyle.h"
 #include "win32/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The compiled-in style sheet: it survives being joined into one line, and
 // its object-name rules reach the widgets they are meant for.
-#include "Skin.h"
+#include "QtClass/Skin.h"
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The title bar: its parts, dragging its owner, maximize and restore.
-#include "Language.h"
+#include "QtClass/Language.h"
 #include "QtTestApp.h"
-#include "Setting.h"
-#include "TitleBar.h"
+#include "QtClass/Setting.h"
+#include "QtClass/TitleBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The real FlashmateEx around the real wizard, unattended.
 #include "LauncherRun.h"
 
-#include "AppFileRead.h"
+#include "Host/AppFileRead.h"
 #include "TestEnv.h"
 #include "devsim/Card.h"
 #include "win32/win32.h"

@@ -1,5 +1,5 @@
-#include "DetectDashboard.h"
-#include "ResourceFile.h"
+#include "Host/Win/DetectDashboard.h"
+#include "Host/ResourceFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // close by the window system, which counts as Cancel.
 #include "WindowTestKit.h"
 
-#include "InputDialog.h"
-#include "TitleBar.h"
+#include "wizard/InputDialog.h"
+#include "QtClass/TitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // The facade's device-search timer, tick by tick, over a scripted engine.
-#include "CommandLine.h"
-#include "EngineFacade.h"
-#include "MainControl.h"
+#include "wizard/CommandLine.h"
+#include "wizard/EngineFacade.h"
+#include "ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,34 +11,6 @@
 #include <vector>
 
 namespace {
-
-class ScriptedEngine : public CMainControl {
-public:
-    ScriptedEngine() : CMainControl("dashboard", "Dashboard", "V1", "") {}
-
-    bool Init() override { return true; }
-    bool SetCurState(unsigned int command) override
-    {
-        orders.push_back(command);
-        return true;
-    }
-    bool IsPortFound() const override { return portFound; }
-    bool IsBoardChecked() override { return boardChecked; }
-    bool NeedPassword() const override { return false; }
-    bool IsCDMA() const override { return cdma; }
-    int32_t GetIdType() const override { return 2; }
-    bool DownLoadCode() override
-    {
-        ++downloads;
-        return true;
-    }
-
-    std::vector<unsigned int> orders;
-    bool portFound = false;
-    bool boardChecked = false;
-    bool cdma = false;
-    int downloads = 0;
-};
 
 class Recorder : public IStateChange {
 public:
@@ -68,6 +40,7 @@ protected:
     {
         MainControl::SetEngineFactory([this](const QString&, const QString&, const QString&, const QString&) {
             m_engine = new ScriptedEngine();
+            m_engine->idType = 2;
             return m_engine;
         });
         m_facade = std::make_unique<MainControl>();

@@ -3,7 +3,7 @@
 // second thread.
 #include "WindowTestKit.h"
 
-#include "Language.h"
+#include "QtClass/Language.h"
 
 #include <QApplication>
 #include <QLabel>

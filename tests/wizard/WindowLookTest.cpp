@@ -2,9 +2,9 @@
 // step strip and its refusal to close.
 #include "WindowTestKit.h"
 
-#include "Language.h"
+#include "QtClass/Language.h"
 #include "OtherProcess.h"
-#include "TitleBar.h"
+#include "QtClass/TitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

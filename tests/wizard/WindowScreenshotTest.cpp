@@ -3,7 +3,7 @@
 // person to look at.
 #include "WindowTestKit.h"
 
-#include "InputDialog.h"
+#include "wizard/InputDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "WindowTestKit.h"
 
-#include "CommandLine.h"
+#include "wizard/CommandLine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,15 +86,6 @@ void UseSettings(const QMap<QString, QString>& changes)
 void UseLocale(const char* locale)
 {
     ::setenv("LC_ALL", locale, 1);
-}
-
-bool ScriptedEngine::CheckPassword(const char* szPassword)
-{
-    codes.emplace_back(szPassword);
-    if (QString::fromLatin1(szPassword) == acceptedCode)
-        return true;
-    ErrorCode = ERR_CHECK_PASSWORD;
-    return false;
 }
 
 BoxAnswerer::BoxAnswerer(QStringList answers, std::function<void()> onBox)

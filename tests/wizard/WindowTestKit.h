@@ -3,9 +3,9 @@
 // real wizard window over it, and an answerer for modal boxes.
 #pragma once
 
-#include "EngineFacade.h"
-#include "MainControl.h"
-#include "MainDialog.h"
+#include "wizard/EngineFacade.h"
+#include "ScriptedEngine.h"
+#include "wizard/MainDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -39,50 +39,6 @@ void UseSettings(const QMap<QString, QString>& changes);
 
 // Chooses the language the wizard picks at start.
 void UseLocale(const char* locale);
-
-// An engine without a device: it answers the facade from its fields.
-class ScriptedEngine : public CMainControl {
-public:
-    ScriptedEngine() : CMainControl("dashboard", "Dashboard", "V1", "") {}
-
-    bool Init() override
-    {
-        if (onInit)
-            onInit();
-        return true;
-    }
-    bool SetCurState(unsigned int) override { return true; }
-    bool Exit() override
-    {
-        ++exits;
-        return true;
-    }
-    QString GetUpgradeType() const override { return upgradeType; }
-    bool IsPortFound() const override { return false; }
-    bool IsBoardChecked() override { return false; }
-    bool NeedPassword() const override { return needPassword; }
-    bool CheckPassword(const char* szPassword) override;
-    bool DownLoadCode() override
-    {
-        ++downloads;
-        if (onDownload)
-            onDownload();
-        return downloadStarts;
-    }
-    QStringList GetBoardInfo() override { return board; }
-
-    QString upgradeType = "dashboard";
-    QStringList board = {"COM7", "Connected", "11.608.10.01.00", "11.608.12.02.00", "356789012345678",
-                         "Normal"};
-    bool needPassword = false;
-    QString acceptedCode = "123456";
-    std::vector<QByteArray> codes;  // every code handed to the engine
-    bool downloadStarts = true;
-    int downloads = 0;
-    int exits = 0;
-    std::function<void()> onInit;
-    std::function<void()> onDownload;
-};
 
 // Clicks through the modal boxes that open while it lives: the n-th box
 // gets the button captioned answers[n]; every box's text is kept.

@@ -1,6 +1,6 @@
 #include "PackageCheck.h"
 
-#include "Crc.h"
+#include "Host/Crc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "PackageWriter.h"
 
-#include "AppFileFormat.h"
-#include "Crc.h"
+#include "Host/AppFileFormat.h"
+#include "Host/Crc.h"
 
 #include <algorithm>
 #include <cstring>

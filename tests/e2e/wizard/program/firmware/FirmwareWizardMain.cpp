@@ -1,6 +1,6 @@
 // The wizard built for a firmware update: the same program with the
 // settings of a firmware build in place of the shipped ones.
-#include "Program.h"
+#include "wizard/Program.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 // with a simulated card (or none) in the device table.
 #pragma once
 
-#include "AppFileRead.h"
+#include "Host/AppFileRead.h"
 #include "TestEnv.h"
 #include "devsim/Card.h"
 

@@ -1,5 +1,5 @@
 #include "PackageBuilder.h"
-#include "PackageCheck.h"
+#include "pkgtool/PackageCheck.h"
 
 #include <gtest/gtest.h>
 

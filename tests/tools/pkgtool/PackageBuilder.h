@@ -2,9 +2,9 @@
 // edits that damage them.
 #pragma once
 
-#include "AppFileFormat.h"
-#include "Crc.h"
-#include "PackageWriter.h"
+#include "Host/AppFileFormat.h"
+#include "Host/Crc.h"
+#include "pkgtool/PackageWriter.h"
 
 #include <cstring>
 #include <string>

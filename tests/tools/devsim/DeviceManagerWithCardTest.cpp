@@ -2,7 +2,7 @@
 // two were written apart, so each checks the other's reading of the format.
 #include "CardFixture.h"
 
-#include "DeviceManager.h"
+#include "Host/Win/DeviceManager.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // report the engine makes, in order.
 #pragma once
 
-#include "EngineTypes.h"
-#include "MainControl.h"
-#include "ResourceFile.h"
+#include "Host/EngineTypes.h"
+#include "Host/MainControl.h"
+#include "Host/ResourceFile.h"
 #include "TestEnv.h"
 
 #include "devsim/Card.h"

@@ -3,7 +3,7 @@
 // restore, and the failures with the code each one ends with.
 #include "EngineFixture.h"
 
-#include "AppFileRead.h"
+#include "Host/AppFileRead.h"
 
 #include <map>
 

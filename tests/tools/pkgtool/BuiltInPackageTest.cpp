@@ -1,5 +1,5 @@
-#include "AppFileRead.h"
-#include "ResourceFile.h"
+#include "Host/AppFileRead.h"
+#include "Host/ResourceFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

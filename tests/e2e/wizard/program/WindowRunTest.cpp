@@ -6,9 +6,9 @@
 #include "OtherProcess.h"
 #include "WizardRun.h"
 
-#include "InputDialog.h"
-#include "MainDialog.h"
-#include "Program.h"
+#include "wizard/InputDialog.h"
+#include "wizard/MainDialog.h"
+#include "wizard/Program.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "AppFileRead.h"
-#include "EngineTypes.h"
-#include "LogFile.h"
+#include "Host/AppFileRead.h"
+#include "Host/EngineTypes.h"
+#include "Host/LogFile.h"
 #include "PackageBuilder.h"
 #include "TestEnv.h"
 
