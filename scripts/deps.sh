@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsystemd-dev
+  libasound2-dev
   libsodium-dev libsqlite3-dev
   xorriso
   fonts-dejavu-core
