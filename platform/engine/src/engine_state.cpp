@@ -78,6 +78,10 @@ void Engine::Reset()
     }
     // Held answers go with the script; what they hold is released here,
     // outside the lock.
+    if (SipStack* stack = ExistingStack()) {
+        stack->Restart();
+        stack->Release();
+    }
 }
 
 unsigned Engine::NewObjectId()

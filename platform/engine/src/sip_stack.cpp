@@ -129,6 +129,18 @@ void SipStack::ShutDown()
     StopLocked();
 }
 
+void SipStack::Restart()
+{
+    m_params->ClearAll();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_backend->Stop();
+    m_registrations.clear();
+    m_state = ZOPH_STACK_STATE_READY;
+    if (m_log >= 0)
+        ::close(m_log);
+    m_log = -1;
+}
+
 void SipStack::StopLocked()
 {
     m_backend->Stop();

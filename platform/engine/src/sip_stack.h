@@ -34,6 +34,9 @@ public:
     void ShutDown();
     // The network's state changed: OnNetStateChange, posted.
     void ReportNetState(bool ok);
+    // Back to READY, without parameters, registrations or log, as a new
+    // script starts.
+    void Restart();
 
 private:
     ~SipStack() override;

@@ -161,9 +161,12 @@ HRESULT UserCfg::raw_InsertListItem(BSTR list, BSTR text, LONG position)
         const HRESULT hr = EnterOpen(L"InsertListItem", {ArgText(list), ArgText(text), ArgText(position)});
         if (FAILED(hr))
             return hr;
-        if (position < 0)
-            return PositionFailure();
         std::string error;
+        long count = 0;
+        if (!m_file->ListCount(StoreBytes(list), count, error))
+            return StoreFailure(error);
+        if (position < 0 || position > count)
+            return PositionFailure();
         return m_file->InsertListItem(StoreBytes(list), position, StoreBytes(text), error) ? S_OK
                                                                                              : StoreFailure(error);
     });

@@ -62,6 +62,12 @@ struct LoginAnswer {
 // One report of a registration: the state GetRegState answers from then
 // on, and the state the event itself carries (the same unless given).
 struct RegReport {
+    RegReport() = default;
+    RegReport(ZOPH_SIP_REG_STATE state, std::optional<ZOPH_SIP_REG_STATE> eventState = std::nullopt)
+        : state(state), eventState(eventState)
+    {
+    }
+
     ZOPH_SIP_REG_STATE state = ZOPH_REG_STATE_REGISTERED;
     std::optional<ZOPH_SIP_REG_STATE> eventState;
 };
@@ -95,8 +101,9 @@ struct Call {
     std::vector<std::pair<std::wstring, std::wstring>> params;
 };
 
-// Forgets everything scripted and recorded (not the objects, the stack's
-// state or its registrations).
+// Forgets everything scripted and recorded, and puts the SIP stack back to
+// READY without parameters, registrations or log. Objects and their
+// subscriptions stay.
 void Reset();
 
 // Creation of a class fails with hr; OleRun of its new objects answers hr.
