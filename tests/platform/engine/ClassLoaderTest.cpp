@@ -288,3 +288,30 @@ TEST(ClassLoader, ListsAreTakenUpTo1024TextsAndALaterRowReplacesAnEarlierOne)
     EXPECT_EQ(host.findClass(login.c_str()), &extra);
     EXPECT_EQ(host.tableSize(), before + 1024);
 }
+
+TEST(ClassLoader, UnknownClassesAndInterfacesAreFailuresNeverThrows)
+{
+    EngineHost host;
+    const IID foreign = com::GuidFromText("{0F0E0D0C-0B0A-0908-0706-0504030201FF}");
+    IUnknown* object = reinterpret_cast<IUnknown*>(&host);
+    EXPECT_EQ(host.create(CLSID_ZophLogin, foreign, CLSCTX_ALL, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+
+    // The module itself, asked for what it does not serve.
+    const HMODULE module = LoadLibraryW(win32::WideFromUtf8(host.Folder() + "ZophUC.so").c_str());
+    ASSERT_NE(module, nullptr);
+    const auto entry = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject"));
+    ASSERT_NE(entry, nullptr);
+    void* factory = &host;
+    EXPECT_EQ(entry(CLSID_ZophAudio, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(factory, nullptr);
+    EXPECT_EQ(entry(CLSID_ZophLogin, foreign, &factory), E_NOINTERFACE);
+    EXPECT_EQ(factory, nullptr);
+    ASSERT_EQ(entry(CLSID_ZophLogin, IID_IClassFactory, &factory), S_OK);
+    auto* made = static_cast<IClassFactory*>(factory);
+    EXPECT_EQ(made->CreateInstance(nullptr, foreign, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(made->CreateInstance(reinterpret_cast<IUnknown*>(&host), IID_IUnknown, reinterpret_cast<void**>(&object)),
+              CLASS_E_NOAGGREGATION);
+    made->Release();
+}
