@@ -184,3 +184,14 @@ bool RemoveFile(const QString& strFileName)
         return false;
     return QFile::remove(strFileName);
 }
+
+uint32_t CAppFileReader::GetTotalDataLength() const
+{
+    uint32_t total = 0;
+    for (int32_t unit = 0; unit < m_nUnitCount; ++unit) {
+        UnitHeader header{};
+        GetUnitHeader(unit, &header);
+        total += header.dwDataLength;
+    }
+    return total;
+}

@@ -32,6 +32,8 @@ public:
 
     // -1 before a file was set, then the number of units verified so far.
     int32_t GetUnitCount() const { return m_nUnitCount; }
+    // The units' data lengths added up (0 with no package).
+    uint32_t GetTotalDataLength() const;
     // Copies the header of unit `nUnit`; zeros when there is no such unit.
     void GetUnitHeader(int nUnit, UnitHeader* pHeader) const;
     // File offset of the unit's first data byte, -1 when there is no such unit.

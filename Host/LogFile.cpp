@@ -1,5 +1,7 @@
 #include "LogFile.h"
 
+#include "Singleton.h"
+
 #include <QDebug>
 
 #include <atomic>
@@ -16,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Tracing threads may meet at the first trace, so the instance is made
-// under a lock and published atomically.
-std::atomic<CLogFile*> g_pLogFile{nullptr};
-std::mutex g_instanceLock;
 
 // Roll over only above this size, not at it.
 constexpr off_t kRollOverSize = 10 * 1024 * 1024;
@@ -147,25 +144,9 @@ void CLogFile::RollOver()
         std::rename(m_szFileName, backup.c_str());
 }
 
-CLogFile* CLogFile::GetInstance()
-{
-    CLogFile* log = g_pLogFile.load(std::memory_order_acquire);
-    if (log != nullptr)
-        return log;
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    log = g_pLogFile.load(std::memory_order_relaxed);
-    if (log == nullptr) {
-        log = new CLogFile();
-        g_pLogFile.store(log, std::memory_order_release);
-    }
-    return log;
-}
+CLogFile* CLogFile::GetInstance() { return Singleton<CLogFile>::Get(); }
 
-void CLogFile::ReleaseInstance()
-{
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    delete g_pLogFile.exchange(nullptr);
-}
+void CLogFile::ReleaseInstance() { Singleton<CLogFile>::Release(); }
 
 CLogFile::~CLogFile()
 {

@@ -3,6 +3,8 @@
 // the call returns.
 #pragma once
 
+#include "Singleton.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -24,6 +26,7 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
 private:
+    friend class Singleton<CLogFile>;
     CLogFile();
     ~CLogFile();
 

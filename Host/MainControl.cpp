@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 
 namespace {
-constexpr const char* kSource = "Host\\HOST_MainControl";
 // Real milliseconds between two cuts of a handler's reply wait while the
 // engine is being ended.
 constexpr int kCutWaitsEveryMs = 10;

@@ -9,7 +9,6 @@
 // The reader then gets past its checks and into the data.
 #include "AppFileFormat.h"
 #include "Crc.h"
-#include "DownloadPackage.h"
 #include "FuzzSupport.h"
 
 #include <algorithm>
@@ -67,13 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = fuzz::WriteScratchFile("package.bin", file.data(), file.size());
 
     CAppFileReader reader;
-    int32_t unitCount = 0;
-    uint32_t totalSize = 0;
-    if (!OpenDownLoadFile(reader, QString::fromStdString(path), unitCount, totalSize)) {
+    if (!reader.SetAppFileName(QString::fromStdString(path))) {
         fuzz::Keep(reader.GetUnitCount());
         return 0;
     }
-    fuzz::Keep(totalSize);
+    const int32_t unitCount = reader.GetUnitCount();
+    fuzz::Keep(reader.GetTotalDataLength());
 
     std::vector<char> block(UNIT_BLOCK_SIZE);
     for (int32_t unit = 0; unit < unitCount; ++unit) {

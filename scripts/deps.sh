@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsystemd-dev
   libasound2-dev
+  libpugixml-dev
   libsodium-dev libsqlite3-dev
   xorriso
   fonts-dejavu-core

@@ -1,25 +1,14 @@
 #include "CommandLine.h"
 
+#include "Singleton.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-CCommandLine* g_pCommandLine = nullptr;
-}  // namespace
+CCommandLine* CCommandLine::GetInstance() { return Singleton<CCommandLine>::Get(); }
 
-CCommandLine* CCommandLine::GetInstance()
-{
-    if (g_pCommandLine == nullptr)
-        g_pCommandLine = new CCommandLine();
-    return g_pCommandLine;
-}
-
-void CCommandLine::ReleaseInstance()
-{
-    delete g_pCommandLine;
-    g_pCommandLine = nullptr;
-}
+void CCommandLine::ReleaseInstance() { Singleton<CCommandLine>::Release(); }
 
 void CCommandLine::SetPassword(const char* code)
 {

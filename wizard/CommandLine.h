@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+template <typename T>
+class Singleton;
+
 class CCommandLine {
 public:
     static CCommandLine* GetInstance();
@@ -19,6 +22,7 @@ public:
     CCommandLine& operator=(const CCommandLine&) = delete;
 
 private:
+    friend class Singleton<CCommandLine>;
     CCommandLine() = default;
     void SetPassword(const char* code);
 

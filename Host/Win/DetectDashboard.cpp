@@ -2,24 +2,15 @@
 
 #include "EngineTypes.h"
 #include "LogFile.h"
+#include "Singleton.h"
 
 namespace {
-DetectDashboard* g_pDetectDashboard = nullptr;
 constexpr const char* kSource = "Host\\Win\\DetectDashboard";
 }  // namespace
 
-DetectDashboard* DetectDashboard::GetInstance()
-{
-    if (g_pDetectDashboard == nullptr)
-        g_pDetectDashboard = new DetectDashboard();
-    return g_pDetectDashboard;
-}
+DetectDashboard* DetectDashboard::GetInstance() { return Singleton<DetectDashboard>::Get(); }
 
-void DetectDashboard::ReleaseInstance()
-{
-    delete g_pDetectDashboard;
-    g_pDetectDashboard = nullptr;
-}
+void DetectDashboard::ReleaseInstance() { Singleton<DetectDashboard>::Release(); }
 
 DetectDashboard::DetectDashboard()
 {

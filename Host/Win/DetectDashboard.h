@@ -5,6 +5,9 @@
 
 #include "win32/win32.h"
 
+template <typename T>
+class Singleton;
+
 class DetectDashboard {
 public:
     static DetectDashboard* GetInstance();
@@ -16,6 +19,7 @@ public:
     DetectDashboard& operator=(const DetectDashboard&) = delete;
 
 private:
+    friend class Singleton<DetectDashboard>;
     DetectDashboard();
     ~DetectDashboard();
 

@@ -2,16 +2,20 @@
 // per process; the layer holds one sleep inhibitor for it.
 #pragma once
 
+template <typename T>
+class Singleton;
+
 class PowerMgr {
 public:
     static PowerMgr* GetInstance();
+    // Lets the PC sleep again and deletes the instance.
     static void ReleaseInstance();
 
     bool PreventSleep();
     bool AllowSleep();
 
-    virtual ~PowerMgr() = default;
-
 private:
+    friend class Singleton<PowerMgr>;
     PowerMgr() = default;
+    ~PowerMgr();
 };

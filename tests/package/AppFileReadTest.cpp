@@ -1,5 +1,4 @@
 #include "AppFileRead.h"
-#include "DownloadPackage.h"
 #include "EngineTypes.h"
 #include "LogFile.h"
 #include "PackageBuilder.h"
@@ -29,15 +28,12 @@ class AppFileReadTest : public ::testing::Test {
 protected:
     void SetUp() override { ErrorCode = ERR_NONE; }
 
-    // Writes `package`, clears the trace and opens it the way the engine does.
+    // Writes `package`, clears the trace and opens it.
     bool Open(const std::string& package)
     {
         testenv::WriteFile(m_path, package);
         testenv::WriteFile(std::getenv("FLASHMATE_LOG"), "");
-        ErrorCode = ERR_NONE;
-        m_unitCount = -7;
-        m_totalSize = 7;
-        return OpenDownLoadFile(m_reader, QString::fromStdString(m_path), m_unitCount, m_totalSize);
+        return m_reader.SetAppFileName(QString::fromStdString(m_path));
     }
 
     static std::string TraceText() { return testenv::ReadFile(std::getenv("FLASHMATE_LOG")); }
@@ -50,26 +46,18 @@ protected:
         return count;
     }
 
-    // A refused package: ErrorCode 18, the engine's figures untouched, the
-    // one reason traced, and no unit listed beyond `listed`.
+    // A refused package: the one reason traced, and no unit listed beyond
+    // `listed`.
     void ExpectRefused(const std::string& reason, int listed, const std::string& what)
     {
-        EXPECT_EQ(ERR_BIN_FILE, ErrorCode.load()) << what;
-        EXPECT_EQ(-7, m_unitCount) << what;
-        EXPECT_EQ(7u, m_totalSize) << what;
         const std::string trace = TraceText();
         EXPECT_EQ(1, Count(trace, reason)) << what << "\n" << trace;
-        EXPECT_EQ(1, Count(trace, "Host\\HOST_MainControl: OpenDownLoadFile: "
-                                  "exit(FALSE == m_UpdateBinFile.SetAppFileName(csDownloadFileName))"))
-            << what;
-        EXPECT_EQ(3, Count(trace, "\n")) << what << "\n" << trace;  // enter, the reason, exit: nothing else
+        EXPECT_EQ(1, Count(trace, "\n")) << what << "\n" << trace;  // the reason, nothing else
         EXPECT_EQ(-1, m_reader.GetUnitDataOffset(listed)) << what;
     }
 
     std::string m_path = testenv::PrivateDir() + "/package.bin";
     CAppFileReader m_reader;
-    int32_t m_unitCount = 0;
-    uint32_t m_totalSize = 0;
 };
 
 const std::string kHeaderFailed = "Host\\AppFileRead: VerifyUnitDataContent: Verify the data block failed!";
@@ -81,12 +69,9 @@ const std::string kBlockShort = "Host\\AppFileRead: VerifyUnitDataContent: Read 
 TEST_F(AppFileReadTest, GoodPackageGivesUnitsOffsetsAndReads)
 {
     ASSERT_TRUE(Open(GoodPackage()));
-    EXPECT_EQ(2, m_unitCount);
-    EXPECT_EQ(4097u + 5u, m_totalSize);
-    EXPECT_EQ(ERR_NONE, ErrorCode.load());
-    const std::string trace = TraceText();
-    EXPECT_EQ(1, Count(trace, "Host\\HOST_MainControl: OpenDownLoadFile: enter\n"));
-    EXPECT_EQ(1, Count(trace, "Host\\HOST_MainControl: OpenDownLoadFile: exit\n"));
+    EXPECT_EQ(2, m_reader.GetUnitCount());
+    EXPECT_EQ(4097u + 5u, m_reader.GetTotalDataLength());
+    EXPECT_EQ("", TraceText());
 
     UnitHeader header;
     m_reader.GetUnitHeader(1, &header);
@@ -124,8 +109,8 @@ TEST_F(AppFileReadTest, SmallestPackageHoldsOneEmptyUnit)
 
     // 190 bytes: the padding runs past the end, which ends the unit loop.
     ASSERT_TRUE(Open(package.substr(0, 190)));
-    EXPECT_EQ(1, m_unitCount);
-    EXPECT_EQ(0u, m_totalSize);
+    EXPECT_EQ(1, m_reader.GetUnitCount());
+    EXPECT_EQ(0u, m_reader.GetTotalDataLength());
     ASSERT_TRUE(m_reader.MoveToUnitBegin(0));
     char buffer[16];
     EXPECT_EQ(0, m_reader.ReadUnitData(0, buffer, sizeof(buffer)));
@@ -219,12 +204,7 @@ TEST_F(AppFileReadTest, TruncatedPackagesAreRefused)
 
 TEST_F(AppFileReadTest, MissingFileIsRefused)
 {
-    ErrorCode = ERR_NONE;
-    int32_t count = -7;
-    uint32_t total = 7;
-    EXPECT_FALSE(OpenDownLoadFile(m_reader, QString::fromStdString(m_path), count, total));
-    EXPECT_EQ(ERR_BIN_FILE, ErrorCode.load());
-    EXPECT_EQ(-7, count);
+    EXPECT_FALSE(m_reader.SetAppFileName(QString::fromStdString(m_path + ".missing")));
     EXPECT_FALSE(m_reader.SetAppFileName(QString()));
     EXPECT_EQ(-1, m_reader.GetUnitDataOffset(0));
 }

@@ -1,5 +1,4 @@
 #include "AppFileRead.h"
-#include "DownloadPackage.h"
 #include "ResourceFile.h"
 #include "TestEnv.h"
 
@@ -15,11 +14,9 @@ TEST(BuiltInPackage, IsWrittenOutVerifiedAndHoldsTheCdImage)
     const QString file = QString::fromStdWString(path);
 
     CAppFileReader reader;
-    int32_t units = 0;
-    uint32_t total = 0;
-    ASSERT_TRUE(OpenDownLoadFile(reader, file, units, total));
-    EXPECT_EQ(2, units);
-    EXPECT_EQ(128u + 9881600u, total);
+    ASSERT_TRUE(reader.SetAppFileName(file));
+    EXPECT_EQ(2, reader.GetUnitCount());
+    EXPECT_EQ(128u + 9881600u, reader.GetTotalDataLength());
     EXPECT_EQ(92 + 100, reader.GetUnitDataOffset(0));
     EXPECT_EQ(92 + 228 + 4924, reader.GetUnitDataOffset(1));
 

@@ -17,7 +17,7 @@ void SetPrivateDir(const std::string& dir);
 int main(int argc, char** argv)
 {
     // Defaults a test run may override from outside.
-    ::setenv("WIN32_TIME_SCALE", "0.01", 0);
+    ::setenv("WIN32_TIME_SCALE", TEST_TIME_SCALE, 0);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleMock(&argc, argv);
 

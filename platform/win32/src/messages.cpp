@@ -196,8 +196,8 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         Lock lock = LockState();
         queue = window->queue;
     }
-    if (queue == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (queue == nullptr || queue->IsClosed()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // its thread has ended
         return FALSE;
     }
     if (win32::user::TakeFailure(hWnd) || !queue->Post(win32::user::MakeMessage(hWnd, Msg, wParam, lParam))) {

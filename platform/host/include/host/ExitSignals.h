@@ -1,0 +1,32 @@
+// SIGINT and SIGTERM as exit requests: blocked in every thread, taken by a
+// thread of their own, each posted to the host's UI thread.
+#pragma once
+
+#include "host/DashboardHost.h"
+
+#include <atomic>
+#include <thread>
+
+namespace host {
+
+// Blocks SIGINT and SIGTERM in the calling thread and in the threads it
+// starts afterwards. Call first thing in main, before any thread starts.
+void BlockExitSignals();
+
+class ExitSignals
+{
+public:
+    // The host must outlive this object.
+    explicit ExitSignals(DashboardHost& host);
+    ~ExitSignals();
+
+    ExitSignals(const ExitSignals&) = delete;
+    ExitSignals& operator=(const ExitSignals&) = delete;
+
+private:
+    DashboardHost& m_host;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+}  // namespace host

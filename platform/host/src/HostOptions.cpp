@@ -1,0 +1,51 @@
+#include "host/HostOptions.h"
+
+namespace host {
+
+std::vector<std::string> DefaultPlugins()
+{
+    return {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
+            "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"};
+}
+
+std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, const std::string& defaultFolder,
+                                            std::string* error)
+{
+    HostOptions options;
+    options.folder = defaultFolder;
+    options.plugins = DefaultPlugins();
+    auto fail = [error](const std::string& message) -> std::optional<HostOptions> {
+        if (error != nullptr)
+            *error = message;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option != "--folder" && option != "--plugins" && option != "--activate")
+            return fail("unknown option " + option);
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return fail(option + " needs a value");
+        const std::string& value = args[++i];
+        if (option == "--folder") {
+            options.folder = value;
+        } else if (option == "--activate") {
+            options.activate = value;
+        } else {
+            options.plugins.clear();
+            size_t start = 0;
+            while (true) {
+                const size_t comma = value.find(',', start);
+                const std::string name = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (name.empty())
+                    return fail("--plugins has an empty name");
+                options.plugins.push_back(name);
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
+        }
+    }
+    return options;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The trace library: one trace object per file, shared by every module of the
+// process. Each Traceout call appends one whole line:
+//   yyyy-mm-dd hh:mm:ss.mmm <TAB> LEVEL <TAB> origin <TAB> file(line) <TAB> text
+// The strings are written as the caller's bytes (the client's are CP936);
+// only CR, LF and TAB inside a field are written as \r, \n and \t so that a
+// line stays one line.
+#pragma once
+
+#define TRACE_API __attribute__((visibility("default")))
+
+class TRACE_API CiKUROTrace
+{
+public:
+    // The trace object of `path` (as spelled; NULL counts as ""), created on
+    // the first call. Never NULL: a file that cannot be opened gives an
+    // object that drops its lines.
+    static CiKUROTrace* instance(const char* path);
+
+    // Thread-safe; never throws. Levels 1-4 are written CRIT, ERRO, WARN,
+    // INFO, any other as its number. NULL strings are empty fields.
+    void Traceout(int level, const char* origin, const char* file, int line, const char* text);
+
+    CiKUROTrace(const CiKUROTrace&) = delete;
+    CiKUROTrace& operator=(const CiKUROTrace&) = delete;
+
+private:
+    struct Impl;
+    explicit CiKUROTrace(Impl* impl);
+    ~CiKUROTrace();
+
+    Impl* m_pImpl;
+};

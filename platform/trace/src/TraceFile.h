@@ -1,0 +1,18 @@
+// The trace file's descriptor: opened for appending, never through a
+// symbolic link, moved aside when it has grown too large.
+#pragma once
+
+#include <string>
+
+namespace trace {
+
+// Opens `path` for appending (created with mode 0600). A regular file above
+// kRolloverBytes is first renamed to "<path>.1", replacing an older one.
+// Returns -1 when the path is a symbolic link, not a regular file or cannot
+// be opened.
+int OpenTraceFile(const std::string& path);
+
+// Writes all of `line` with one write call (more only after a short write).
+void WriteWhole(int fd, const std::string& line);
+
+}  // namespace trace

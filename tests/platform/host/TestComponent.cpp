@@ -1,0 +1,3 @@
+#include "TestComponent.h"
+
+ITestComponent::~ITestComponent() = default;
