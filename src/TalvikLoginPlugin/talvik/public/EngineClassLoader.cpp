@@ -1,4 +1,4 @@
-#include "EngineClassLoader.h"
+#include "talvik/public/EngineClassLoader.h"
 
 #include "win32/path.h"
 
