@@ -9,6 +9,7 @@ PACKAGES=(
   libsystemd-dev
   libasound2-dev
   libpugixml-dev
+  libsodium-dev libsqlite3-dev
   xorriso
   fonts-dejavu-core
   clang-14 libclang-rt-14-dev

@@ -1,0 +1,70 @@
+#include "engine_object.h"
+
+#include "engine_state.h"
+
+#include <cwchar>
+
+namespace zoph {
+
+std::wstring ArgText(BSTR text)
+{
+    return text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+std::wstring ArgText(LONG number)
+{
+    return std::to_wstring(number);
+}
+
+std::wstring ValueText(const VARIANT& value)
+{
+    switch (value.vt) {
+    case VT_EMPTY:
+        return L"empty";
+    case VT_NULL:
+        return L"null";
+    case VT_I2:
+        return L"i2:" + std::to_wstring(value.iVal);
+    case VT_I4:
+        return L"i4:" + std::to_wstring(value.lVal);
+    case VT_INT:
+        return L"int:" + std::to_wstring(value.intVal);
+    case VT_R8:
+        return L"r8:" + std::to_wstring(value.dblVal);
+    case VT_DATE:
+        return L"date:" + std::to_wstring(value.date);
+    case VT_BOOL:
+        return value.boolVal != VARIANT_FALSE ? L"bool:true" : L"bool:false";
+    case VT_BSTR:
+        return L"bstr:" + ArgText(value.bstrVal);
+    case VT_DISPATCH:
+        return L"dispatch";
+    case VT_UNKNOWN:
+        return L"unknown";
+    default:
+        return L"vt" + std::to_wstring(value.vt);
+    }
+}
+
+EngineObject::EngineObject(const wchar_t* objectClass, REFCLSID clsid, REFIID iid)
+    : m_class(objectClass), m_clsid(clsid), m_iid(iid), m_id(Engine::Instance().NewObjectId())
+{
+}
+
+HRESULT EngineObject::Enter(const wchar_t* method, std::vector<std::wstring> args, Params params) const
+{
+    Engine& engine = Engine::Instance();
+    engine.Record(script::Call{m_id, m_class, method, std::move(args), std::move(params)});
+    HRESULT hr = S_OK;
+    std::wstring description;
+    if (engine.TakeCallError(m_class, method, hr, description))
+        return Fail(hr, description);
+    return S_OK;
+}
+
+HRESULT EngineObject::Fail(HRESULT hr, const std::wstring& description) const
+{
+    return com::ReportError(m_clsid, m_iid, hr, description.c_str());
+}
+
+}  // namespace zoph

@@ -1,0 +1,330 @@
+// The engine's process-wide state, under one lock. Nothing runs user code
+// (posting included) while the lock is held.
+#include "engine_state.h"
+
+#include "sip_stack.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace zoph {
+
+namespace {
+
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        return std::tie(a.Data1, a.Data2, a.Data3) < std::tie(b.Data1, b.Data2, b.Data3) ||
+               (std::tie(a.Data1, a.Data2, a.Data3) == std::tie(b.Data1, b.Data2, b.Data3) &&
+                std::lexicographical_compare(a.Data4, a.Data4 + 8, b.Data4, b.Data4 + 8));
+    }
+};
+
+struct ScriptedError {
+    HRESULT hr;
+    std::wstring description;
+};
+
+}  // namespace
+
+struct Engine::State {
+    std::mutex lock;
+    unsigned lastObjectId = 0;
+    std::vector<script::Call> calls;
+
+    std::map<GUID, HRESULT, GuidLess> creationResults;
+    std::map<GUID, HRESULT, GuidLess> runResults;
+    std::map<std::pair<std::wstring, std::wstring>, std::deque<ScriptedError>> callErrors;
+    std::map<std::wstring, std::deque<script::LoginAnswer>> loginAnswers;
+    bool nestedLogin = false;
+    std::map<std::wstring, script::Registration> registrations;
+    bool noSipStack = false;
+    std::map<std::pair<LONG, LONG>, std::wstring> errorTexts;
+    std::map<std::wstring, script::CommandAnswer> commands;
+
+    std::vector<std::pair<EventThread, std::function<void()>>> held;
+    std::map<unsigned, std::function<void()>> kickSources;
+    SipStack* stack = nullptr;  // AddRef'd, kept for the process
+};
+
+Engine& Engine::Instance()
+{
+    static Engine* engine = new Engine;
+    return *engine;
+}
+
+Engine::Engine() : m_state(new State) {}
+
+void Engine::Reset()
+{
+    std::vector<std::pair<EventThread, std::function<void()>>> held;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        m_state->calls.clear();
+        m_state->creationResults.clear();
+        m_state->runResults.clear();
+        m_state->callErrors.clear();
+        m_state->loginAnswers.clear();
+        m_state->nestedLogin = false;
+        m_state->registrations.clear();
+        m_state->noSipStack = false;
+        m_state->errorTexts.clear();
+        m_state->commands.clear();
+        held.swap(m_state->held);
+    }
+    // Held answers go with the script; what they hold is released here,
+    // outside the lock.
+    if (SipStack* stack = ExistingStack()) {
+        stack->Restart();
+        stack->Release();
+    }
+}
+
+unsigned Engine::NewObjectId()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return ++m_state->lastObjectId;
+}
+
+void Engine::Record(script::Call call)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->calls.push_back(std::move(call));
+}
+
+std::vector<script::Call> Engine::Calls()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->calls;
+}
+
+void Engine::ClearCalls()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->calls.clear();
+}
+
+HRESULT Engine::CreationResult(REFCLSID clsid)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->creationResults.find(clsid);
+    return it == m_state->creationResults.end() ? S_OK : it->second;
+}
+
+HRESULT Engine::RunResult(REFCLSID clsid)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->runResults.find(clsid);
+    return it == m_state->runResults.end() ? S_OK : it->second;
+}
+
+bool Engine::TakeCallError(const wchar_t* objectClass, const wchar_t* method, HRESULT& hr,
+                           std::wstring& description)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->callErrors.find({objectClass, method});
+    if (it == m_state->callErrors.end() || it->second.empty())
+        return false;
+    hr = it->second.front().hr;
+    description = std::move(it->second.front().description);
+    it->second.pop_front();
+    return true;
+}
+
+std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->loginAnswers.find(number);
+    if (it == m_state->loginAnswers.end())
+        it = m_state->loginAnswers.find(L"*");
+    if (it == m_state->loginAnswers.end() || it->second.empty())
+        return std::nullopt;
+    script::LoginAnswer answer = it->second.front();
+    if (it->second.size() > 1)
+        it->second.pop_front();  // the last one stays
+    return answer;
+}
+
+bool Engine::NestedLoginAnswers()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->nestedLogin;
+}
+
+std::optional<script::Registration> Engine::RegistrationOf(const std::wstring& user)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->registrations.find(user);
+    if (it == m_state->registrations.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool Engine::NoSipStack()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->noSipStack;
+}
+
+std::wstring Engine::ErrorText(LONG category, LONG code)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->errorTexts.find({category, code});
+    return it == m_state->errorTexts.end() ? std::wstring() : it->second;
+}
+
+std::optional<script::CommandAnswer> Engine::CommandAnswerOf(const std::wstring& name)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->commands.find(name);
+    if (it == m_state->commands.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Engine::Apply(const script::Script& script)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const auto& [number, answer] : script.loginAnswers)
+        m_state->loginAnswers[number].push_back(answer);
+    if (script.nestedLogin)
+        m_state->nestedLogin = *script.nestedLogin;
+    for (const auto& [user, registration] : script.registrations)
+        m_state->registrations[user] = registration;
+    if (script.noSipStack)
+        m_state->noSipStack = *script.noSipStack;
+    for (const auto& text : script.errorTexts)
+        m_state->errorTexts[{text.category, text.code}] = text.text;
+    for (const auto& [name, answer] : script.commands)
+        m_state->commands[name] = answer;
+    for (const auto& failure : script.creationFailures)
+        m_state->creationResults[failure.clsid] = failure.hr;
+    for (const auto& failure : script.runFailures)
+        m_state->runResults[failure.clsid] = failure.hr;
+    for (const auto& error : script.callErrors)
+        m_state->callErrors[{error.objectClass, error.method}].push_back({error.hr, error.description});
+}
+
+void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->loginAnswers[number].push_back(answer);
+}
+
+void Engine::SetNestedLoginAnswers(bool nested)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->nestedLogin = nested;
+}
+
+void Engine::SetNoSipStack(bool none)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->noSipStack = none;
+}
+
+void Engine::SetRegistration(const std::wstring& user, const script::Registration& registration)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->registrations[user] = registration;
+}
+
+void Engine::Hold(const EventThread& thread, std::function<void()> deliver)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->held.emplace_back(thread, std::move(deliver));
+}
+
+int Engine::ReleaseHeld()
+{
+    std::vector<std::pair<EventThread, std::function<void()>>> held;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        held.swap(m_state->held);
+    }
+    for (auto& [thread, deliver] : held)
+        thread.Post(std::move(deliver));
+    return static_cast<int>(held.size());
+}
+
+void Engine::AddKickSource(unsigned object, std::function<void()> raise)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->kickSources[object] = std::move(raise);
+}
+
+void Engine::RemoveKickSource(unsigned object)
+{
+    std::function<void()> removed;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->kickSources.find(object);
+    if (it != m_state->kickSources.end()) {
+        removed = std::move(it->second);
+        m_state->kickSources.erase(it);
+    }
+}
+
+void Engine::Kick()
+{
+    std::vector<std::function<void()>> sources;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (const auto& [object, raise] : m_state->kickSources)
+            sources.push_back(raise);
+    }
+    for (const auto& raise : sources)
+        raise();
+}
+
+SipStack* Engine::Stack()
+{
+    if (SipStack* existing = ExistingStack())
+        return existing;
+    // Made outside the lock: a new object asks the engine for its number.
+    SipStack* made = new SipStack;
+    made->AddRef();
+    SipStack* spare = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        if (m_state->stack == nullptr) {
+            m_state->stack = made;
+            made->AddRef();
+        } else {
+            spare = made;
+            made = m_state->stack;
+            made->AddRef();
+        }
+    }
+    if (spare != nullptr)
+        spare->Release();
+    return made;
+}
+
+SipStack* Engine::ExistingStack()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    if (m_state->stack != nullptr)
+        m_state->stack->AddRef();
+    return m_state->stack;
+}
+
+void LoadEnvironmentScript()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* path = std::getenv("ZOPH_SCRIPT");
+        if (path == nullptr || *path == '\0')
+            return;
+        std::vector<std::string> problems;
+        if (!script::LoadScriptFile(path, problems)) {
+            for (const std::string& problem : problems)
+                std::fprintf(stderr, "ZOPH_SCRIPT %s: %s\n", path, problem.c_str());
+        }
+    });
+}
+
+}  // namespace zoph

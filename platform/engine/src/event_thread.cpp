@@ -1,0 +1,97 @@
+// Events travel as messages to a hidden window of the engine on each thread
+// that made an event source, as an apartment's events do: posted from any
+// thread, raised by that thread's own loop in the order posted. The message
+// carries only a number; the event waits here until it is raised.
+#include "event_thread.h"
+
+#include "win32/kernel.h"
+#include "win32/message_queue.h"
+#include "win32/window.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+namespace zoph {
+
+namespace {
+
+constexpr UINT kRaiseEvent = WM_APP + 0x2E0;
+constexpr wchar_t kWindowClass[] = L"ZophEngineEvents";
+
+std::mutex g_lock;
+std::map<uint64_t, std::function<void()>> g_waiting;
+uint64_t g_lastEvent = 0;
+
+LRESULT CALLBACK EventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kRaiseEvent)
+        return DefWindowProcW(window, message, wParam, lParam);
+    std::function<void()> raise;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto it = g_waiting.find(static_cast<uint64_t>(wParam));
+        if (it == g_waiting.end())
+            return 0;
+        raise = std::move(it->second);
+        g_waiting.erase(it);
+    }
+    raise();
+    return 0;
+}
+
+bool RegisterWindowClass()
+{
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = EventWindowProc;
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
+// The thread's window lives as long as the thread's queue: it is never
+// destroyed, so that no event already posted to it is lost.
+thread_local HWND t_window = nullptr;
+
+}  // namespace
+
+EventThread EventThread::Current()
+{
+    if (t_window == nullptr && RegisterWindowClass())
+        t_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    EventThread thread;
+    thread.m_threadId = GetCurrentThreadId();
+    thread.m_window = t_window;
+    return thread;
+}
+
+bool EventThread::Post(std::function<void()> raise) const
+{
+    if (m_window == nullptr || !raise)
+        return false;
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        number = ++g_lastEvent;
+        g_waiting.emplace(number, std::move(raise));
+    }
+    if (PostMessageW(m_window, kRaiseEvent, static_cast<WPARAM>(number), 0))
+        return true;
+    std::function<void()> dropped;
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_waiting.find(number);
+    if (it != g_waiting.end()) {
+        dropped = std::move(it->second);
+        g_waiting.erase(it);
+    }
+    return false;
+}
+
+bool EventThread::IsCurrent() const
+{
+    return m_threadId == GetCurrentThreadId();
+}
+
+}  // namespace zoph

@@ -1,0 +1,276 @@
+#include "sip_stack.h"
+
+#include "win32/path.h"
+#include "win32/text.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zoph {
+
+namespace {
+
+const wchar_t* StateName(SIP_STACK_STATE state)
+{
+    switch (state) {
+    case ZOPH_STACK_STATE_READY:
+        return L"READY";
+    case ZOPH_STACK_STATE_RUNNING:
+        return L"RUNNING";
+    default:
+        return L"SHUTDOWN";
+    }
+}
+
+SipAccount AccountOf(BSTR user, BSTR addr, LONG port, LONG servType)
+{
+    return SipAccount{ArgText(user), ArgText(addr), port, servType};
+}
+
+std::vector<std::wstring> AccountArgs(const SipAccount& account)
+{
+    return {account.user, account.addr, ArgText(account.port), ArgText(account.servType)};
+}
+
+}  // namespace
+
+SipStack::SipStack()
+    : EngineObject(L"ZophSipStack", CLSID_ZophSMS, __uuidof(IZophSipStack)),
+      m_thread(EventThread::Current()),
+      m_params(new AttrList(L"ZophSipStack.Params")),
+      m_backend(MakeScriptedSipBackend())
+{
+}
+
+SipStack::~SipStack()
+{
+    if (m_log >= 0)
+        ::close(m_log);
+}
+
+std::wstring SipStack::AccountText(const SipAccount& account)
+{
+    return L"user=" + account.user + L" addr=" + account.addr + L" port=" + std::to_wstring(account.port) +
+           L" servType=" + std::to_wstring(account.servType);
+}
+
+void SipStack::Log(const std::wstring& line)
+{
+    if (m_log < 0)
+        return;
+    const std::string bytes = win32::Utf8FromWide(line) + "\n";
+    const ssize_t written = ::write(m_log, bytes.data(), bytes.size());
+    (void)written;  // a log that cannot be written loses its line, nothing else
+}
+
+HRESULT SipStack::get_Params(IZophAttrList** params)
+{
+    return Guarded([&] {
+        if (params == nullptr)
+            return E_POINTER;
+        *params = nullptr;
+        const HRESULT hr = Enter(L"get_Params");
+        if (FAILED(hr))
+            return hr;
+        *params = m_params.get();
+        (*params)->AddRef();
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_GetState(SIP_STACK_STATE* state)
+{
+    return Guarded([&] {
+        if (state == nullptr)
+            return E_POINTER;
+        *state = ZOPH_STACK_STATE_READY;
+        const HRESULT hr = Enter(L"GetState");
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        *state = m_state;
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_Start()
+{
+    return Guarded([&] {
+        const Params params = m_params->Snapshot();
+        const HRESULT hr = Enter(L"Start", {}, params);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state != ZOPH_STACK_STATE_RUNNING) {
+            m_backend->Start(params);
+            m_state = ZOPH_STACK_STATE_RUNNING;
+            Log(L"Start");
+        }
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_Stop()
+{
+    return Guarded([&] {
+        const HRESULT hr = Enter(L"Stop");
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        StopLocked();
+        return S_OK;
+    });
+}
+
+void SipStack::ShutDown()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    StopLocked();
+}
+
+void SipStack::Restart()
+{
+    m_params->ClearAll();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_backend->Stop();
+    m_registrations.clear();
+    m_state = ZOPH_STACK_STATE_READY;
+    if (m_log >= 0)
+        ::close(m_log);
+    m_log = -1;
+}
+
+void SipStack::StopLocked()
+{
+    m_backend->Stop();
+    m_registrations.clear();
+    m_state = ZOPH_STACK_STATE_SHUTDOWN;
+    Log(L"Stop");
+}
+
+HRESULT SipStack::raw_StartLog(BSTR path)
+{
+    return Guarded([&] {
+        const HRESULT hr = Enter(L"StartLog", {ArgText(path)});
+        if (FAILED(hr))
+            return hr;
+        const std::string file = win32::NativePath(std::wstring_view(ArgText(path)));
+        const int fd = file.empty() ? -1
+                                    : ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                                             0600);
+        if (fd < 0)
+            return Fail(E_FAIL, L"the SIP stack's log cannot be opened");
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_log >= 0)
+            ::close(m_log);
+        m_log = fd;
+        Log(std::wstring(L"Log started, stack ") + StateName(m_state));
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_AddReg(BSTR user, BSTR addr, LONG port, LONG servType, BSTR pswd)
+{
+    return Guarded([&] {
+        const SipAccount account = AccountOf(user, addr, port, servType);
+        const Params params = m_params->Snapshot();
+        std::vector<std::wstring> args = AccountArgs(account);
+        args.insert(args.begin() + 4, ArgText(pswd));
+        const HRESULT hr = Enter(L"AddReg", std::move(args), params);
+        if (FAILED(hr))
+            return hr;
+        uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            generation = ++m_lastGeneration;
+            m_registrations[account] = Registration{ZOPH_REG_STATE_REGISTERING, 0, generation};
+            Log(L"AddReg " + AccountText(account));
+        }
+        // Reports are posted one message each, so that the registration's
+        // state moves with the event that tells of it.
+        Ref<SipStack> self(this);
+        const EventThread thread = m_thread;
+        m_backend->Register(account, ArgText(pswd), params, [self, thread, account, generation](const SipReport& report) {
+            thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+        });
+        return S_OK;
+    });
+}
+
+void SipStack::Deliver(const SipAccount& account, uint64_t generation, const SipReport& report)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_registrations.find(account);
+        if (it == m_registrations.end() || it->second.generation != generation)
+            return;  // withdrawn, or replaced by a later AddReg
+        it->second.state = report.state;
+        it->second.errorCode = report.errorCode;
+        Log(L"Report " + AccountText(account) + L" state=" + std::to_wstring(report.state) +
+            L" errorCode=" + std::to_wstring(report.errorCode));
+    }
+    const _bstr_t from(account.user.c_str());
+    const _bstr_t proxy((account.addr + L":" + std::to_wstring(account.port)).c_str());
+    Fire(&IZophStackEvents::OnRegChange, from, proxy, account.servType, report.eventState);
+}
+
+HRESULT SipStack::raw_DelReg(BSTR user, BSTR addr, LONG port, LONG servType)
+{
+    return Guarded([&] {
+        const SipAccount account = AccountOf(user, addr, port, servType);
+        const HRESULT hr = Enter(L"DelReg", AccountArgs(account));
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_registrations.erase(account) > 0) {
+            m_backend->Unregister(account);
+            Log(L"DelReg " + AccountText(account));
+        }
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_GetRegState(BSTR user, BSTR addr, LONG port, LONG servType, ZOPH_SIP_REG_STATE* state)
+{
+    return Guarded([&] {
+        if (state == nullptr)
+            return E_POINTER;
+        *state = ZOPH_REG_STATE_UNREGISTERED;
+        const SipAccount account = AccountOf(user, addr, port, servType);
+        const HRESULT hr = Enter(L"GetRegState", AccountArgs(account));
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_registrations.find(account);
+        if (it != m_registrations.end())
+            *state = it->second.state;
+        return S_OK;
+    });
+}
+
+HRESULT SipStack::raw_GetRegErrorCode(BSTR user, BSTR addr, LONG port, LONG servType, LONG* code)
+{
+    return Guarded([&] {
+        if (code == nullptr)
+            return E_POINTER;
+        *code = 0;
+        const SipAccount account = AccountOf(user, addr, port, servType);
+        const HRESULT hr = Enter(L"GetRegErrorCode", AccountArgs(account));
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_registrations.find(account);
+        if (it != m_registrations.end())
+            *code = it->second.errorCode;
+        return S_OK;
+    });
+}
+
+void SipStack::ReportNetState(bool ok)
+{
+    Ref<SipStack> self(this);
+    m_thread.Post([self, ok] { self->Fire(&IZophStackEvents::OnNetStateChange, ok ? VARIANT_TRUE : VARIANT_FALSE); });
+}
+
+}  // namespace zoph

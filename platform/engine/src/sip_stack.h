@@ -1,0 +1,67 @@
+// The process's one SIP stack: its state, its registrations as the last
+// report of each left them, its log, and its events, raised on the thread
+// that first asked for it.
+#pragma once
+
+#include "attr_list.h"
+#include "event_thread.h"
+#include "sip_backend.h"
+
+#include "com/event_source.h"
+
+#include <cstdint>
+#include <map>
+
+namespace zoph {
+
+class SipStack final : public com::Object<IZophSipStack, com::SupportErrorInfo<IZophSipStack>,
+                                          com::ConnectionPoints<IZophStackEvents>>,
+                       public EngineObject {
+public:
+    SipStack();
+
+    HRESULT get_Params(IZophAttrList** params) override;
+    HRESULT raw_GetState(SIP_STACK_STATE* state) override;
+    HRESULT raw_Start() override;
+    HRESULT raw_Stop() override;
+    HRESULT raw_StartLog(BSTR path) override;
+    HRESULT raw_AddReg(BSTR user, BSTR addr, LONG port, LONG servType, BSTR pswd) override;
+    HRESULT raw_DelReg(BSTR user, BSTR addr, LONG port, LONG servType) override;
+    HRESULT raw_GetRegState(BSTR user, BSTR addr, LONG port, LONG servType, ZOPH_SIP_REG_STATE* state) override;
+    HRESULT raw_GetRegErrorCode(BSTR user, BSTR addr, LONG port, LONG servType, LONG* code) override;
+
+    // ZophSMS's Stop: shut down, registrations dropped.
+    void ShutDown();
+    // The network's state changed: OnNetStateChange, posted.
+    void ReportNetState(bool ok);
+    // Back to READY, without parameters, registrations or log, as a new
+    // script starts.
+    void Restart();
+
+private:
+    ~SipStack() override;
+
+    struct Registration {
+        ZOPH_SIP_REG_STATE state = ZOPH_REG_STATE_REGISTERING;
+        LONG errorCode = 0;
+        uint64_t generation = 0;  // reports of an earlier AddReg are dropped
+    };
+
+    // On the stack's thread: a report of the registration made by AddReg
+    // number `generation`.
+    void Deliver(const SipAccount& account, uint64_t generation, const SipReport& report);
+    void StopLocked();
+    void Log(const std::wstring& line);
+    static std::wstring AccountText(const SipAccount& account);
+
+    std::mutex m_lock;
+    EventThread m_thread;
+    Ref<AttrList> m_params;
+    std::unique_ptr<SipBackend> m_backend;
+    SIP_STACK_STATE m_state = ZOPH_STACK_STATE_READY;
+    std::map<SipAccount, Registration> m_registrations;
+    uint64_t m_lastGeneration = 0;
+    int m_log = -1;
+};
+
+}  // namespace zoph

@@ -1,0 +1,257 @@
+#include "user_cfg.h"
+
+#include "win32/codepage.h"
+#include "win32/path.h"
+#include "win32/text.h"
+
+namespace zoph {
+
+namespace {
+
+constexpr UINT kStoreCodePage = 936;
+
+std::string StoreBytes(BSTR text)
+{
+    const int length = static_cast<int>(SysStringLen(text));
+    if (length == 0)
+        return std::string();
+    const int size = WideCharToMultiByte(kStoreCodePage, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(kStoreCodePage, 0, text, length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+BSTR TextFromStore(const std::string& bytes)
+{
+    if (bytes.empty())
+        return SysAllocStringLen(nullptr, 0);
+    const int length = static_cast<int>(bytes.size());
+    const int size = MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, nullptr, 0);
+    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size > 0 ? size : 0));
+    if (text != nullptr && size > 0)
+        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text, size);
+    return text;
+}
+
+}  // namespace
+
+UserCfg::UserCfg()
+    : EngineObject(L"ZophUserCfg", CLSID_ZophUserCfg, __uuidof(IZophUserCfg)),
+      m_params(new AttrList(L"ZophUserCfg.Params"))
+{
+}
+
+HRESULT UserCfg::StoreFailure(const std::string& error) const
+{
+    return Fail(E_FAIL, win32::WideFromUtf8(error));
+}
+
+HRESULT UserCfg::PositionFailure() const
+{
+    return Fail(E_INVALIDARG, L"the list position is out of range");
+}
+
+HRESULT UserCfg::EnterOpen(const wchar_t* method, std::vector<std::wstring> args)
+{
+    const HRESULT hr = Enter(method, std::move(args));
+    if (FAILED(hr))
+        return hr;
+    if (m_file == nullptr)
+        return Fail(E_UNEXPECTED, L"the settings store is not open");
+    return S_OK;
+}
+
+HRESULT UserCfg::get_Params(IZophAttrList** params)
+{
+    return Guarded([&] {
+        if (params == nullptr)
+            return E_POINTER;
+        *params = nullptr;
+        const HRESULT hr = Enter(L"get_Params");
+        if (FAILED(hr))
+            return hr;
+        *params = m_params.get();
+        (*params)->AddRef();
+        return S_OK;
+    });
+}
+
+HRESULT UserCfg::raw_Open(BSTR path)
+{
+    return Guarded([&] {
+        HRESULT hr = Enter(L"Open", {ArgText(path)});
+        if (FAILED(hr))
+            return hr;
+        if (m_file != nullptr)
+            return Fail(E_UNEXPECTED, L"the settings store is open already");
+        VARIANT password;
+        VariantInit(&password);
+        if (!m_params->Get(L"Password", password) || password.vt == VT_EMPTY)
+            return Fail(E_INVALIDARG, L"no password was given in the parameter \"Password\"");
+        const std::string secret = win32::Utf8FromWide(TextOf(password));
+        VariantClear(&password);
+        const std::string nativePath = win32::NativePath(std::wstring_view(ArgText(path)));
+        if (nativePath.empty())
+            return Fail(E_INVALIDARG, L"the settings store's path is not valid");
+        std::string error;
+        m_file = SettingsFile::Open(nativePath, secret, error);
+        return m_file != nullptr ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_Close()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"Close", {});
+        if (FAILED(hr))
+            return hr;
+        m_file.reset();
+        return S_OK;
+    });
+}
+
+HRESULT UserCfg::raw_IsOpen(VARIANT_BOOL* open)
+{
+    return Guarded([&] {
+        if (open == nullptr)
+            return E_POINTER;
+        *open = VARIANT_FALSE;
+        const HRESULT hr = Enter(L"IsOpen");
+        if (FAILED(hr))
+            return hr;
+        *open = m_file != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    });
+}
+
+HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
+{
+    return Guarded([&] {
+        if (text == nullptr)
+            return E_POINTER;
+        *text = nullptr;
+        const HRESULT hr = EnterOpen(L"GetValueStr", {ArgText(name), ArgText(defaultText)});
+        if (FAILED(hr))
+            return hr;
+        std::string bytes;
+        bool found = false;
+        std::string error;
+        if (!m_file->GetValue(StoreBytes(name), bytes, found, error))
+            return StoreFailure(error);
+        *text = found ? TextFromStore(bytes) : SysAllocStringLen(defaultText, SysStringLen(defaultText));
+        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
+}
+
+HRESULT UserCfg::raw_SetValue(BSTR name, BSTR text)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"SetValue", {ArgText(name), ArgText(text)});
+        if (FAILED(hr))
+            return hr;
+        std::string error;
+        return m_file->SetValue(StoreBytes(name), StoreBytes(text), error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_InsertListItem(BSTR list, BSTR text, LONG position)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"InsertListItem", {ArgText(list), ArgText(text), ArgText(position)});
+        if (FAILED(hr))
+            return hr;
+        std::string error;
+        long count = 0;
+        if (!m_file->ListCount(StoreBytes(list), count, error))
+            return StoreFailure(error);
+        if (position < 0 || position > count)
+            return PositionFailure();
+        return m_file->InsertListItem(StoreBytes(list), position, StoreBytes(text), error) ? S_OK
+                                                                                             : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_DeleteListItem(BSTR list, LONG position)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"DeleteListItem", {ArgText(list), ArgText(position)});
+        if (FAILED(hr))
+            return hr;
+        if (position < 0)
+            return PositionFailure();
+        std::string error;
+        return m_file->DeleteListItem(StoreBytes(list), position, error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_ClearList(BSTR list)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"ClearList", {ArgText(list)});
+        if (FAILED(hr))
+            return hr;
+        std::string error;
+        return m_file->ClearList(StoreBytes(list), error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_GetListItem(BSTR list, LONG position, BSTR* text)
+{
+    return Guarded([&] {
+        if (text == nullptr)
+            return E_POINTER;
+        *text = nullptr;
+        const HRESULT hr = EnterOpen(L"GetListItem", {ArgText(list), ArgText(position)});
+        if (FAILED(hr))
+            return hr;
+        if (position < 0)
+            return PositionFailure();
+        std::string bytes;
+        std::string error;
+        if (!m_file->GetListItem(StoreBytes(list), position, bytes, error))
+            return StoreFailure(error);
+        *text = TextFromStore(bytes);
+        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
+}
+
+HRESULT UserCfg::raw_SetListItem(BSTR list, LONG position, BSTR text)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"SetListItem", {ArgText(list), ArgText(position), ArgText(text)});
+        if (FAILED(hr))
+            return hr;
+        if (position < 0 || position >= SettingsFile::kMaxListItems)
+            return PositionFailure();
+        std::string error;
+        return m_file->SetListItem(StoreBytes(list), position, StoreBytes(text), error) ? S_OK
+                                                                                        : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_GetListCount(BSTR list, LONG* count)
+{
+    return Guarded([&] {
+        if (count == nullptr)
+            return E_POINTER;
+        *count = 0;
+        const HRESULT hr = EnterOpen(L"GetListCount", {ArgText(list)});
+        if (FAILED(hr))
+            return hr;
+        long items = 0;
+        std::string error;
+        if (!m_file->ListCount(StoreBytes(list), items, error))
+            return StoreFailure(error);
+        *count = static_cast<LONG>(items);
+        return S_OK;
+    });
+}
+
+HRESULT UserCfg::raw_Flush()
+{
+    // Every write is on disk when it returns: nothing waits to be flushed.
+    return Guarded([&] { return EnterOpen(L"Flush", {}); });
+}
+
+}  // namespace zoph

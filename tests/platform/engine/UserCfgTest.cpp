@@ -1,0 +1,273 @@
+// The settings store: values and lists that survive reopening, a file only
+// its password opens, and the edges of lists.
+#include "EngineHost.h"
+
+#include "TestEnv.h"
+
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* kPassword = "Morvel_QuipsXN_1986";
+
+class UserCfg : public ::testing::Test {
+protected:
+    std::string StorePath() const { return host.Folder() + "UCSystem.db"; }
+
+    IZophUserCfgPtr Store(const char* password = kPassword)
+    {
+        IZophUserCfgPtr store = host.Make<IZophUserCfg>(CLSID_ZophUserCfg);
+        if (password != nullptr)
+            store->GetParams()->PutValue("Password", password);
+        return store;
+    }
+    IZophUserCfgPtr Opened(const char* password = kPassword)
+    {
+        IZophUserCfgPtr store = Store(password);
+        store->Open(StorePath().c_str());
+        return store;
+    }
+
+    static std::vector<std::wstring> Items(IZophUserCfg* store, const char* list)
+    {
+        std::vector<std::wstring> items;
+        const LONG count = store->GetListCount(list);
+        for (LONG i = 0; i < count; ++i)
+            items.emplace_back(store->GetListItem(list, i));
+        return items;
+    }
+
+    // The failure an operation raises: its result and its description.
+    static std::pair<HRESULT, std::wstring> Raised(const std::function<void()>& operation)
+    {
+        try {
+            operation();
+        } catch (const _com_error& error) {
+            return {error.Error(), std::wstring(error.Description())};
+        }
+        return {S_OK, std::wstring()};
+    }
+
+    EngineHost host;
+};
+
+}  // namespace
+
+TEST_F(UserCfg, ValuesAndListsSurviveReopening)
+{
+    {
+        IZophUserCfgPtr store = Opened();
+        EXPECT_NE(store->IsOpen(), VARIANT_FALSE);
+        store->SetValue("AutoLogin", "1");
+        store->SetValue("CurrentNumber", "13800000001");
+        store->SetValue(L"密码", L"口令");
+        store->InsertListItem("HistoryNumber", "13800000001", 0);
+        store->InsertListItem("HistoryNumber", "13900000002", 1);
+        store->SetListItem("CurrentNumber", 0, "13900000002");
+        store->Flush();
+        store->Close();
+        EXPECT_EQ(store->IsOpen(), VARIANT_FALSE);
+    }
+    IZophUserCfgPtr store = Opened();
+    EXPECT_EQ(std::wstring(store->GetValueStr("AutoLogin", "")), L"1");
+    EXPECT_EQ(std::wstring(store->GetValueStr(L"密码", L"")), L"口令");
+    EXPECT_EQ(std::wstring(store->GetValueStr("Missing", "fallback")), L"fallback");
+    // A value and a list of one name are two entries.
+    EXPECT_EQ(std::wstring(store->GetValueStr("CurrentNumber", "")), L"13800000001");
+    EXPECT_EQ(Items(store, "CurrentNumber"), std::vector<std::wstring>{L"13900000002"});
+    EXPECT_EQ(Items(store, "HistoryNumber"), (std::vector<std::wstring>{L"13800000001", L"13900000002"}));
+
+    // Texts are kept as the client's code page 936 bytes; the password is
+    // not in the file at all.
+    const std::string file = testenv::ReadFile(StorePath());
+    EXPECT_NE(file.find("\xC3\xDC\xC2\xEB"), std::string::npos);
+    EXPECT_EQ(file.find(kPassword), std::string::npos);
+}
+
+TEST_F(UserCfg, ANewStoreIsPrivateToTheUser)
+{
+    Opened();
+    struct stat info {};
+    ASSERT_EQ(::stat(StorePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(UserCfg, OnlyItsOwnPasswordOpensAStoreAndTheErrorNeverShowsIt)
+{
+    Opened()->SetValue("AutoLogin", "1");
+    for (const char* wrong : {"Morvel_QuipsXN_1987", "", "wrong-password-xyz"}) {
+        SCOPED_TRACE(wrong);
+        IZophUserCfgPtr store = Store(wrong);
+        const auto [hr, description] = Raised([&] { store->Open(StorePath().c_str()); });
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(description, L"the password does not open the settings store");
+        EXPECT_EQ(store->IsOpen(), VARIANT_FALSE);
+    }
+    EXPECT_EQ(std::wstring(Opened()->GetValueStr("AutoLogin", "")), L"1");
+
+    IZophUserCfgPtr without = Store(nullptr);
+    const auto [hr, description] = Raised([&] { without->Open(StorePath().c_str()); });
+    EXPECT_EQ(hr, E_INVALIDARG);
+    EXPECT_EQ(description, L"no password was given in the parameter \"Password\"");
+}
+
+TEST_F(UserCfg, AFileThatIsNoSettingsStoreIsRefused)
+{
+    testenv::WriteFile(StorePath(), "[SERVER]\r\nServerIp=10.0.0.1\r\n");
+    IZophUserCfgPtr store = Store();
+    EXPECT_EQ(Raised([&] { store->Open(StorePath().c_str()); }),
+              std::make_pair(E_FAIL, std::wstring(L"the file is not a settings store")));
+    EXPECT_EQ(testenv::ReadFile(StorePath()), "[SERVER]\r\nServerIp=10.0.0.1\r\n");
+
+    const std::string other = host.Folder() + "other.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE notes(text TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(Raised([&] { store->Open(other.c_str()); }),
+              std::make_pair(E_FAIL, std::wstring(L"the file is not a settings store")));
+}
+
+TEST_F(UserCfg, AnEmptyFileLeftBehindIsMadeANewStore)
+{
+    testenv::WriteFile(StorePath(), "");
+    IZophUserCfgPtr store = Opened();
+    store->SetValue("AutoLogin", "1");
+    struct stat info {};
+    ASSERT_EQ(::stat(StorePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(UserCfg, EveryWriteIsOnDiskWhenItReturns)
+{
+    IZophUserCfgPtr writer = Opened();
+    writer->SetValue("AutoSD", "1");
+    writer->SetListItem("ServerList", 0, "Default");
+    IZophUserCfgPtr reader = Opened();
+    EXPECT_EQ(std::wstring(reader->GetValueStr("AutoSD", "")), L"1");
+    EXPECT_EQ(Items(reader, "ServerList"), std::vector<std::wstring>{L"Default"});
+}
+
+TEST_F(UserCfg, NamesAndTextsAreDataNeverStatements)
+{
+    IZophUserCfgPtr store = Opened();
+    const char* hostile = "x'); DROP TABLE store_values; --";
+    store->SetValue("kept", "yes");
+    store->SetValue(hostile, "a'b\"c");
+    store->InsertListItem(hostile, hostile, 0);
+    EXPECT_EQ(std::wstring(store->GetValueStr(hostile, "")), L"a'b\"c");
+    EXPECT_EQ(std::wstring(store->GetValueStr("kept", "")), L"yes");
+    EXPECT_EQ(Items(store, hostile), std::vector<std::wstring>{win32::WideFromUtf8(hostile)});
+}
+
+TEST_F(UserCfg, ListEdges)
+{
+    using Items3 = std::vector<std::wstring>;
+    const struct {
+        const char* name;
+        std::function<void(IZophUserCfg*)> operation;
+        HRESULT raised;
+        Items3 after;
+    } rows[] = {
+        {"read past the end", [](IZophUserCfg* s) { EXPECT_EQ(std::wstring(s->GetListItem("L", 3)), L""); }, S_OK,
+         {L"a", L"b", L"c"}},
+        {"read before the start", [](IZophUserCfg* s) { s->GetListItem("L", -1); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"set inside", [](IZophUserCfg* s) { s->SetListItem("L", 1, "x"); }, S_OK, {L"a", L"x", L"c"}},
+        {"set at the end", [](IZophUserCfg* s) { s->SetListItem("L", 3, "x"); }, S_OK, {L"a", L"b", L"c", L"x"}},
+        {"set past the end", [](IZophUserCfg* s) { s->SetListItem("L", 5, "x"); }, S_OK,
+         {L"a", L"b", L"c", L"", L"", L"x"}},
+        {"set before the start", [](IZophUserCfg* s) { s->SetListItem("L", -1, "x"); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"set beyond any list", [](IZophUserCfg* s) { s->SetListItem("L", 65536, "x"); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"insert first", [](IZophUserCfg* s) { s->InsertListItem("L", "x", 0); }, S_OK, {L"x", L"a", L"b", L"c"}},
+        {"insert inside", [](IZophUserCfg* s) { s->InsertListItem("L", "x", 2); }, S_OK, {L"a", L"b", L"x", L"c"}},
+        {"insert last", [](IZophUserCfg* s) { s->InsertListItem("L", "x", 3); }, S_OK, {L"a", L"b", L"c", L"x"}},
+        {"insert past the end", [](IZophUserCfg* s) { s->InsertListItem("L", "x", 4); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"insert before the start", [](IZophUserCfg* s) { s->InsertListItem("L", "x", -1); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"delete first", [](IZophUserCfg* s) { s->DeleteListItem("L", 0); }, S_OK, {L"b", L"c"}},
+        {"delete last", [](IZophUserCfg* s) { s->DeleteListItem("L", 2); }, S_OK, {L"a", L"b"}},
+        {"delete past the end", [](IZophUserCfg* s) { s->DeleteListItem("L", 3); }, S_OK, {L"a", L"b", L"c"}},
+        {"delete before the start", [](IZophUserCfg* s) { s->DeleteListItem("L", -1); }, E_INVALIDARG,
+         {L"a", L"b", L"c"}},
+        {"clear", [](IZophUserCfg* s) { s->ClearList("L"); }, S_OK, {}},
+        {"another list", [](IZophUserCfg* s) { s->SetListItem("M", 0, "m"); }, S_OK, {L"a", L"b", L"c"}},
+    };
+    IZophUserCfgPtr store = Opened();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store->ClearList("L");
+        for (const char* item : {"a", "b", "c"})
+            store->InsertListItem("L", item, store->GetListCount("L"));
+        EXPECT_EQ(Raised([&] { row.operation(store); }).first, row.raised);
+        EXPECT_EQ(Items(store, "L"), row.after);
+    }
+    EXPECT_EQ(store->GetListCount("Absent"), 0);
+    EXPECT_EQ(std::wstring(store->GetListItem("Absent", 0)), L"");
+    store->ClearList("Absent");
+}
+
+TEST_F(UserCfg, EveryCallOnAClosedStoreRaises)
+{
+    IZophUserCfgPtr store = Store();
+    const std::function<void()> calls[] = {
+        [&] { store->GetValueStr("a", ""); },      [&] { store->SetValue("a", "b"); },
+        [&] { store->InsertListItem("l", "a", 0); }, [&] { store->DeleteListItem("l", 0); },
+        [&] { store->ClearList("l"); },            [&] { store->GetListItem("l", 0); },
+        [&] { store->SetListItem("l", 0, "a"); },  [&] { store->GetListCount("l"); },
+        [&] { store->Flush(); },                   [&] { store->Close(); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(Raised(call), std::make_pair(E_UNEXPECTED, std::wstring(L"the settings store is not open")));
+    EXPECT_EQ(store->IsOpen(), VARIANT_FALSE);
+    store->Open(StorePath().c_str());
+    EXPECT_EQ(Raised([&] { store->Open(StorePath().c_str()); }).first, E_UNEXPECTED);
+}
+
+TEST_F(UserCfg, OperationsSitInTheirSlots)
+{
+    IZophUserCfgPtr store = Store();
+    IZophUserCfg* raw = store;
+    void** table = *reinterpret_cast<void***>(raw);
+    auto slot = [&](int index) { return table[index]; };
+
+    IZophAttrList* params = nullptr;
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, IZophAttrList**)>(slot(7))(raw, &params), S_OK);
+    EXPECT_EQ(params, store->GetParams().GetInterfacePtr());
+    params->Release();
+    _bstr_t path(StorePath().c_str());
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR)>(slot(11))(raw, path), S_OK);
+    VARIANT_BOOL open = VARIANT_FALSE;
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, VARIANT_BOOL*)>(slot(13))(raw, &open), S_OK);
+    EXPECT_NE(open, VARIANT_FALSE);
+    _bstr_t name("n"), text("t"), list("l"), empty("");
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, BSTR)>(slot(19))(raw, name, text), S_OK);
+    BSTR out = nullptr;
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, BSTR, BSTR*)>(slot(18))(raw, name, empty, &out), S_OK);
+    EXPECT_EQ(_bstr_t(out, false), _bstr_t("t"));
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, BSTR, LONG)>(slot(23))(raw, list, text, 0), S_OK);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG, BSTR)>(slot(27))(raw, list, 1, text), S_OK);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG, BSTR*)>(slot(26))(raw, list, 1, &out), S_OK);
+    EXPECT_EQ(_bstr_t(out, false), _bstr_t("t"));
+    LONG count = 0;
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG*)>(slot(30))(raw, list, &count), S_OK);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG)>(slot(24))(raw, list, 0), S_OK);
+    EXPECT_EQ(store->GetListCount("l"), 1);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR)>(slot(25))(raw, list), S_OK);
+    EXPECT_EQ(store->GetListCount("l"), 0);
+    EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(38))(raw), S_OK);
+    EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(12))(raw), S_OK);
+    EXPECT_EQ(store->IsOpen(), VARIANT_FALSE);
+    for (int reserved : {8, 9, 10, 14, 15, 16, 17, 20, 21, 22, 28, 29, 31, 32, 33, 34, 35, 36, 37})
+        EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(reserved))(raw), E_NOTIMPL) << reserved;
+}
