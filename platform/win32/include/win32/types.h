@@ -30,6 +30,7 @@ typedef int* LPINT;
 typedef LONG* LPLONG;
 typedef UINT* LPUINT;
 typedef BOOL* LPBOOL;
+typedef void* PVOID;
 
 #define DECLARE_WIN32_HANDLE(name) \
     struct name##__ {              \

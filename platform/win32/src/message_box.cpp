@@ -1,0 +1,206 @@
+// Message boxes as box windows with a modal loop of their own.
+#include "win32/message_box.h"
+
+#include "user_state.h"
+#include "win32/message_queue.h"
+#include "win32/modal.h"
+#include "win32/system.h"
+#include "win32/text.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct Box {
+    win32::MessageBoxState state;
+    std::function<void(intptr_t)> end;
+};
+
+std::map<HWND, Box>& Boxes()
+{
+    static auto* boxes = new std::map<HWND, Box>();
+    return *boxes;
+}
+
+bool HasButton(const win32::MessageBoxState& state, int id)
+{
+    return std::find(state.buttons.begin(), state.buttons.end(), id) != state.buttons.end();
+}
+
+// Ends the box when one of its buttons is pressed; closing it is Cancel,
+// or OK for a box with OK alone.
+LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int result = 0;
+    std::function<void(intptr_t)> end;
+    {
+        win32::user::Lock lock = win32::user::LockState();
+        auto it = Boxes().find(hwnd);
+        if (it != Boxes().end()) {
+            const win32::MessageBoxState& state = it->second.state;
+            if (message == WM_COMMAND && HasButton(state, LOWORD(wParam)))
+                result = LOWORD(wParam);
+            else if (message == WM_CLOSE && HasButton(state, IDCANCEL))
+                result = IDCANCEL;
+            else if (message == WM_CLOSE && state.buttons == std::vector<int>{IDOK})
+                result = IDOK;
+            end = it->second.end;
+        }
+    }
+    if (result != 0 && end) {
+        end(result);
+        return 0;
+    }
+    if (message == WM_CLOSE)
+        return 0;  // a box without Cancel is not closed
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A box big enough for its text (6 px a character, 13 a line), centred on
+// its owner or the screen.
+RECT BoxRect(HWND owner, const std::wstring& text)
+{
+    size_t longest = 0, lines = 1, run = 0;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            ++lines;
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int width = std::clamp(static_cast<int>(longest) * 6 + 60, 200, screenWidth * 3 / 4);
+    const int height = 110 + static_cast<int>(lines) * 13;
+    RECT around{0, 0, screenWidth, GetSystemMetrics(SM_CYSCREEN)};
+    if (owner != nullptr)
+        GetWindowRect(owner, &around);
+    const int x = (around.left + around.right - width) / 2;
+    const int y = (around.top + around.bottom - height) / 2;
+    return RECT{x, y, x + width, y + height};
+}
+
+HWND CreateBox(HWND owner, const win32::MessageBoxState& state)
+{
+    const RECT rect = BoxRect(owner, state.text);
+    const DWORD exStyle = WS_EX_DLGMODALFRAME | ((state.style & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
+    const HWND box = CreateWindowExW(exStyle, L"#32770", state.caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                     rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, owner,
+                                     nullptr, nullptr, nullptr);
+    if (box == nullptr)
+        return nullptr;
+    {
+        win32::user::Lock lock = win32::user::LockState();
+        Boxes()[box] = Box{state, nullptr};
+    }
+    SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc));
+    return box;
+}
+
+}  // namespace
+
+namespace win32 {
+
+std::vector<int> MessageBoxButtons(UINT style)
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+int MessageBoxDefaultButton(UINT style)
+{
+    const std::vector<int> buttons = MessageBoxButtons(style);
+    const size_t index = (style & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+bool DescribeMessageBox(HWND box, MessageBoxState& state)
+{
+    user::Lock lock = user::LockState();
+    auto it = Boxes().find(box);
+    if (it == Boxes().end())
+        return false;
+    state = it->second.state;
+    return true;
+}
+
+}  // namespace win32
+
+int MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD /*wLanguageId*/)
+{
+    if (hWnd != nullptr && !IsWindow(hWnd))
+        hWnd = nullptr;
+    win32::MessageBoxState state;
+    state.text = lpText != nullptr ? lpText : L"";
+    state.caption = lpCaption != nullptr ? lpCaption : L"Error";
+    state.style = uType;
+    state.buttons = win32::MessageBoxButtons(uType);
+    state.defaultButton = win32::MessageBoxDefaultButton(uType);
+
+    const bool disableOwner = hWnd != nullptr && IsWindowEnabled(hWnd);
+    if (disableOwner)
+        EnableWindow(hWnd, FALSE);
+    const HWND box = CreateBox(hWnd, state);
+    win32::ShownRecord record;
+    record.kind = win32::ShownKind::Box;
+    record.window = box;
+    record.owner = hWnd;
+    record.text = state.text;
+    record.caption = state.caption;
+    record.style = uType;
+
+    win32::ModalFrame frame;
+    frame.kind = win32::ModalKind::Box;
+    frame.window = box;
+    frame.defaultResult = IDCANCEL;
+    frame.record = win32::RecordShown(record);
+    bool done = false;
+    int result = IDCANCEL;
+    frame.end = [&](intptr_t answer) {
+        result = static_cast<int>(answer);
+        done = true;
+    };
+    {
+        win32::user::Lock lock = win32::user::LockState();
+        Boxes()[box].end = frame.end;
+    }
+    ShowWindow(box, SW_SHOW);
+    // A box someone else destroyed ends as if cancelled.
+    win32::RunModalLoop([&] { return done || !IsWindow(box); }, frame);
+
+    {
+        win32::user::Lock lock = win32::user::LockState();
+        Boxes().erase(box);
+    }
+    if (disableOwner)
+        EnableWindow(hWnd, TRUE);
+    DestroyWindow(box);
+    win32::RecordEnd(frame.record, result, frame.endedByDefault);
+    return result;
+}
+
+int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
+{
+    return MessageBoxExW(hWnd, lpText, lpCaption, uType, 0);
+}
+
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    const std::wstring text = lpText != nullptr ? win32::WideFromAnsi(lpText) : std::wstring();
+    const std::wstring caption = lpCaption != nullptr ? win32::WideFromAnsi(lpCaption) : std::wstring();
+    return MessageBoxExW(hWnd, lpText != nullptr ? text.c_str() : nullptr, lpCaption != nullptr ? caption.c_str() : nullptr,
+                         uType, 0);
+}
