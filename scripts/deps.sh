@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsystemd-dev
+  libasound2-dev
   xorriso
   fonts-dejavu-core
   clang-14 libclang-rt-14-dev

@@ -3,7 +3,8 @@
 # - build-asan/: everything with AddressSanitizer and UndefinedBehaviorSanitizer;
 # - build-tsan/: the engine's tests (engine, platform layer, device list,
 #   package reader, work folder, the engine against the simulated card, the
-#   facade driving the worker) with ThreadSanitizer. Qt from Debian is not
+#   facade driving the worker) and the client's runtime with its message
+#   queues, with ThreadSanitizer. Qt from Debian is not
 #   built for it; tsan.supp, beside this script, names the one Qt internal
 #   it cannot see into.
 # Any sanitizer report fails its test.
@@ -29,7 +30,8 @@ cmake --build build-asan -j "$jobs"
 )
 
 echo "== ThreadSanitizer (build-tsan)"
-engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests)
+engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
+              win32rt_tests)
 # Of the wizard's tests only the facade's: the window tests run QtGui, whose
 # own thread pool the sanitizer cannot follow.
 facade_tests='^Facade(Timer)?\.'
@@ -39,7 +41,8 @@ configure build-tsan thread
 # too; their runs are not under test here, and Qt's thread pool inside them
 # is all the sanitizer could report, so they run with reports off.
 TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}" wizard_tests
-labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
+# Labels are "<product>/<program>".
+labels=$(IFS='|'; echo "^(wizard|client)/(${engine_tests[*]})\$")
 (
   cd build-tsan
   # The sanitizer slows the code several times over; the tests' clock runs
@@ -47,5 +50,5 @@ labels=$(IFS='|'; echo "^(${engine_tests[*]})\$")
   export WIN32_TIME_SCALE=${WIN32_TIME_SCALE:-0.03}
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp}
   ctest --output-on-failure -j "$jobs" -L "$labels"
-  ctest --output-on-failure -j "$jobs" -L '^wizard_tests$' -R "$facade_tests"
+  ctest --output-on-failure -j "$jobs" -L '^wizard/wizard_tests$' -R "$facade_tests"
 )

@@ -140,6 +140,37 @@ LRESULT SetClassCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return cursor != nullptr ? TRUE : FALSE;
 }
 
+std::vector<POINT>& DragPath()
+{
+    static auto* path = new std::vector<POINT>();
+    return *path;
+}
+
+// The move loop of a drag by the caption: WM_MOVING (whose handler may
+// change the place) and a move for every step of the path.
+void MoveLoop(HWND hwnd)
+{
+    std::vector<POINT> path;
+    {
+        Lock lock = LockState();
+        path.swap(DragPath());
+    }
+    if (path.size() < 2)
+        return;
+    Send(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    const RECT start = WindowRectOnScreen(hwnd);
+    for (size_t i = 1; i < path.size() && IsWindow(hwnd); ++i) {
+        RECT rect = start;
+        OffsetRect(&rect, path[i].x - path[0].x, path[i].y - path[0].y);
+        Send(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
+        POINT place{rect.left, rect.top};
+        if (const HWND parent = GetParent(hwnd); parent != nullptr && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0)
+            ScreenToClient(parent, &place);
+        SetWindowPos(hwnd, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Send(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 LRESULT PassToParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT fallback)
 {
     const HWND parent = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(hwnd) : nullptr;
@@ -147,6 +178,16 @@ LRESULT PassToParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 }  // namespace
+
+namespace win32::user {
+
+void SetDragPath(std::vector<POINT> path)
+{
+    Lock lock = LockState();
+    DragPath() = std::move(path);
+}
+
+}  // namespace win32::user
 
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
@@ -200,6 +241,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_CONTEXTMENU:
         return PassToParent(hWnd, Msg, wParam, lParam, 0);
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+            MoveLoop(hWnd);
+        return 0;
     default:
         return 0;
     }

@@ -139,34 +139,39 @@ bool DescribeMessageBox(HWND box, MessageBoxState& state)
 
 }  // namespace win32
 
-int MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD /*wLanguageId*/)
-{
-    if (hWnd != nullptr && !IsWindow(hWnd))
-        hWnd = nullptr;
-    win32::MessageBoxState state;
-    state.text = lpText != nullptr ? lpText : L"";
-    state.caption = lpCaption != nullptr ? lpCaption : L"Error";
-    state.style = uType;
-    state.buttons = win32::MessageBoxButtons(uType);
-    state.defaultButton = win32::MessageBoxDefaultButton(uType);
+namespace {
 
-    const bool disableOwner = hWnd != nullptr && IsWindowEnabled(hWnd);
-    if (disableOwner)
-        EnableWindow(hWnd, FALSE);
-    const HWND box = CreateBox(hWnd, state);
+win32::MessageBoxState StateOf(LPCWSTR text, LPCWSTR caption, UINT style)
+{
+    win32::MessageBoxState state;
+    state.text = text != nullptr ? text : L"";
+    state.caption = caption != nullptr ? caption : L"Error";
+    state.style = style;
+    state.buttons = win32::MessageBoxButtons(style);
+    state.defaultButton = win32::MessageBoxDefaultButton(style);
+    return state;
+}
+
+int RecordBox(HWND box, HWND owner, const win32::MessageBoxState& state)
+{
     win32::ShownRecord record;
     record.kind = win32::ShownKind::Box;
     record.window = box;
-    record.owner = hWnd;
+    record.owner = owner;
     record.text = state.text;
     record.caption = state.caption;
-    record.style = uType;
+    record.style = state.style;
+    return win32::RecordShown(record);
+}
 
+// Shows the box and runs its loop until a button ends it.
+int RunBox(HWND box, HWND owner, const win32::MessageBoxState& state)
+{
     win32::ModalFrame frame;
     frame.kind = win32::ModalKind::Box;
     frame.window = box;
     frame.defaultResult = IDCANCEL;
-    frame.record = win32::RecordShown(record);
+    frame.record = RecordBox(box, owner, state);
     bool done = false;
     int result = IDCANCEL;
     frame.end = [&](intptr_t answer) {
@@ -180,15 +185,31 @@ int MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD
     ShowWindow(box, SW_SHOW);
     // A box someone else destroyed ends as if cancelled.
     win32::RunModalLoop([&] { return done || !IsWindow(box); }, frame);
-
     {
         win32::user::Lock lock = win32::user::LockState();
         Boxes().erase(box);
     }
+    win32::RecordEnd(frame.record, result, frame.endedByDefault);
+    return result;
+}
+
+}  // namespace
+
+int MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD /*wLanguageId*/)
+{
+    if (hWnd != nullptr && !IsWindow(hWnd))
+        hWnd = nullptr;
+    const win32::MessageBoxState state = StateOf(lpText, lpCaption, uType);
+    // The owner takes no input while the box is up; enabled again before the
+    // box goes, it takes the activation back.
+    const bool disableOwner = hWnd != nullptr && IsWindowEnabled(hWnd);
+    if (disableOwner)
+        EnableWindow(hWnd, FALSE);
+    const HWND box = CreateBox(hWnd, state);
+    const int result = RunBox(box, hWnd, state);
     if (disableOwner)
         EnableWindow(hWnd, TRUE);
     DestroyWindow(box);
-    win32::RecordEnd(frame.record, result, frame.endedByDefault);
     return result;
 }
 

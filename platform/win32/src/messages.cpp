@@ -157,6 +157,19 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return SendAcross(window, target, message, wParam, lParam);
 }
 
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowPtr window = Find(hwnd);
+    if (window == nullptr)
+        return false;
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        Lock lock = LockState();
+        queue = window->queue;
+    }
+    return queue != nullptr && queue->Post(MakeMessage(hwnd, message, wParam, lParam));
+}
+
 void FailPosts(HWND hwnd, int count)
 {
     PostFailures& failures = Failures();
@@ -183,8 +196,8 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         Lock lock = LockState();
         queue = window->queue;
     }
-    if (queue == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (queue == nullptr || queue->IsClosed()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // its thread has ended
         return FALSE;
     }
     if (win32::user::TakeFailure(hWnd) || !queue->Post(win32::user::MakeMessage(hWnd, Msg, wParam, lParam))) {

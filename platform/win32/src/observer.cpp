@@ -13,6 +13,10 @@ namespace user {
 
 void NotifyCreated(HWND hwnd)
 {
+    if (WindowPtr window = Find(hwnd)) {
+        Lock lock = LockState();
+        window->announced = true;
+    }
     if (WindowObserver* observer = g_observer.load())
         observer->WindowCreated(hwnd);
 }
@@ -23,10 +27,18 @@ void NotifyDestroyed(HWND hwnd)
         observer->WindowDestroyed(hwnd);
 }
 
+// Changes before a window is announced (its text from creation) are part of
+// what the observer reads when it learns of the window.
 void NotifyChanged(HWND hwnd, WindowChange change)
 {
-    if (hwnd == nullptr)
+    WindowPtr window = Find(hwnd);
+    if (window == nullptr)
         return;
+    {
+        Lock lock = LockState();
+        if (!window->announced)
+            return;
+    }
     if (WindowObserver* observer = g_observer.load())
         observer->WindowChanged(hwnd, change);
 }

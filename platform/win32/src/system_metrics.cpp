@@ -4,6 +4,7 @@
 #include "user_state.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -46,58 +47,23 @@ int GetSystemMetrics(int nIndex)
         return g_screenWidth + 2 * 4;
     case SM_CYMAXIMIZED:
         return g_screenHeight + 2 * 4;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB:
-        return 17;
-    case SM_CYCAPTION:
-        return 23;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return 3;
-    case SM_CXFRAME:
-    case SM_CYFRAME:
-        return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-        return 2;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-        return 16;
-    case SM_CYMENU:
-        return 20;
-    case SM_CYSMCAPTION:
-        return 17;
-    case SM_CXSIZE:
-    case SM_CYSIZE:
-        return 22;
-    case SM_CXMIN:
-        return 136;
-    case SM_CYMIN:
-        return 39;
-    case SM_CXMINIMIZED:
-        return 160;
-    case SM_CYMINIMIZED:
-        return 28;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_CMONITORS:
-        return 1;
     default:
-        return 0;
+        break;
     }
+    static const std::pair<int, int> fixed[] = {
+        {SM_CXVSCROLL, 17},  {SM_CYHSCROLL, 17},  {SM_CYVSCROLL, 17},  {SM_CXHSCROLL, 17},  {SM_CYVTHUMB, 17},
+        {SM_CXHTHUMB, 17},   {SM_CYCAPTION, 23},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},    {SM_CXDLGFRAME, 3},
+        {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},     {SM_CYFRAME, 4},     {SM_CXEDGE, 2},      {SM_CYEDGE, 2},
+        {SM_CXICON, 32},     {SM_CYICON, 32},     {SM_CXCURSOR, 32},   {SM_CYCURSOR, 32},   {SM_CXSMICON, 16},
+        {SM_CYSMICON, 16},   {SM_CYMENU, 20},     {SM_CYSMCAPTION, 17}, {SM_CXSIZE, 22},    {SM_CYSIZE, 22},
+        {SM_CXMIN, 136},     {SM_CYMIN, 39},      {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 28}, {SM_CXDOUBLECLK, 4},
+        {SM_CYDOUBLECLK, 4}, {SM_CMONITORS, 1},
+    };
+    for (const auto& [index, value] : fixed) {
+        if (index == nIndex)
+            return value;
+    }
+    return 0;
 }
 
 BOOL SystemParametersInfoW(UINT uiAction, UINT /*uiParam*/, PVOID pvParam, UINT /*fWinIni*/)

@@ -387,6 +387,12 @@ void ThreadQueue::Close()
         sent->sender->Complete(sent, 0);
 }
 
+bool ThreadQueue::IsClosed()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closed;
+}
+
 UINT_PTR NewThreadTimerId() { return g_nextThreadTimer++; }
 
 }  // namespace win32::user

@@ -100,6 +100,7 @@ public:
 
     // The thread ended: senders are released, posts fail.
     void Close();
+    bool IsClosed();
 
     // How deep the owner is in SendMessage from other threads.
     int inSend = 0;

@@ -66,6 +66,7 @@ struct Window {
     std::vector<unsigned char> extra;
     int templateId = 0;
     bool messageOnly = false;
+    bool announced = false;  // the observer knows of it
     bool destroying = false;
     bool needsPaint = false;
     bool eraseBackground = false;
@@ -149,9 +150,16 @@ void NoteInput(const MSG& msg);
 // Makes the next `count` posts to `hwnd` (NULL: to any window) fail as if
 // the queue were full (messages.cpp).
 void FailPosts(HWND hwnd, int count);
+// Puts a user's input into the window's queue; never made to fail.
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the thread's WH_CBT hooks (hooks.cpp); their answer.
 LRESULT RunCbtHooks(int code, WPARAM wParam, LPARAM lParam);
+
+// The path (screen points) of the next drag by a caption: the move loop
+// that DefWindowProcW runs for WM_NCLBUTTONDOWN on HTCAPTION follows it
+// (def_window_proc.cpp).
+void SetDragPath(std::vector<POINT> path);
 
 // The caret goes with its window (caret.cpp).
 void DestroyCaretOf(HWND hwnd);

@@ -70,80 +70,113 @@ void PlaceInZOrder(HWND hwnd, HWND insertAfter)
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), hwnd);
 }
 
+namespace {
+
+// What a move did.
+struct Outcome {
+    bool moved = false;   // the client area's place
+    bool sized = false;   // the client area's size
+    bool rectChanged = false;
+    bool shown = false;
+    bool hidden = false;
+    bool reordered = false;
+};
+
+// The move as WM_WINDOWPOSCHANGING first sees it: what stays is filled in.
+WINDOWPOS Request(const Window& window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    WINDOWPOS pos{window.hwnd, insertAfter, x, y, cx, cy, flags};
+    if ((flags & SWP_NOMOVE) != 0) {
+        pos.x = window.rect.left;
+        pos.y = window.rect.top;
+    }
+    if ((flags & SWP_NOSIZE) != 0) {
+        pos.cx = window.rect.right - window.rect.left;
+        pos.cy = window.rect.bottom - window.rect.top;
+    }
+    return pos;
+}
+
+// Makes the move, under the lock.
+Outcome Apply(Window& window, const WINDOWPOS& pos)
+{
+    Outcome outcome;
+    const Geometry before = GeometryOf(window);
+    if ((pos.flags & SWP_NOMOVE) == 0)
+        OffsetRect(&window.rect, pos.x - window.rect.left, pos.y - window.rect.top);
+    if ((pos.flags & SWP_NOSIZE) == 0) {
+        window.rect.right = window.rect.left + std::max(pos.cx, 0);
+        window.rect.bottom = window.rect.top + std::max(pos.cy, 0);
+    }
+    if ((pos.flags & SWP_SHOWWINDOW) != 0 && (window.style & WS_VISIBLE) == 0) {
+        window.style |= WS_VISIBLE;
+        outcome.shown = true;
+    } else if ((pos.flags & SWP_HIDEWINDOW) != 0 && (window.style & WS_VISIBLE) != 0) {
+        window.style &= ~WS_VISIBLE;
+        outcome.hidden = true;
+    }
+    if ((pos.flags & SWP_NOZORDER) == 0) {
+        const std::vector<HWND> order = SiblingsOf(window);
+        const DWORD exStyle = window.exStyle;
+        PlaceInZOrder(window.hwnd, pos.hwndInsertAfter);
+        outcome.reordered = order != SiblingsOf(window) || exStyle != window.exStyle;
+    }
+    const Geometry after = GeometryOf(window);
+    outcome.moved = before.clientOrigin.x != after.clientOrigin.x || before.clientOrigin.y != after.clientOrigin.y;
+    outcome.sized = before.client.right != after.client.right || before.client.bottom != after.client.bottom;
+    outcome.rectChanged = !EqualRect(&before.rect, &after.rect);
+    return outcome;
+}
+
+// Tells the observer and the window what the move did.
+void Announce(const WindowPtr& window, WINDOWPOS& pos, const Outcome& outcome)
+{
+    const HWND hwnd = window->hwnd;
+    const bool frameChanged = (pos.flags & SWP_FRAMECHANGED) != 0;
+    if (!outcome.moved && !frameChanged)
+        pos.flags |= SWP_NOCLIENTMOVE;
+    if (!outcome.sized && !frameChanged)
+        pos.flags |= SWP_NOCLIENTSIZE;
+    if ((outcome.sized || outcome.shown || frameChanged) && (pos.flags & SWP_NOREDRAW) == 0)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    if (outcome.rectChanged)
+        NotifyChanged(hwnd, WindowChange::Placement);
+    if (outcome.shown || outcome.hidden)
+        NotifyChanged(hwnd, WindowChange::Visibility);
+    if (outcome.reordered)
+        NotifyChanged(hwnd, WindowChange::ZOrder);
+    Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (outcome.hidden)
+        ActivateOtherThan(hwnd);
+    else if ((pos.flags & SWP_NOACTIVATE) == 0 && IsTopLevel(*window) && !window->messageOnly)
+        Activate(hwnd, WA_ACTIVE);
+}
+
+}  // namespace
+
 BOOL SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
     WindowPtr window = FindOrFail(hwnd);
     if (window == nullptr)
         return FALSE;
-    WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    WINDOWPOS pos;
     {
         Lock lock = LockState();
-        if ((flags & SWP_NOMOVE) != 0) {
-            pos.x = window->rect.left;
-            pos.y = window->rect.top;
-        }
-        if ((flags & SWP_NOSIZE) != 0) {
-            pos.cx = window->rect.right - window->rect.left;
-            pos.cy = window->rect.bottom - window->rect.top;
-        }
+        pos = Request(*window, insertAfter, x, y, cx, cy, flags);
     }
     if ((flags & SWP_NOSENDCHANGING) == 0)
         Send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!IsWindow(hwnd))
         return FALSE;
-    flags = pos.flags;
-
-    Geometry before, after;
-    bool shown = false, hidden = false, reordered = false;
+    Outcome outcome;
     {
         Lock lock = LockState();
-        before = GeometryOf(*window);
-        if ((flags & SWP_NOMOVE) == 0)
-            OffsetRect(&window->rect, pos.x - window->rect.left, pos.y - window->rect.top);
-        if ((flags & SWP_NOSIZE) == 0) {
-            window->rect.right = window->rect.left + std::max(pos.cx, 0);
-            window->rect.bottom = window->rect.top + std::max(pos.cy, 0);
-        }
-        if ((flags & SWP_SHOWWINDOW) != 0 && (window->style & WS_VISIBLE) == 0) {
-            window->style |= WS_VISIBLE;
-            shown = true;
-        } else if ((flags & SWP_HIDEWINDOW) != 0 && (window->style & WS_VISIBLE) != 0) {
-            window->style &= ~WS_VISIBLE;
-            hidden = true;
-        }
-        if ((flags & SWP_NOZORDER) == 0) {
-            const std::vector<HWND> order = SiblingsOf(*window);
-            const DWORD exStyle = window->exStyle;
-            PlaceInZOrder(hwnd, pos.hwndInsertAfter);
-            reordered = order != SiblingsOf(*window) || exStyle != window->exStyle;
-        }
-        after = GeometryOf(*window);
+        outcome = Apply(*window, pos);
     }
-    const bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
-    const bool moved = before.clientOrigin.x != after.clientOrigin.x || before.clientOrigin.y != after.clientOrigin.y;
-    const bool sized = before.client.right != after.client.right || before.client.bottom != after.client.bottom;
-    const bool rectChanged = !EqualRect(&before.rect, &after.rect);
-    if (!rectChanged && !shown && !hidden && !reordered && !frameChanged)
-        return TRUE;
-    if (!moved && !frameChanged)
-        flags |= SWP_NOCLIENTMOVE;
-    if (!sized && !frameChanged)
-        flags |= SWP_NOCLIENTSIZE;
-    pos.flags = flags;
-
-    if ((sized || shown || frameChanged) && (flags & SWP_NOREDRAW) == 0)
-        InvalidateRect(hwnd, nullptr, TRUE);
-    if (rectChanged)
-        NotifyChanged(hwnd, WindowChange::Placement);
-    if (shown || hidden)
-        NotifyChanged(hwnd, WindowChange::Visibility);
-    if (reordered)
-        NotifyChanged(hwnd, WindowChange::ZOrder);
-    Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    if (hidden)
-        ActivateOtherThan(hwnd);
-    else if ((flags & SWP_NOACTIVATE) == 0 && IsTopLevel(*window) && !window->messageOnly)
-        Activate(hwnd, WA_ACTIVE);
+    const bool changed = outcome.rectChanged || outcome.shown || outcome.hidden || outcome.reordered ||
+                         (pos.flags & SWP_FRAMECHANGED) != 0;
+    if (changed)
+        Announce(window, pos, outcome);
     return TRUE;
 }
 

@@ -250,3 +250,15 @@ TEST_F(WindowTest, ShowWindowAsyncFromAnotherThreadActsOnTheOwnersThread)
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_EQ(1u, Windows().Of(hwnd, WM_SHOWWINDOW).size());
 }
+
+TEST_F(WindowTest, AWindowWhoseThreadEndedTakesNoMessages)
+{
+    HWND orphan = nullptr;
+    std::thread([&] { orphan = Make(WS_POPUP); }).join();
+    ASSERT_NE(nullptr, orphan);
+    EXPECT_FALSE(PostMessageW(orphan, WM_USER, 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+    EXPECT_EQ(0, SendMessageW(orphan, WM_USER, 0, 0)) << "no one would ever answer";
+    EXPECT_FALSE(DestroyWindow(orphan)) << "only its own thread could";
+    m_made.pop_back();
+}
