@@ -92,7 +92,8 @@ protected:
     void SetUp() override
     {
         m_driver = std::make_unique<win32::UiDriver>();
-        m_module = LoadLibraryW(L"SampleDialogs.dll");
+        // The sample templates, by the path the build gives.
+        m_module = LoadLibraryA(SAMPLE_DIALOGS_PATH);
         ASSERT_NE(nullptr, m_module);
     }
 
