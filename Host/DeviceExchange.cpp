@@ -24,6 +24,9 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
         // A fresh buffer every attempt: no test ever sees an older reply.
         std::fill(buffer.begin(), buffer.end(), 0);
         bool traceWaitFailure = false;
+        // A reply still queued came after an earlier wait gave up: it must
+        // not pass for the answer to this request.
+        m_Hdlc.DropStaleReplies();
         const bool previousFlag = m_Hdlc.GetLeadingFlag();
         if (exchange.leadingFlagForSend)
             m_Hdlc.SetLeadingFlag(true);

@@ -1,5 +1,6 @@
 #include "DevicePackets.h"
 
+#include <algorithm>
 #include <cstring>
 
 QString DeviceReply::Text(uint32_t first, uint32_t maxChars) const
@@ -176,6 +177,98 @@ QString IsoVersionText(const DeviceReply& reply)
         text += QLatin1Char(static_cast<char>(c));
     }
     return text;
+}
+
+bool ReplyFits(const DeviceReply& reply, uint8_t code, uint32_t minLength)
+{
+    return reply.Has(std::max<uint32_t>(minLength, 1)) && reply.At(0) == code;
+}
+
+std::optional<BoardVersion> ReadBoardVersion(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x4B, 63))
+        return std::nullopt;
+    BoardVersion read;
+    read.version = reply.Text(4, 31);
+    for (uint32_t i = 35; i < 66 && i < reply.length; ++i)
+        read.version2[i - 35] = static_cast<char>(reply.data[i]);
+    return read;
+}
+
+std::optional<QString> ReadIsoVersion(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x4B, 63))
+        return std::nullopt;
+    return IsoVersionText(reply);
+}
+
+std::optional<uint8_t> ReadCdromState(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0xFB, 2))
+        return std::nullopt;
+    return reply.At(1);
+}
+
+std::optional<NvRestoreInfo> ReadNvRestoreInfo(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x4B, 7))
+        return std::nullopt;
+    return NvRestoreInfo{reply.At(5), reply.At(6)};
+}
+
+std::optional<uint8_t> ReadCdmaHandshake(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x4B, 5))
+        return std::nullopt;
+    return reply.At(4);
+}
+
+std::optional<Meid> ReadMeid(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x4B, 5))
+        return std::nullopt;
+    return Meid{reply.At(4), reply.Text(6, 32).toUpper()};
+}
+
+std::optional<QByteArray> ReadNvItem(const DeviceReply& reply, uint32_t length)
+{
+    if (!ReplyFits(reply, 0x26, 133) || reply.length != 133 || length > 128)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(reply.data) + 3, static_cast<qsizetype>(length));
+}
+
+std::optional<uint16_t> ReadNvOrderStatus(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0xFA, 4))
+        return std::nullopt;
+    return static_cast<uint16_t>(reply.At(2) | (reply.At(3) << 8));
+}
+
+std::optional<bool> ReadServiceCodeAccepted(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x41, 2))
+        return std::nullopt;
+    return reply.At(1) == 1;
+}
+
+std::optional<QString> ReadForceVersion(const DeviceReply& reply)
+{
+    if (!ReplyFits(reply, 0x46, 1))
+        return std::nullopt;
+    return reply.Text(2, 25);
+}
+
+std::array<char, 21> ReadBoardClass(const DeviceReply& reply)
+{
+    std::array<char, 21> read{};
+    for (uint32_t i = 0; i < read.size() && i < reply.length; ++i)
+        read[i] = static_cast<char>(reply.data[i]);
+    return read;
+}
+
+bool VersionCheckNakAllows(const DeviceReply& reply)
+{
+    return ReplyFits(reply, 0x03, 3) && reply.At(2) == 6;
 }
 
 }  // namespace DevicePackets

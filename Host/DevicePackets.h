@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 // A received reply as the reader sees it: never more bytes than arrived and
 // fitted the buffer.
@@ -61,5 +63,43 @@ QString DecodeImei(const uint8_t* data, uint32_t length);
 // The dashboard version: from byte 5 to the first CR LF, LF or zero, at
 // most 128 characters.
 QString IsoVersionText(const DeviceReply& reply);
+
+// Reply readers. Each opens with ReplyFits, so none looks past what
+// arrived, and gives nothing for a reply that does not fit.
+bool ReplyFits(const DeviceReply& reply, uint8_t code, uint32_t minLength);
+
+struct BoardVersion {
+    QString version;                 // bytes 4.., at most 31 characters
+    std::array<char, 31> version2{};  // bytes 35..65 as they came, zeros after
+};
+std::optional<BoardVersion> ReadBoardVersion(const DeviceReply& reply);  // 4B, 63 bytes
+std::optional<QString> ReadIsoVersion(const DeviceReply& reply);         // 4B, 63 bytes
+std::optional<uint8_t> ReadCdromState(const DeviceReply& reply);         // FB, 2 bytes: 0 is "no CD-ROM"
+
+struct NvRestoreInfo {
+    uint8_t field = 0;   // byte 5
+    uint8_t status = 0;  // byte 6: 0 restored, 2 still restoring
+};
+std::optional<NvRestoreInfo> ReadNvRestoreInfo(const DeviceReply& reply);  // 4B, 7 bytes
+std::optional<uint8_t> ReadCdmaHandshake(const DeviceReply& reply);         // 4B, 5 bytes
+
+struct Meid {
+    uint8_t idType = 0;  // 0 none, 1 ESN, 2 MEID
+    QString text;        // bytes 6.., at most 32 characters, upper case
+};
+std::optional<Meid> ReadMeid(const DeviceReply& reply);  // 4B, 5 bytes
+// The item's first `length` data bytes (at most 128); the reply is exactly 133 bytes.
+std::optional<QByteArray> ReadNvItem(const DeviceReply& reply, uint32_t length);
+// The 16-bit status of a backup or restore order (FA, 4 bytes).
+std::optional<uint16_t> ReadNvOrderStatus(const DeviceReply& reply);
+// Whether the card took the service code (41, 2 bytes).
+std::optional<bool> ReadServiceCodeAccepted(const DeviceReply& reply);
+// The version the boot loader gives in force mode (46): bytes 2.., at most 25 characters.
+std::optional<QString> ReadForceVersion(const DeviceReply& reply);
+// The board class query takes whatever comes first, a NAK included: the
+// reply's first 21 bytes as they came, zeros after.
+std::array<char, 21> ReadBoardClass(const DeviceReply& reply);
+// A NAK to the version check that still lets the download go on (status 6).
+bool VersionCheckNakAllows(const DeviceReply& reply);
 
 }  // namespace DevicePackets

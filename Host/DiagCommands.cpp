@@ -4,6 +4,7 @@
 #include "FunctionTrace.h"
 #include "MainControl.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,12 +42,11 @@ bool CMainControl::QueryBoardVersion(QString& version)
                             "Read the firmware version FAILED %d times."};
     const bool ok = RunExchange(exchange, DevicePackets::BoardVersionRequest(),
                                 [&](const DeviceReply& reply, int) {
-        if (!reply.Has(63))
+        const auto read = DevicePackets::ReadBoardVersion(reply);
+        if (!read)
             return Verdict::RetryQuiet;
-        version = reply.Text(4, 31);
-        std::memset(m_szBoardVersion2, 0, sizeof(m_szBoardVersion2));
-        for (uint32_t i = 35; i < 66 && i < reply.length; ++i)
-            m_szBoardVersion2[i - 35] = static_cast<char>(reply.data[i]);
+        version = read->version;
+        std::copy(read->version2.begin(), read->version2.end(), m_szBoardVersion2);
         ClearErrorCode(ERR_GET_DEVICE_INFO);
         return Verdict::Accept;
     });
@@ -62,11 +62,12 @@ bool CMainControl::QueryISOVersion(QString& version)
                             "Read the dashboard version failed."};
     const bool ok = RunExchange(exchange, DevicePackets::IsoVersionRequest(),
                                 [&](const DeviceReply& reply, int) {
-        if (!reply.Has(63)) {
+        const auto read = DevicePackets::ReadIsoVersion(reply);
+        if (!read) {
             Trace(kSource, "QueryISOVersion", "QueryISOVersion -> dwRealLen < 63");
             return Verdict::RetryNow;
         }
-        version = DevicePackets::IsoVersionText(reply);
+        version = *read;
         ClearErrorCode(ERR_GET_DEVICE_INFO);
         return Verdict::Accept;
     });
@@ -85,9 +86,10 @@ bool CMainControl::QueryCDROMState()
     uint8_t state = 0xFF;
     const bool answered = RunExchange(exchange, DevicePackets::CdromStateRequest(),
                                       [&](const DeviceReply& reply, int) {
-        if (!reply.Has(2))
+        const auto read = DevicePackets::ReadCdromState(reply);
+        if (!read)
             return Verdict::Retry;
-        state = reply.At(1);
+        state = *read;
         return Verdict::Accept;
     });
     const bool ok = answered && state == 0;
@@ -104,17 +106,17 @@ QByteArray CMainControl::QueryNVRestoreInfo()
                             "Read resuming NV tag FAILED."};
     const bool ok = RunExchange(exchange, DevicePackets::NvRestoreInfoRequest(),
                                 [&](const DeviceReply& reply, int) {
-        if (!reply.Has(7))
+        const auto read = DevicePackets::ReadNvRestoreInfo(reply);
+        if (!read)
             return Verdict::Retry;
-        record[1] = static_cast<char>(reply.At(5));
-        const uint8_t status = reply.At(6);
-        if (status == 2) {
+        record[1] = static_cast<char>(read->field);
+        if (read->status == 2) {
             // The card is still restoring: ask again a little later.
             Trace(kSource, "QueryNVRestoreInfo", "The resuming NV tag is normal.");
             Sleep(1000);
             return Verdict::RetryNow;
         }
-        record[2] = static_cast<char>(status);
+        record[2] = static_cast<char>(read->status);
         return Verdict::Accept;
     });
     if (!ok)
@@ -141,9 +143,10 @@ bool CMainControl::HandShake_CDMA(uint32_t& result)
     const Exchange exchange{"HandShake_CDMA", 0x4B, 2000, 1024, 10, 100, nullptr, nullptr};
     const bool ok = RunExchange(exchange, DevicePackets::CdmaHandshakeRequest(),
                                 [&](const DeviceReply& reply, int) {
-        if (!reply.Has(5))
+        const auto read = DevicePackets::ReadCdmaHandshake(reply);
+        if (!read)
             return Verdict::Retry;
-        result = reply.At(4);
+        result = *read;
         return Verdict::Accept;
     });
     return trace.Result(ok);
@@ -155,12 +158,13 @@ bool CMainControl::DIAG_QueryMEI(QString& meid)
     const Exchange exchange{"DIAG_QueryMEI", 0x4B, 2000, 1024, 3, 100, nullptr, nullptr};
     meid = QStringLiteral("ERROR_ESN");
     const bool ok = RunExchange(exchange, DevicePackets::MeidRequest(), [&](const DeviceReply& reply, int) {
-        if (!reply.Has(5))
+        const auto read = DevicePackets::ReadMeid(reply);
+        if (!read)
             return Verdict::Retry;
-        m_nIdType = reply.At(4);
-        if (reply.At(4) == 0)
+        m_nIdType = read->idType;
+        if (read->idType == 0)
             return Verdict::Refuse;
-        meid = reply.Text(6, 32).toUpper();
+        meid = read->text;
         return Verdict::Accept;
     });
     return trace.Result(ok);
@@ -174,9 +178,10 @@ bool CMainControl::Read_NV_Item(uint16_t itemId, uint8_t* buffer, uint32_t lengt
     const Exchange exchange{"Read_NV_Item", 0x26, 3000, 1024, 3, 0, "ReadNv Continue!", "ReadNv Continue!"};
     const bool ok = RunExchange(exchange, DevicePackets::ReadNvItemRequest(itemId, buffer[0]),
                                 [&](const DeviceReply& reply, int) {
-        if (reply.length != 133)
+        const auto read = DevicePackets::ReadNvItem(reply, length);
+        if (!read)
             return Verdict::Retry;
-        std::memcpy(buffer, reply.data + 3, length);
+        std::memcpy(buffer, read->constData(), length);
         return Verdict::Accept;
     });
     return ok ? trace.Result(true) : trace.Fail("exit(Failed)");
@@ -244,9 +249,8 @@ namespace {
 // The backup and restore orders are accepted when the reply's 16-bit status is 0.
 CMainControl::Verdict StatusIsZero(const DeviceReply& reply)
 {
-    if (!reply.Has(4))
-        return Verdict::Retry;
-    return (reply.At(2) == 0 && reply.At(3) == 0) ? Verdict::Accept : Verdict::Retry;
+    const auto status = DevicePackets::ReadNvOrderStatus(reply);
+    return status && *status == 0 ? Verdict::Accept : Verdict::Retry;
 }
 
 }  // namespace
@@ -310,9 +314,10 @@ bool CMainControl::Check_SPC(const char* szCode)
     bool refused = false;
     const bool ok = RunExchange(exchange, DevicePackets::ServiceCodeRequest(QByteArray(szCode, 6)),
                                 [&](const DeviceReply& reply, int) {
-        if (!reply.Has(2))
+        const auto accepted = DevicePackets::ReadServiceCodeAccepted(reply);
+        if (!accepted)
             return Verdict::Retry;
-        if (reply.At(1) == 1)
+        if (*accepted)
             return Verdict::Accept;
         refused = true;
         return Verdict::Refuse;

@@ -4,6 +4,7 @@
 #include "FunctionTrace.h"
 #include "MainControl.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -39,7 +40,7 @@ bool CMainControl::QueryVersionForce(QString& version)
     const bool ok = RunExchange(exchange, DevicePackets::DownloadVersionRequest(),
                                 [&](const DeviceReply& reply, int) {
         Trace(kSource, "QueryVersionForce", "Read the version in force mode SUCCESS.");
-        version = reply.Text(2, 25);
+        version = DevicePackets::ReadForceVersion(reply).value_or(QString());
         ClearErrorCode(ERR_GET_DEVICE_INFO);
         return Verdict::Accept;
     });
@@ -53,8 +54,8 @@ bool CMainControl::QueryBoardClass(char* buffer)
                             "Wait for response OVERTIME"};
     const bool ok = RunExchange(exchange, DevicePackets::BoardClassRequest(), [&](const DeviceReply& reply, int) {
         // Any packet answers this wait: a NAK arrives with byte 0 = 0x03.
-        std::memset(buffer, 0, 21);
-        std::memcpy(buffer, reply.data, std::min<uint32_t>(reply.length, 21));
+        const std::array<char, 21> read = DevicePackets::ReadBoardClass(reply);
+        std::copy(read.begin(), read.end(), buffer);
         const QByteArray text(buffer, static_cast<qsizetype>(qstrnlen(buffer, 21)));
         TraceFormat(kSource, "QueryBoardClass", "Current firmware type is %s.", text.constData());
         return Verdict::Accept;
@@ -75,7 +76,7 @@ bool CMainControl::CheckVersion()
         bool nakAccepted = false;
         bool nakRefused = false;
         RunExchange(nakWait, request, [&](const DeviceReply& reply, int) {
-            if (reply.At(2) == 6 && reply.Has(3))
+            if (DevicePackets::VersionCheckNakAllows(reply))
                 nakAccepted = true;
             else
                 nakRefused = true;

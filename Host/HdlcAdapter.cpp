@@ -112,6 +112,8 @@ bool CHdlcAdapter::WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pL
 
 void CHdlcAdapter::CancelWait() { m_queue.Purge(); }
 
+void CHdlcAdapter::DropStaleReplies() { m_queue.DropPkts(); }
+
 void CHdlcAdapter::SetLeadingFlag(bool bLeadingFlag) { m_bLeadingFlag = bLeadingFlag; }
 
 bool CHdlcAdapter::HDLCPurge()

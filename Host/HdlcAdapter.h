@@ -39,6 +39,8 @@ public:
     // Ends a reply wait that another thread is in, as a time-out would; the
     // engine uses it so that ending it never waits out a long time-out.
     void CancelWait();
+    // Forgets the replies received so far, before a new request goes out.
+    void DropStaleReplies();
 
     void SetLeadingFlag(bool bLeadingFlag);
     bool GetLeadingFlag() const { return m_bLeadingFlag; }

@@ -19,9 +19,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct DeviceReply;
+class FunctionTrace;
 
 class CMainControl : public QThread {
 public:
@@ -152,8 +154,38 @@ private:
     // True on the worker once the engine is being ended: its exchanges stop.
     bool GivingUp() const;
 
-    // Pieces of the download.
+    // Runs `step` up to `times` times; after each failure `failText` (when
+    // given) is traced as `function`'s and the engine pauses `pauseMs`.
+    enum class Tried { Succeeded, Exhausted, Ended };
+    Tried TryTimes(int times, const char* function, const char* failText, uint32_t pauseMs,
+                   const std::function<bool()>& step);
+
+    // Phases of the board check. A failed phase says what to trace (a text
+    // starting "exit(" is the check's exit line itself) and whether the
+    // engine is told to end.
+    struct CheckFailure {
+        const char* text = nullptr;
+        bool orderExit = false;
+    };
+    using CheckStep = std::optional<CheckFailure>;
+    CheckStep OpenDiagnosticPort();
+    CheckStep LearnCardKind();
+    CheckStep MoveToCdmaPort();
+    CheckStep QueryCardVersion(QString& version);
+    void ReadCardIdentity();
+    void PublishBoardInfo(const QString& version);
+    bool FailCheck(FunctionTrace& trace, const CheckFailure& failure);
+
+    // Pieces of the download. A phase that fails has ended the download
+    // (FailDownload) and returns false.
+    int FindCDRomRow();
     bool RemoveCDRomNode();
+    bool RestartInDownloadMode();
+    bool ReopenInDownloadMode();
+    bool CheckBoardClass();
+    std::optional<bool> WriteUnits();
+    bool ResetWrittenCard();
+    bool FinishDownload();
     bool DLD_DoDownLoadUnitFile(int nUnit, CAppFileReader& reader);
     bool DLD_DldAppEx(const UnitHeader& header, int nUnit);
     bool DLD_WriteAppData(uint32_t nBlock, int nTry, uint32_t length, uint8_t flag);
@@ -162,6 +194,11 @@ private:
     const char* DownloadPortName() const;
     bool UsesDiagPortForRestore() const;
     bool FailRestore(int32_t errorCode, uint32_t state, const char* text);
+    // Phases of the restore.
+    Tried WaitForRestartedCard(bool diagPort);
+    Tried ReachRestartedCard(bool diagPort, const char* portName, int& cdromScans);
+    bool RestoreRadioSettings(bool diagPort);
+    bool FinishRestore();
     bool FailDownload(int32_t errorCode, uint32_t state, bool orderExit);
     void ReleasePackageFile();
 

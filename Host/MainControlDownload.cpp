@@ -111,18 +111,20 @@ bool CMainControl::DownLoadCode()
     return trace.Result(handedOver);
 }
 
+int CMainControl::FindCDRomRow()
+{
+    for (int row = 0; row < CDROM_ID_ROWS; ++row) {
+        if (m_DeviceManager.DetectDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId))
+            return row;
+    }
+    return -1;
+}
+
 bool CMainControl::RemoveCDRomNode()
 {
     // Look for the card's CD-ROM node and take it away until none is left.
-    auto findPresent = [&](int& row) {
-        for (row = 0; row < CDROM_ID_ROWS; ++row) {
-            if (m_DeviceManager.DetectDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId))
-                return true;
-        }
-        return false;
-    };
-    int row = 0;
-    if (!findPresent(row))
+    int row = FindCDRomRow();
+    if (row < 0)
         return true;
     int removals = 0;
     do {
@@ -131,7 +133,8 @@ bool CMainControl::RemoveCDRomNode()
         m_DeviceManager.DelCDRomDevice(g_CDRomIdTable[row].hardwareId, g_CDRomIdTable[row].compatibleId);
         if (Pause(5000))
             return false;
-    } while (findPresent(row));
+        row = FindCDRomRow();
+    } while (row >= 0);
 
     Trace(kSource, "DLD_Process", "delete cdrom correct!");
     for (int round = 0; round < 40; ++round) {
@@ -147,14 +150,28 @@ bool CMainControl::RemoveCDRomNode()
 bool CMainControl::DLD_Process()
 {
     FunctionTrace trace(kSource, "DLD_Process");
-
     m_bCDRomAnswered = QueryCDROMState();
     if (!m_bCDRomAnswered && !RemoveCDRomNode()) {
         FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false);
         // The node that would not go has its own exit text; an ending engine has none.
         return ExitRequested() ? trace.Result(false) : trace.Fail("exit(delet cdrom error,try 10 times faile!)");
     }
+    if (!RestartInDownloadMode() || !CheckBoardClass())
+        return trace.Result(false);
+    const std::optional<bool> written = WriteUnits();
+    if (!written || (*written && !ResetWrittenCard()))
+        return trace.Result(false);
+    TraceFormat(kSource, "DLD_Process", "End time:%s", Timestamp().constData());
+    m_bInDldMode = false;
+    ReleasePackageFile();
+    Trace(kSource, "DLD_Process", "Detele temp file.");
+    return trace.Result(FinishDownload());
+}
 
+// The card is told to switch and reboots into its boot loader; its port
+// is found and opened again and the boot loader must answer.
+bool CMainControl::RestartInDownloadMode()
+{
     if (!m_bDldMode) {
         if (!DIAG_SwitchToDldMode())
             Trace(kSource, "DLD_Process", "Switch to download mode FAILED and switch agin.");
@@ -163,9 +180,18 @@ bool CMainControl::DLD_Process()
         Trace(kSource, "DLD_Process", "After switch to download mode close port FAILED.");
     Trace(kSource, "DLD_Process", "After switch to download mode Sleep(5000)");
     if (Pause(5000))
-        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
+        return FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false);
+    if (!ReopenInDownloadMode())
+        return false;
+    if (!m_bDldMode && !DIAG_SwitchToDldMode()) {
+        Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
+        return FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false);
+    }
+    return true;
+}
 
-    // The card reboots into its boot loader: find and open its port again.
+bool CMainControl::ReopenInDownloadMode()
+{
     int reason = 0;
     bool inDownloadMode = false;
     for (int round = 0; round < 10 && !inDownloadMode && !ExitRequested(); ++round) {
@@ -195,55 +221,60 @@ bool CMainControl::DLD_Process()
             Pause(5000);
         }
     }
-    if (!inDownloadMode) {
-        static const char* const kReasons[] = {"", "Can't find the PCUI port.", "Can't open the port.",
-                                               "Can't find port and query download mode FAILED."};
-        if (reason > 0)
-            Trace(kSource, "DLD_Process", kReasons[reason]);
-        Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
-        g_bCardChecked = false;
-        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
-    }
-    if (!m_bDldMode && !DIAG_SwitchToDldMode()) {
-        Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
-        return trace.Result(FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false));
-    }
+    if (inDownloadMode)
+        return true;
+    static const char* const kReasons[] = {"", "Can't find the PCUI port.", "Can't open the port.",
+                                           "Can't find port and query download mode FAILED."};
+    if (reason > 0)
+        Trace(kSource, "DLD_Process", kReasons[reason]);
+    Trace(kSource, "DLD_Process", "Switch to download mode FAILED and quit download.");
+    g_bCardChecked = false;
+    return FailDownload(ERR_SWITCH_DLOAD, STATE_UPDATE_FAILED, false);
+}
 
-    // Does the card's board class fit the package?
+// Does the card's board class fit the package?
+bool CMainControl::CheckBoardClass()
+{
     const QString target = (QStringLiteral("TARNEX ") + m_strProductId).left(19);
     TraceFormat(kSource, "DLD_Process", "Flashmate application's target firmware type: %s", target.toUtf8().constData());
     m_bInDldMode = true;
     char boardClass[21] = {};
     if (!QueryBoardClass(boardClass)) {
         Trace(kSource, "DLD_Process", "No response for query board class.");
-        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false));
+        return FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false);
     }
     if (static_cast<uint8_t>(boardClass[0]) == 0x03) {
         Trace(kSource, "DLD_Process", "This board may be a old version,it don't support this program.");
-        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false));
+        return FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false);
     }
     const QString deviceClass = QString::fromLatin1(boardClass + 1, static_cast<int>(qstrnlen(boardClass + 1, 20)));
     if (m_strUpgradeType == QLatin1String("firmware") && !CompareBoardClass(deviceClass, target)) {
         TraceFormat(kSource, "DLD_Process", "Board class is wrong. Target type: %s, but current type: %s.",
                     target.toUtf8().constData(), deviceClass.toUtf8().constData());
-        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false));
+        return FailDownload(ERR_BOARD_CLASS, STATE_ID_ERROR, false);
     }
     g_bCardChecked = false;
     if (m_bVelmora && !CheckVersion()) {
         Trace(kSource, "DLD_Process", "Failed to Check Version for Velmora version.");
-        return trace.Result(FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false));
+        return FailDownload(ERR_BOARD_CLASS, STATE_UPDATE_FAILED, false);
     }
+    return true;
+}
 
-    // The units, with restarts of the whole loop when one fails.
+// The units, with restarts of the whole loop when one fails: true when all
+// were written, false when they were not, nothing when the download failed
+// outright.
+std::optional<bool> CMainControl::WriteUnits()
+{
     int restarts = 0;
-    bool written = false;
     for (;;) {
         TraceFormat(kSource, "DLD_Process", "Start time:%s", Timestamp().constData());
         m_dwSentSize = 0;
         m_bAllUnitsWritten = false;
         if (!AllocWriteBuffer()) {
             Trace(kSource, "DLD_Process", "DLD_Process: alloc memory for WriterBuffer Failed!");
-            return trace.Result(FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, false));
+            FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, false);
+            return std::nullopt;
         }
         int failedUnit = -1;
         for (int unit = 0; unit < m_nUnitCount; ++unit) {
@@ -257,58 +288,55 @@ bool CMainControl::DLD_Process()
             TraceFormat(kSource, "DLD_Process", "DownLoad OK = Unit %d", unit + 1);
         }
         FreeWriteBuffer();
-        if (failedUnit < 0) {
-            written = true;
-            break;
-        }
+        if (failedUnit < 0)
+            return true;
         if (restarts <= 9 && !ExitRequested()) {
             Trace(kSource, "DLD_Process", "Download one file failed, Start downLoad file again...");
             ++restarts;
             continue;
         }
         TraceFormat(kSource, "DLD_Process", "DownLoad %dth file failed, And reach the max retry times!", failedUnit);
-        break;
+        return false;
     }
+}
 
-    if (written) {
-        m_bAllUnitsWritten = true;
-        Trace(kSource, "DLD_Process", "Reset firmware.");
-        bool reset = false;
-        for (int attempt = 0; attempt < 10 && !reset; ++attempt) {
-            reset = DLD_Reset();
-            if (reset) {
-                ClearErrorCode(ERR_RESET_BOARD);
-            } else {
-                Trace(kSource, "DLD_Process", "Reset the board FAILED.");
-                ErrorCode = ERR_RESET_BOARD;
-            }
+bool CMainControl::ResetWrittenCard()
+{
+    m_bAllUnitsWritten = true;
+    Trace(kSource, "DLD_Process", "Reset firmware.");
+    const Tried reset = TryTimes(10, "DLD_Process", "Reset the board FAILED.", 0, [&] {
+        if (!DLD_Reset()) {
+            ErrorCode = ERR_RESET_BOARD;
+            return false;
         }
-        if (!reset) {
-            m_bInDldMode = false;
-            return trace.Result(FailDownload(ERR_RESET_BOARD, STATE_UPDATE_FAILED, true));
-        }
-    }
-
-    TraceFormat(kSource, "DLD_Process", "End time:%s", Timestamp().constData());
+        ClearErrorCode(ERR_RESET_BOARD);
+        return true;
+    });
+    if (reset == Tried::Succeeded)
+        return true;
     m_bInDldMode = false;
-    ReleasePackageFile();
-    Trace(kSource, "DLD_Process", "Detele temp file.");
+    return FailDownload(ERR_RESET_BOARD, STATE_UPDATE_FAILED, true);
+}
 
+// After the units: the port is closed, and the firmware kind goes on to
+// restore the radio settings while the dashboard kind is done.
+bool CMainControl::FinishDownload()
+{
     if (!m_bAllUnitsWritten) {
         m_bDldMode = false;
         Trace(kSource, "DLD_Process", "Download files failed. Exit.");
-        return trace.Result(FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, true));
+        return FailDownload(ERR_DOWNLOAD_FILE, STATE_UPDATE_FAILED, true);
     }
     if (!ClosePort()) {
         Trace(kSource, "DLD_Process", "After download file close port FAILED.");
         m_bDldMode = false;
-        return trace.Result(FailDownload(ERR_CLOSE_PORT, STATE_UPDATE_FAILED, true));
+        return FailDownload(ERR_CLOSE_PORT, STATE_UPDATE_FAILED, true);
     }
     Trace(kSource, "DLD_Process", "After download file, close port successfully.");
 
     if (m_strUpgradeType == QLatin1String("firmware")) {
         NotifyStateChange(STATE_DOWNLOAD_FILE_SUCCEED, 0);
-        return trace.Result(InitResumeUserInfo());
+        return InitResumeUserInfo();
     }
     ErrorCode = ERR_SUCCESS;
     NotifyStateChange(STATE_UPDATE_SUCCEED, 0);
@@ -317,7 +345,7 @@ bool CMainControl::DLD_Process()
     Trace(kSource, "DLD_Process", "Download Programs finished!");
     Trace(kSource, "DLD_Process", "Upgrade dashboard successfully!");
     SetCurState(CMD_EXIT);
-    return trace.Result(true);
+    return true;
 }
 
 bool CMainControl::DLD_DoDownLoadUnitFile(int nUnit, CAppFileReader& reader)

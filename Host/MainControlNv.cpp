@@ -77,74 +77,99 @@ bool CMainControl::ResumeUserInfo()
 {
     FunctionTrace trace(kSource, "ResumeUserInfo");
     const bool diagPort = UsesDiagPortForRestore();
-    const char* portName = (m_bCDMA || diagPort) ? APP_PORT_KEY : PCUI_PORT_KEY;
+    const Tried ready = WaitForRestartedCard(diagPort);
+    if (ready == Tried::Ended)
+        return trace.Result(false);
+    if (ready == Tried::Exhausted)
+        return trace.Result(FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "The board startup OVERTIME."));
+    if (!RestoreRadioSettings(diagPort))
+        return trace.Result(false);
+    if (m_bCDMA)
+        DIAG_QueryMEI(m_strIMEI);
+    else
+        Read_IMEI();
+    TraceFormat(kSource, "ResumeUserInfo", "IMEI: %s", m_strIMEI.toUtf8().constData());
+    QString version;
+    if (!QueryBoardVersion(version)) {
+        FailRestore(ERR_RESUME_BOARD_VERSION, STATE_RESUME_FAILED, nullptr);
+        return trace.Fail("exit(Query board version failed)");
+    }
+    return trace.Result(FinishRestore());
+}
 
-    // Wait for the restarted card to answer on its port.
+// Waits for the restarted card to answer on its port.
+CMainControl::Tried CMainControl::WaitForRestartedCard(bool diagPort)
+{
+    const char* portName = (m_bCDMA || diagPort) ? APP_PORT_KEY : PCUI_PORT_KEY;
     int cdromScans = 0;
-    bool ready = false;
-    for (int attempt = 0; attempt < 60 && !ready; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
         if (ExitRequested())
-            return trace.Result(false);
-        int cdromRow = -1;
-        if (!m_bCDRomAnswered) {
-            Trace(kSource, "ResumeUserInfo", "Find Tarnex CDROM ");
-            while (cdromRow < 0 && cdromScans < 200) {
-                for (int row = 0; row < CDROM_ID_ROWS; ++row) {
-                    if (m_DeviceManager.DetectDevice(g_CDRomIdTable[row].hardwareId,
-                                                     g_CDRomIdTable[row].compatibleId)) {
-                        cdromRow = row;
-                        break;
-                    }
-                }
-                ++cdromScans;
-                if (Pause(30))
-                    return trace.Result(false);
-            }
+            return Tried::Ended;
+        const Tried reached = ReachRestartedCard(diagPort, portName, cdromScans);
+        if (reached != Tried::Exhausted)
+            return reached;
+    }
+    return Tried::Exhausted;
+}
+
+// One look for the restarted card: Succeeded when it answers on its port,
+// Exhausted when not yet (after a pause), Ended when the engine is ended.
+CMainControl::Tried CMainControl::ReachRestartedCard(bool diagPort, const char* portName, int& cdromScans)
+{
+    int cdromRow = -1;
+    if (!m_bCDRomAnswered) {
+        Trace(kSource, "ResumeUserInfo", "Find Tarnex CDROM ");
+        while (cdromRow < 0 && cdromScans < 200) {
+            cdromRow = FindCDRomRow();
+            ++cdromScans;
+            if (Pause(30))
+                return Tried::Ended;
         }
-        if (!m_DeviceManager.FindCommPort(portName)) {
-            Trace(kSource, "ResumeUserInfo", "Error: Don't find PCUI/Diag port!");
-            if (cdromRow >= 0) {
-                if (Pause(5000))
-                    return trace.Result(false);
-                m_DeviceManager.DelCDRomDevice(g_CDRomIdTable[cdromRow].hardwareId,
-                                               g_CDRomIdTable[cdromRow].compatibleId);
-                Pause(3000);
-            } else {
-                Pause(2000);
-            }
-            continue;
+    }
+    if (!m_DeviceManager.FindCommPort(portName)) {
+        Trace(kSource, "ResumeUserInfo", "Error: Don't find PCUI/Diag port!");
+        if (cdromRow >= 0) {
+            if (Pause(5000))
+                return Tried::Ended;
+            m_DeviceManager.DelCDRomDevice(g_CDRomIdTable[cdromRow].hardwareId,
+                                           g_CDRomIdTable[cdromRow].compatibleId);
+            Pause(3000);
+        } else {
+            Pause(2000);
+        }
+        return Tried::Exhausted;
+    }
+    if (!OpenPort()) {
+        Pause(500);
+        return Tried::Exhausted;
+    }
+    if (!diagPort) {
+        if (!m_bCDMA)
+            SwitchToDiag();
+        if (!ClosePort()) {
+            Trace(kSource, "ResumeUserInfo", "Close port FAILED.");
+            Pause(500);
+            return Tried::Exhausted;
         }
         if (!OpenPort()) {
+            Trace(kSource, "ResumeUserInfo", "Open port FAILED.");
             Pause(500);
-            continue;
+            return Tried::Exhausted;
         }
-        if (!diagPort) {
-            if (!m_bCDMA)
-                SwitchToDiag();
-            if (!ClosePort()) {
-                Trace(kSource, "ResumeUserInfo", "Close port FAILED.");
-                Pause(500);
-                continue;
-            }
-            if (!OpenPort()) {
-                Trace(kSource, "ResumeUserInfo", "Open port FAILED.");
-                Pause(500);
-                continue;
-            }
-        }
-        QString version;
-        if (!QueryBoardVersion(version)) {
-            Trace(kSource, "ResumeUserInfo", "Before resume NV,query board version FAILED.");
-            Pause(500);
-            continue;
-        }
-        Trace(kSource, "ResumeUserInfo", "Before resume NV,query board startup finished and PCUI port natrural.");
-        ready = true;
     }
-    if (!ready)
-        return trace.Result(FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "The board startup OVERTIME."));
+    QString version;
+    if (!QueryBoardVersion(version)) {
+        Trace(kSource, "ResumeUserInfo", "Before resume NV,query board version FAILED.");
+        Pause(500);
+        return Tried::Exhausted;
+    }
+    Trace(kSource, "ResumeUserInfo", "Before resume NV,query board startup finished and PCUI port natrural.");
+    return Tried::Succeeded;
+}
 
-    // Restore: by the card itself, or on order.
+// Restore: by the card itself, or on order.
+bool CMainControl::RestoreRadioSettings(bool diagPort)
+{
     bool orderRestore = diagPort;
     if (!diagPort) {
         Trace(kSource, "ResumeUserInfo", "Begin to query NV restore information.");
@@ -158,29 +183,23 @@ bool CMainControl::ResumeUserInfo()
     if (orderRestore) {
         Trace(kSource, "ResumeUserInfo", "Resume NV failed by itself,begin order to resume NV.");
         if (!Write_Rf_NV())
-            return trace.Result(FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "Order to resume NV FAILED."));
+            return FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "Order to resume NV FAILED.");
         Trace(kSource, "ResumeUserInfo", "Order to resume seccess.");
     }
     if (!Read_IMEI()) {
         Trace(kSource, "ResumeUserInfo", "Query IMEI FAILED and order to resume NV.");
         if (!Write_Rf_NV())
-            return trace.Result(FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "Order to resume NV FAILED."));
+            return FailRestore(ERR_RESUME_NV, STATE_RESUME_FAILED, "Order to resume NV FAILED.");
     }
-    if (m_bCDMA)
-        DIAG_QueryMEI(m_strIMEI);
-    else
-        Read_IMEI();
-    TraceFormat(kSource, "ResumeUserInfo", "IMEI: %s", m_strIMEI.toUtf8().constData());
-    QString version;
-    if (!QueryBoardVersion(version)) {
-        FailRestore(ERR_RESUME_BOARD_VERSION, STATE_RESUME_FAILED, nullptr);
-        return trace.Fail("exit(Query board version failed)");
-    }
+    return true;
+}
 
-    // Finish: the ZR71's factory steps, then offline and reset.
+// Finish: the ZR71's factory steps, then offline and reset.
+bool CMainControl::FinishRestore()
+{
     if (m_strProductId == QLatin1String("ZR71") || m_strProductId == QLatin1String("ZR71+")) {
         if (!DldFtm())
-            return trace.Result(FailRestore(ERR_RESUME_NV, STATE_UPDATE_FAILED, "Go into FTM FAILED."));
+            return FailRestore(ERR_RESUME_NV, STATE_UPDATE_FAILED, "Go into FTM FAILED.");
         Trace(kSource, "ResumeUserInfo", "Go into FTM mode success.");
         Pause(5000);
         for (int step = 1; step <= 3; ++step) {
@@ -203,5 +222,5 @@ bool CMainControl::ResumeUserInfo()
     std::fflush(stdout);
     Trace(kSource, "ResumeUserInfo", "Download Programs finished!");
     SetCurState(CMD_EXIT);
-    return trace.Result(true);
+    return true;
 }

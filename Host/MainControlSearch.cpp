@@ -26,117 +26,144 @@ void CMainControl::SearchPort()
     NotifyStateChange(STATE_FIND_PORT_FAILED, 0);
 }
 
+CMainControl::Tried CMainControl::TryTimes(int times, const char* function, const char* failText, uint32_t pauseMs,
+                                            const std::function<bool()>& step)
+{
+    for (int attempt = 0; attempt < times; ++attempt) {
+        if (step())
+            return Tried::Succeeded;
+        if (failText != nullptr)
+            Trace(kSource, function, failText);
+        if (pauseMs > 0 && Pause(pauseMs))
+            return Tried::Ended;
+    }
+    return Tried::Exhausted;
+}
+
 bool CMainControl::Check_Board()
 {
     FunctionTrace trace(kSource, "Check_Board");
-    // A failed check always names a cause, so it never ends as "nothing failed".
-    auto fail = [&](const char* text) {
-        if (ErrorCode == ERR_NONE)
-            ErrorCode = ERR_GET_DEVICE_INFO;
-        // Some failure texts are the check's exit line themselves.
-        if (text != nullptr && std::strncmp(text, "exit(", 5) == 0)
-            return trace.Fail(text);
-        if (text != nullptr)
-            Trace(kSource, "Check_Board", text);
-        return trace.Result(false);
-    };
-    auto failAndExit = [&](const char* text) {
-        SetCurState(CMD_EXIT);
-        return fail(text);
-    };
-
     {
         QMutexLocker busyLock(&m_mtxBusy);
         m_BoardInfo.clear();
     }
-    if (!OpenPort())
-        return fail("Open port failed.");
-    if (!SwitchToDiag())
-        return fail("Switch to Diag failed.");
-    if (!ClosePort())
-        return fail("Close port FAILED after switch to Diag.");
-    if (!OpenPort())
-        return fail("Open port failed after switch to Daig.");
+    QString version;
+    CheckStep failed = OpenDiagnosticPort();
+    if (!failed)
+        failed = LearnCardKind();
+    if (!failed)
+        failed = QueryCardVersion(version);
+    if (failed)
+        return FailCheck(trace, *failed);
+    ReadCardIdentity();
+    PublishBoardInfo(version);
+    SetCurState(CMD_IDLE);
+    return trace.Result(true);
+}
 
+// A failed check always names a cause, so it never ends as "nothing failed".
+bool CMainControl::FailCheck(FunctionTrace& trace, const CheckFailure& failure)
+{
+    if (failure.orderExit)
+        SetCurState(CMD_EXIT);
+    if (ErrorCode == ERR_NONE)
+        ErrorCode = ERR_GET_DEVICE_INFO;
+    // Some failure texts are the check's exit line themselves.
+    if (failure.text != nullptr && std::strncmp(failure.text, "exit(", 5) == 0)
+        return trace.Fail(failure.text);
+    if (failure.text != nullptr)
+        Trace(kSource, "Check_Board", failure.text);
+    return trace.Result(false);
+}
+
+CMainControl::CheckStep CMainControl::OpenDiagnosticPort()
+{
+    if (!OpenPort())
+        return CheckFailure{"Open port failed."};
+    if (!SwitchToDiag())
+        return CheckFailure{"Switch to Diag failed."};
+    if (!ClosePort())
+        return CheckFailure{"Close port FAILED after switch to Diag."};
+    if (!OpenPort())
+        return CheckFailure{"Open port failed after switch to Daig."};
+    return std::nullopt;
+}
+
+CMainControl::CheckStep CMainControl::LearnCardKind()
+{
     m_bDldMode = QueryDldMode();
     if (!m_bDldMode)
         m_bCDMA = CheckIsCDMA();
+    return m_bCDMA ? MoveToCdmaPort() : std::nullopt;
+}
 
-    if (m_bCDMA) {
-        // A CDMA card speaks its diagnostic protocol on another port.
-        ClosePort();
-        bool found = false;
-        for (int round = 0; round < 10 && !found; ++round) {
-            if (Pause(1000))
-                return fail(nullptr);
-            found = m_DeviceManager.FindCommPort(APP_PORT_KEY);
-        }
-        if (!found)
-            return failAndExit(nullptr);
-        if (!OpenPort())
-            return fail("exit(open port failed!)");
-        uint32_t handshake = 0;
-        if (!HandShake_CDMA(handshake))
-            return failAndExit(nullptr);
-        if (handshake == 2 || handshake == 3)
-            m_bDldMode = true;
-        else if (handshake == 1)
-            m_bDldMode = false;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!QueryBoardVersion(m_strBoardVersion))
-                continue;
-            const QStringList parts = m_strBoardVersion.split(QLatin1Char('.'));
-            bool isNumber = false;
-            if (parts.size() > 4 && parts[4].toInt(&isNumber, 10) == 114 && isNumber)
-                m_bVelmora = true;
-            break;
-        }
+// A CDMA card speaks its diagnostic protocol on another port.
+CMainControl::CheckStep CMainControl::MoveToCdmaPort()
+{
+    ClosePort();
+    bool found = false;
+    for (int round = 0; round < 10 && !found; ++round) {
+        if (Pause(1000))
+            return CheckFailure{};
+        found = m_DeviceManager.FindCommPort(APP_PORT_KEY);
     }
+    if (!found)
+        return CheckFailure{nullptr, true};
+    if (!OpenPort())
+        return CheckFailure{"exit(open port failed!)"};
+    uint32_t handshake = 0;
+    if (!HandShake_CDMA(handshake))
+        return CheckFailure{nullptr, true};
+    if (handshake == 2 || handshake == 3)
+        m_bDldMode = true;
+    else if (handshake == 1)
+        m_bDldMode = false;
+    if (TryTimes(3, "Check_Board", nullptr, 0, [&] { return QueryBoardVersion(m_strBoardVersion); }) ==
+        Tried::Succeeded) {
+        const QStringList parts = m_strBoardVersion.split(QLatin1Char('.'));
+        bool isNumber = false;
+        if (parts.size() > 4 && parts[4].toInt(&isNumber, 10) == 114 && isNumber)
+            m_bVelmora = true;
+    }
+    return std::nullopt;
+}
 
-    QString version;
+// The version that fits the update's kind: the firmware's (asked in force
+// mode when the card is in download mode), or the dashboard's.
+CMainControl::CheckStep CMainControl::QueryCardVersion(QString& version)
+{
     const bool firmware = m_strUpgradeType == QLatin1String("firmware");
     const bool dashboard = m_strUpgradeType == QLatin1String("dashboard");
     if (firmware && m_bDldMode) {
-        bool ok = false;
-        for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
-            ok = QueryVersionForce(version);
-            if (!ok) {
-                Trace(kSource, "Check_Board", "Qury the version FAILED in force mode.");
-                if (Pause(3000))
-                    return fail(nullptr);
-            }
-        }
-        if (!ok)
-            return failAndExit("In Force Download Mode, Get Version is Error 10 Times");
+        const Tried tried = TryTimes(10, "Check_Board", "Qury the version FAILED in force mode.", 3000,
+                                     [&] { return QueryVersionForce(version); });
+        if (tried == Tried::Ended)
+            return CheckFailure{};
+        if (tried == Tried::Exhausted)
+            return CheckFailure{"In Force Download Mode, Get Version is Error 10 Times", true};
         if (!m_bVelmora)
             version = QStringLiteral("Unknown");
     } else if (firmware) {
-        bool ok = false;
-        for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
-            ok = QueryBoardVersion(version);
-            if (!ok) {
-                Trace(kSource, "Check_Board", "Query firmware version FAILED.");
-                if (Pause(3000))
-                    return fail(nullptr);
-            }
-        }
-        if (!ok)
-            return failAndExit("In Normal Download Mode, Get Version is Error 10 Times");
+        const Tried tried = TryTimes(10, "Check_Board", "Query firmware version FAILED.", 3000,
+                                     [&] { return QueryBoardVersion(version); });
+        if (tried == Tried::Ended)
+            return CheckFailure{};
+        if (tried == Tried::Exhausted)
+            return CheckFailure{"In Normal Download Mode, Get Version is Error 10 Times", true};
     } else if (dashboard && !m_bDldMode) {
         Trace(kSource, "Check_Board", "Begin query current dashboard version.");
-        bool ok = false;
-        for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
-            ok = QueryISOVersion(version);
-            if (!ok) {
-                Trace(kSource, "Check_Board", "Query dashboard version FAILED");
-                if (Pause(3000))
-                    return fail(nullptr);
-            }
-        }
-        if (!ok && !m_bVelmora)
-            return failAndExit("Query dashboard version FAILED");
+        const Tried tried = TryTimes(10, "Check_Board", "Query dashboard version FAILED", 3000,
+                                     [&] { return QueryISOVersion(version); });
+        if (tried == Tried::Ended)
+            return CheckFailure{};
+        if (tried == Tried::Exhausted && !m_bVelmora)
+            return CheckFailure{"Query dashboard version FAILED", true};
     }
+    return std::nullopt;
+}
 
+void CMainControl::ReadCardIdentity()
+{
     if (m_bDldMode) {
         // The diagnostic protocol is not there in download mode.
         m_strIMEI = QLatin1String(m_bCDMA ? "ERROR_ESN" : "ERROR_IMEI");
@@ -147,7 +174,10 @@ bool CMainControl::Check_Board()
         Read_IMEI();
         TraceFormat(kSource, "Check_Board", "Original IMEI : %s", m_strIMEI.toUtf8().constData());
     }
+}
 
+void CMainControl::PublishBoardInfo(const QString& version)
+{
     const QStringList rows = {
         QStringLiteral("COM%1").arg(m_DeviceManager.GetCommPort()),
         QStringLiteral("Connected"),
@@ -164,6 +194,4 @@ bool CMainControl::Check_Board()
     }
     for (const QString& row : rows)
         Trace(kSource, "Check_Board", row.toUtf8().constData());
-    SetCurState(CMD_IDLE);
-    return trace.Result(true);
 }

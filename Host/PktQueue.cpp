@@ -126,6 +126,12 @@ bool CPktQueue::WaitPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, int
     }
 }
 
+void CPktQueue::DropPkts()
+{
+    QMutexLocker locker(&m_lock);
+    ClearPkts();
+}
+
 void CPktQueue::Purge()
 {
     bool waiting = false;

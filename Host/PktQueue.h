@@ -39,6 +39,11 @@ public:
     // Ends a wait, if there is one, and releases every stored packet.
     void Purge();
 
+    // Releases every stored packet; a wait goes on. Called before a request
+    // is sent: whatever is queued then answers an earlier request (a reply
+    // that came after its wait gave up) and must not answer this one.
+    void DropPkts();
+
 private:
     // All three run under m_lock.
     const PKT_RECORD* FindPkt(int32_t nCmd) const;

@@ -1,7 +1,7 @@
 // The engine's reply readers over whatever a device answers: the reply view
-// with its bounded accessors, the IMEI and dashboard-version decoders, and
-// the board-class comparison that the download makes of the class text the
-// card sends. The input is the reply as the link delivered it, its buffer
+// with its bounded accessors, every command's reader, the IMEI and
+// dashboard-version decoders, and the board-class comparison that the
+// download makes of the class text the card sends. The input is the reply as the link delivered it, its buffer
 // exactly as long as what arrived.
 #include "DevicePackets.h"
 #include "FuzzSupport.h"
@@ -30,6 +30,35 @@ void ReadTexts(const DeviceReply& reply)
     fuzz::Keep(chosen);
 }
 
+// Every command's reader: what it gives never holds more than arrived.
+void ReadReplies(const DeviceReply& reply)
+{
+    using namespace DevicePackets;
+    if (const auto v = ReadBoardVersion(reply))
+        fuzz::Keep(v->version.size() + v->version2[0]);
+    if (const auto v = ReadIsoVersion(reply))
+        fuzz::Keep(*v);
+    fuzz::Keep(ReadCdromState(reply).value_or(0) + ReadCdmaHandshake(reply).value_or(0));
+    if (const auto v = ReadNvRestoreInfo(reply))
+        fuzz::Keep(v->field + v->status);
+    if (const auto v = ReadMeid(reply)) {
+        if (v->text.size() > 32)
+            std::abort();
+        fuzz::Keep(v->text);
+    }
+    for (uint32_t length : {0u, 9u, 128u, 200u}) {
+        if (const auto v = ReadNvItem(reply, length)) {
+            if (static_cast<uint32_t>(v->size()) != length)
+                std::abort();
+            fuzz::Keep(v->size());
+        }
+    }
+    fuzz::Keep(ReadNvOrderStatus(reply).value_or(0) + ReadServiceCodeAccepted(reply).value_or(false));
+    if (const auto v = ReadForceVersion(reply))
+        fuzz::Keep(*v);
+    fuzz::Keep(ReadBoardClass(reply)[20] + VersionCheckNakAllows(reply));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -39,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Keep(reply.Has(i) + reply.At(i));
     fuzz::Keep(reply.At(0xFFFFFFFFu));
     ReadTexts(reply);
+    ReadReplies(reply);
 
     const QString version = DevicePackets::IsoVersionText(reply);
     if (version.size() > 128)

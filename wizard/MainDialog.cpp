@@ -196,6 +196,14 @@ void MainDialog::CreateFrame(QWidget* parent)
         line->setObjectName("LineBetweenTopAndCenter");
     }
 
+    CreateTopBand();
+    CreateStepBand();
+    CreateButtonBand();
+}
+
+// The band at the top: the title picture repeated, the title over it.
+void MainDialog::CreateTopBand()
+{
     m_pTopFrame->setStyleSheet(QString("background-image: url(\"%1%2\");background-repeat: repeat;")
                                    .arg(GetTempFolderUrl(), m_strTitleImage));
     m_pTopFrame->setMinimumHeight(m_Layout.nTopFrameHeight);
@@ -212,8 +220,12 @@ void MainDialog::CreateFrame(QWidget* parent)
     m_pTopFrameTitle->setObjectName("TopFrameTitle");
     m_pTopFrameTitle->setAttribute(Qt::WA_NoSystemBackground);
     // The band's picture would otherwise repeat behind the title too.
-    m_pTopFrameTitle->setStyleSheet("background-image: url(null);background-repeat: repeat-x;");
+    m_pTopFrameTitle->setStyleSheet("background-image: none;");
+}
 
+// The step strip at the left of the pages.
+void MainDialog::CreateStepBand()
+{
     m_pStepPicture = new QLabel(m_pStepFrame);
     const QSize stepSize = m_MainControl.IsDirectUpdate() == 1 ? QSize(25, 160) : QSize(25, 190);
     m_pStepPicture->setMinimumSize(stepSize);
@@ -223,7 +235,11 @@ void MainDialog::CreateFrame(QWidget* parent)
     m_pStepLayout->setAlignment(Qt::AlignCenter);
     m_pStepFrame->setMinimumWidth(m_Layout.nStepFrameWidth);
     m_pStepFrame->setMaximumWidth(m_Layout.nStepFrameWidth);
+}
 
+// Next and Cancel, at the bottom right.
+void MainDialog::CreateButtonBand()
+{
     m_pButtonFrame->setMinimumHeight(m_Layout.nButtonFrameHeight);
     m_pButtonFrame->setMaximumHeight(m_Layout.nButtonFrameHeight);
     m_pButtonLayout = new QHBoxLayout(m_pButtonFrame);

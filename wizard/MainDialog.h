@@ -81,6 +81,9 @@ private:
     void ShowMessage(const QString& text);
     void SetAppStyle();
     void CreateFrame(QWidget* parent);
+    void CreateTopBand();
+    void CreateStepBand();
+    void CreateButtonBand();
     void CreateTitleBar();
 
     // Pages, step strip and buttons.

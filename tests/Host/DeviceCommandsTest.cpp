@@ -18,6 +18,10 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using cardframing::Bytes;
 
 namespace {
@@ -96,6 +100,23 @@ protected:
         StopAnswering();
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
+    }
+
+    // Waits until the engine's side has taken every byte off the line.
+    bool LineTakenUp() const
+    {
+        // Bytes pass the terminal's own buffer before they can be counted.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int fd = ::open(m_card.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int queued = -1;
+        for (int i = 0; fd >= 0 && i < 10000; ++i) {
+            if (::ioctl(fd, FIONREAD, &queued) != 0 || queued == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return queued == 0;
     }
 
     PtyPeer m_card;
@@ -337,4 +358,29 @@ TEST_F(CardLine, RestoreStatusIsAskedAgainWhileTheCardIsStillRestoring)
     EXPECT_EQ(3u, Requests().size());
     EXPECT_EQ(0, record[2]);
     EXPECT_EQ(7, record[1]);
+}
+
+// A reply that comes after its wait gave up is never taken for the answer
+// to a later request with the same reply code: here the board version,
+// sent late, must not be read as the MEID.
+TEST_F(CardLine, LateReplyDoesNotAnswerALaterRequest)
+{
+    Answer([&](const Bytes& request) -> std::optional<Bytes> {
+        if (request.size() > 2 && request[0] == 0x4B && request[2] == 0x8C)
+            return Concat({0x4B, 0xC9, 0x8C, 0xFF, 0x02, 0x00}, Text("a0000012345678", 32));
+        return std::nullopt;  // the board version: not in time
+    });
+    QString version;
+    EXPECT_FALSE(m_engine->QueryBoardVersion(version));
+
+    // Now it comes, between two requests, and the link takes it in: off
+    // the line, then through the reader, which nothing here can watch, so
+    // it is given far more time than it takes.
+    ASSERT_TRUE(m_card.Send(cardframing::Frame(kBoardVersionReply)));
+    ASSERT_TRUE(LineTakenUp());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    QString meid;
+    EXPECT_TRUE(m_engine->DIAG_QueryMEI(meid));
+    EXPECT_EQ("A0000012345678", meid.toStdString());
 }

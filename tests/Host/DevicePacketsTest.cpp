@@ -136,3 +136,133 @@ TEST(DevicePackets, ReplyTextStopsAtWhatArrived)
     EXPECT_EQ(QString(), reply.Text(40, 31));
     EXPECT_EQ(0, reply.At(100));
 }
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Join(Bytes head, const std::string& text, size_t width)
+{
+    Bytes field(text.begin(), text.end());
+    field.resize(width, 0);
+    head.insert(head.end(), field.begin(), field.end());
+    return head;
+}
+
+DeviceReply ReplyOf(const Bytes& bytes) { return DeviceReply{bytes.data(), static_cast<uint32_t>(bytes.size())}; }
+
+// What each reader makes of a good reply, a short one, one with another
+// code and a NAK: the parsed value as text, or "-" for nothing.
+struct ReaderRow {
+    const char* name;
+    std::string (*read)(const DeviceReply& reply);
+    Bytes good;
+    std::string expected;
+    size_t shortLength;  // a good reply cut to this many bytes reads as nothing
+};
+
+template <typename T>
+std::string Shown(const std::optional<T>& value, std::string (*show)(const T&))
+{
+    return value ? show(*value) : std::string("-");
+}
+
+std::string Number(const uint8_t& n) { return std::to_string(n); }
+
+const ReaderRow kReaderRows[] = {
+    {"BoardVersion",
+     [](const DeviceReply& r) {
+         return Shown<DevicePackets::BoardVersion>(DevicePackets::ReadBoardVersion(r), [](const auto& v) {
+             return v.version.toStdString() + "|" + std::string(v.version2.data(), 6);
+         });
+     },
+     Join(Join({0x4B, 0xC9, 0x03, 0xFF}, "11.608.12.02.00", 31), "B2.001", 31), "11.608.12.02.00|B2.001", 62},
+    {"IsoVersion",
+     [](const DeviceReply& r) {
+         return Shown<QString>(DevicePackets::ReadIsoVersion(r), [](const QString& v) { return v.toStdString(); });
+     },
+     Join({0x4B, 0xC9, 0x24, 0xFF, 0x00}, "CD 11.002\r\n", 58), "CD 11.002", 62},
+    {"CdromState", [](const DeviceReply& r) { return Shown<uint8_t>(DevicePackets::ReadCdromState(r), Number); },
+     {0xFB, 0x00}, "0", 1},
+    {"NvRestoreInfo",
+     [](const DeviceReply& r) {
+         return Shown<DevicePackets::NvRestoreInfo>(DevicePackets::ReadNvRestoreInfo(r), [](const auto& v) {
+             return std::to_string(v.field) + "/" + std::to_string(v.status);
+         });
+     },
+     {0x4B, 0xC9, 0x21, 0xFF, 0x00, 0x07, 0x02}, "7/2", 6},
+    {"CdmaHandshake", [](const DeviceReply& r) { return Shown<uint8_t>(DevicePackets::ReadCdmaHandshake(r), Number); },
+     {0x4B, 0xC9, 0x84, 0xFF, 0x03}, "3", 4},
+    {"Meid",
+     [](const DeviceReply& r) {
+         return Shown<DevicePackets::Meid>(DevicePackets::ReadMeid(r), [](const auto& v) {
+             return std::to_string(v.idType) + "/" + v.text.toStdString();
+         });
+     },
+     Join({0x4B, 0xC9, 0x8C, 0xFF, 0x02, 0x00}, "a0000012345678", 32), "2/A0000012345678", 4},
+    {"NvItem",
+     [](const DeviceReply& r) {
+         return Shown<QByteArray>(DevicePackets::ReadNvItem(r, 3),
+                                  [](const QByteArray& v) { return v.toHex().toStdString(); });
+     },
+     Join({0x26, 0x26, 0x02, 0x08, 0x3A, 0x21}, "", 127), "083a21", 132},
+    {"NvOrderStatus",
+     [](const DeviceReply& r) {
+         return Shown<uint16_t>(DevicePackets::ReadNvOrderStatus(r),
+                                [](const uint16_t& v) { return std::to_string(v); });
+     },
+     {0xFA, 0x13, 0x01, 0x02}, "513", 3},
+    {"ServiceCodeAccepted",
+     [](const DeviceReply& r) {
+         return Shown<bool>(DevicePackets::ReadServiceCodeAccepted(r),
+                            [](const bool& v) { return std::string(v ? "yes" : "no"); });
+     },
+     {0x41, 0x01}, "yes", 1},
+    {"ForceVersion",
+     [](const DeviceReply& r) {
+         return Shown<QString>(DevicePackets::ReadForceVersion(r), [](const QString& v) { return v.toStdString(); });
+     },
+     Join({0x46, 0x00}, "11.608.12", 25), "11.608.12", 0},
+};
+
+}  // namespace
+
+TEST(DevicePackets, ReadersTakeGoodRepliesOnly)
+{
+    const Bytes nak{0x03, 0x00, 0x00};
+    for (const ReaderRow& row : kReaderRows) {
+        EXPECT_EQ(row.expected, row.read(ReplyOf(row.good))) << row.name;
+        const Bytes cut(row.good.begin(), row.good.begin() + static_cast<long>(row.shortLength));
+        EXPECT_EQ("-", row.read(ReplyOf(cut))) << row.name << " short";
+        Bytes otherCode = row.good;
+        otherCode[0] ^= 0x80;
+        EXPECT_EQ("-", row.read(ReplyOf(otherCode))) << row.name << " other code";
+        EXPECT_EQ("-", row.read(ReplyOf(nak))) << row.name << " NAK";
+    }
+}
+
+TEST(DevicePackets, NvItemReplyIsExactly133Bytes)
+{
+    Bytes reply = Join({0x26, 0x26, 0x02, 0x08}, "", 129);
+    ASSERT_EQ(133u, reply.size());
+    EXPECT_TRUE(DevicePackets::ReadNvItem(ReplyOf(reply), 9));
+    EXPECT_FALSE(DevicePackets::ReadNvItem(ReplyOf(reply), 129));  // more than an item holds
+    reply.push_back(0);
+    EXPECT_FALSE(DevicePackets::ReadNvItem(ReplyOf(reply), 9));
+}
+
+TEST(DevicePackets, BoardClassAndVersionCheckNak)
+{
+    const Bytes board = Join({0x45}, "TARNEX NETVARO", 20);
+    const auto read = DevicePackets::ReadBoardClass(ReplyOf(board));
+    EXPECT_EQ("TARNEX NETVARO", std::string(read.data() + 1));
+    const Bytes nak{0x03, 0x00};
+    const auto fromNak = DevicePackets::ReadBoardClass(ReplyOf(nak));
+    EXPECT_EQ(0x03, fromNak[0]);
+    EXPECT_EQ(0, fromNak[2]);
+
+    EXPECT_TRUE(DevicePackets::VersionCheckNakAllows(ReplyOf({0x03, 0x00, 0x06})));
+    EXPECT_FALSE(DevicePackets::VersionCheckNakAllows(ReplyOf({0x03, 0x00, 0x05})));
+    EXPECT_FALSE(DevicePackets::VersionCheckNakAllows(ReplyOf({0x03, 0x00})));
+    EXPECT_FALSE(DevicePackets::VersionCheckNakAllows(ReplyOf({0x02, 0x00, 0x06})));
+}

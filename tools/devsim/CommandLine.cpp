@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace devsim {
@@ -99,135 +100,161 @@ std::string HelpText()
     return text;
 }
 
+namespace {
+
+// What the options said, before the persona they change is made.
+struct Given {
+    std::string persona = "gsm";
+    std::vector<std::string> faults;
+    std::optional<std::string> imei, meid, code, pcuiName, diagName, boardClass, version;
+};
+
+// One option taking a value: false, with `error` set, when it does not fit.
+struct OptionRow {
+    const char* name;
+    bool (*take)(const std::string& value, Options& options, Given& given, std::string& error);
+};
+
+bool TakeNumber(const std::string& value, long min, long max, const char* what, long& number, std::string& error)
+{
+    if (ParseInt(value.c_str(), min, max, number))
+        return true;
+    error = std::string("bad ") + what + " '" + value + "'";
+    return false;
+}
+
+const OptionRow kOptions[] = {
+    {"--table", [](const std::string& v, Options& o, Given&, std::string&) { o.tablePath = v; return true; }},
+    {"--persona", [](const std::string& v, Options&, Given& g, std::string&) { g.persona = v; return true; }},
+    {"--fault", [](const std::string& v, Options&, Given& g, std::string&) { g.faults.push_back(v); return true; }},
+    {"--com", [](const std::string& v, Options& o, Given&, std::string& e) {
+         long number = 0;
+         if (!TakeNumber(v, 1, 250, "COM number", number, e))
+             return false;
+         o.comNumber = static_cast<int>(number);
+         return true;
+     }},
+    {"--store", [](const std::string& v, Options& o, Given&, std::string&) { o.storeDir = v; return true; }},
+    {"--log", [](const std::string& v, Options& o, Given&, std::string&) { o.logPath = v; return true; }},
+    {"--reboot-ms", [](const std::string& v, Options& o, Given&, std::string& e) {
+         return TakeNumber(v, 0, 3600000, "reboot time", o.rebootMs, e);
+     }},
+    {"--imei", [](const std::string& v, Options&, Given& g, std::string&) { g.imei = v; return true; }},
+    {"--meid", [](const std::string& v, Options&, Given& g, std::string&) { g.meid = v; return true; }},
+    {"--code", [](const std::string& v, Options&, Given& g, std::string&) { g.code = v; return true; }},
+    {"--board-class", [](const std::string& v, Options&, Given& g, std::string&) { g.boardClass = v; return true; }},
+    {"--version", [](const std::string& v, Options&, Given& g, std::string&) { g.version = v; return true; }},
+    // An empty name keeps the persona's.
+    {"--pcui-name", [](const std::string& v, Options&, Given& g, std::string&) {
+         if (!v.empty())
+             g.pcuiName = v;
+         return true;
+     }},
+    {"--diag-name", [](const std::string& v, Options&, Given& g, std::string&) {
+         if (!v.empty())
+             g.diagName = v;
+         return true;
+     }},
+};
+
+// A persona text an option replaces, checked in this order.
+struct OverrideRow {
+    std::optional<std::string> Given::*given;
+    std::string Persona::*field;
+    bool (*fits)(const std::string& value);
+    const char* error;
+};
+
+const OverrideRow kOverrides[] = {
+    {&Given::imei, &Persona::imei, [](const std::string& v) { return AllDigits(v, 15); }, "an IMEI has 15 digits"},
+    {&Given::meid, &Persona::meid, [](const std::string& v) { return !v.empty() && v.size() <= 32; },
+     "an MEID has 1 to 32 characters"},
+    {&Given::code, &Persona::serviceCode, [](const std::string& v) { return v.size() == 6; },
+     "a service code has 6 characters"},
+    {&Given::pcuiName, &Persona::pcuiName, [](const std::string&) { return true; }, ""},
+    {&Given::diagName, &Persona::diagName, [](const std::string&) { return true; }, ""},
+    {&Given::boardClass, &Persona::boardClass, [](const std::string& v) { return !v.empty() && v.size() <= 20; },
+     "a board class has 1 to 20 characters"},
+    {&Given::version, &Persona::version, [](const std::string& v) { return !v.empty() && v.size() <= 31; },
+     "a version has 1 to 31 characters"},
+};
+
+// "--name value" or "--name=value" at argv[i] (i moves past the value).
+CommandLineResult SplitOption(int argc, char** argv, int& i, std::string& name, std::string& value,
+                              std::string& error)
+{
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h")
+        return CommandLineResult::Help;
+    if (arg.compare(0, 2, "--") != 0) {
+        error = "unexpected argument '" + arg + "'";
+        return CommandLineResult::Error;
+    }
+    const size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+    } else if (i + 1 < argc) {
+        name = arg;
+        value = argv[++i];
+    } else {
+        error = "option " + arg + " needs a value";
+        return CommandLineResult::Error;
+    }
+    if (!Printable(value)) {
+        error = "option " + name + " with control characters";
+        return CommandLineResult::Error;
+    }
+    return CommandLineResult::Run;
+}
+
+bool MakeCard(const Given& given, Options& options, std::string& error)
+{
+    if (!MakePersona(given.persona, options.persona)) {
+        error = "unknown persona '" + given.persona + "'";
+        return false;
+    }
+    for (const auto& fault : given.faults)
+        if (!ParseFault(fault, options.faults, error))
+            return false;
+    for (const OverrideRow& row : kOverrides) {
+        const std::optional<std::string>& value = given.*row.given;
+        if (!value)
+            continue;
+        if (!row.fits(*value)) {
+            error = row.error;
+            return false;
+        }
+        options.persona.*row.field = *value;
+    }
+    return true;
+}
+
+}  // namespace
+
 CommandLineResult ParseCommandLine(int argc, char** argv, Options& options, std::string& error)
 {
     options = Options{};
     if (const char* table = std::getenv("SETUPAPI_DEVICE_TABLE"))
         options.tablePath = table;
-    std::string personaName = "gsm";
-    std::vector<std::string> faults;
-    std::string imei, meid, code, boardClass, version, pcuiName, diagName;
-    bool haveImei = false, haveMeid = false, haveCode = false, haveBoard = false, haveVersion = false;
-
+    Given given;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            return CommandLineResult::Help;
-        if (arg.compare(0, 2, "--") != 0) {
-            error = "unexpected argument '" + arg + "'";
-            return CommandLineResult::Error;
-        }
-        // --name value or --name=value
-        std::string name = arg;
+        std::string name;
         std::string value;
-        const size_t eq = arg.find('=');
-        if (eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            error = "option " + arg + " needs a value";
-            return CommandLineResult::Error;
-        }
-        if (!Printable(value)) {
-            error = "option " + name + " with control characters";
-            return CommandLineResult::Error;
-        }
-        long number = 0;
-        if (name == "--table") {
-            options.tablePath = value;
-        } else if (name == "--persona") {
-            personaName = value;
-        } else if (name == "--fault") {
-            faults.push_back(value);
-        } else if (name == "--com") {
-            if (!ParseInt(value.c_str(), 1, 250, number)) {
-                error = "bad COM number '" + value + "'";
-                return CommandLineResult::Error;
-            }
-            options.comNumber = static_cast<int>(number);
-        } else if (name == "--store") {
-            options.storeDir = value;
-        } else if (name == "--log") {
-            options.logPath = value;
-        } else if (name == "--reboot-ms") {
-            if (!ParseInt(value.c_str(), 0, 3600000, number)) {
-                error = "bad reboot time '" + value + "'";
-                return CommandLineResult::Error;
-            }
-            options.rebootMs = number;
-        } else if (name == "--imei") {
-            imei = value;
-            haveImei = true;
-        } else if (name == "--meid") {
-            meid = value;
-            haveMeid = true;
-        } else if (name == "--code") {
-            code = value;
-            haveCode = true;
-        } else if (name == "--board-class") {
-            boardClass = value;
-            haveBoard = true;
-        } else if (name == "--version") {
-            version = value;
-            haveVersion = true;
-        } else if (name == "--pcui-name") {
-            pcuiName = value;
-        } else if (name == "--diag-name") {
-            diagName = value;
-        } else {
+        const CommandLineResult split = SplitOption(argc, argv, i, name, value, error);
+        if (split != CommandLineResult::Run)
+            return split;
+        const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                      [&](const OptionRow& r) { return name == r.name; });
+        if (row == std::end(kOptions)) {
             error = "unknown option " + name;
             return CommandLineResult::Error;
         }
+        if (!row->take(value, options, given, error))
+            return CommandLineResult::Error;
     }
-
-    if (!MakePersona(personaName, options.persona)) {
-        error = "unknown persona '" + personaName + "'";
+    if (!MakeCard(given, options, error))
         return CommandLineResult::Error;
-    }
-    for (const auto& fault : faults)
-        if (!ParseFault(fault, options.faults, error))
-            return CommandLineResult::Error;
-    if (haveImei) {
-        if (!AllDigits(imei, 15)) {
-            error = "an IMEI has 15 digits";
-            return CommandLineResult::Error;
-        }
-        options.persona.imei = imei;
-    }
-    if (haveMeid) {
-        if (meid.empty() || meid.size() > 32) {
-            error = "an MEID has 1 to 32 characters";
-            return CommandLineResult::Error;
-        }
-        options.persona.meid = meid;
-    }
-    if (haveCode) {
-        if (code.size() != 6) {
-            error = "a service code has 6 characters";
-            return CommandLineResult::Error;
-        }
-        options.persona.serviceCode = code;
-    }
-    if (!pcuiName.empty())
-        options.persona.pcuiName = pcuiName;
-    if (!diagName.empty())
-        options.persona.diagName = diagName;
-    if (haveBoard) {
-        if (boardClass.empty() || boardClass.size() > 20) {
-            error = "a board class has 1 to 20 characters";
-            return CommandLineResult::Error;
-        }
-        options.persona.boardClass = boardClass;
-    }
-    if (haveVersion) {
-        if (version.empty() || version.size() > 31) {
-            error = "a version has 1 to 31 characters";
-            return CommandLineResult::Error;
-        }
-        options.persona.version = version;
-    }
     if (options.tablePath.empty()) {
         error = "no device table: give --table FILE or set SETUPAPI_DEVICE_TABLE";
         return CommandLineResult::Error;
