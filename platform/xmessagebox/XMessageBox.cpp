@@ -19,10 +19,11 @@ struct Records {
     std::map<HWND, XMSGBOX_BUTTON_CAPTIONS> captions;
 };
 
+// Kept in the module and freed with it: the module can be unloaded.
 Records& TheRecords()
 {
-    static Records* records = new Records();
-    return *records;
+    static Records records;
+    return records;
 }
 
 // The captions of the box being shown on this thread, and the hook that

@@ -29,7 +29,7 @@ BOOL CSkinListCtrlEx::SetCurSel(int nItem)
 
 BOOL CSkinListCtrlEx::SetItemFont(int nItem, int nSubItem, CFont* pFont)
 {
-    LVCELLFONT cell{nItem, nSubItem, static_cast<HFONT>(pFont->GetSafeHandle())};
+    LVCELLFONT cell{nItem, nSubItem, static_cast<HFONT>(pFont != nullptr ? pFont->m_hObject : nullptr)};
     return static_cast<BOOL>(SendMessage(LVM_SETCELLFONT, 0, reinterpret_cast<LPARAM>(&cell)));
 }
 

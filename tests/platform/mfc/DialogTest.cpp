@@ -363,3 +363,24 @@ TEST_F(MfcTest, NotificationsReachTheirMapEntries)
     EXPECT_EQ(1, dialog.filtered);
     rich.Detach();
 }
+
+TEST_F(MfcTest, TextIsMeasuredWithTheFontSelectedIntoTheContext)
+{
+    RecordingDialog& dialog = Open(IDD_SAMPLE);
+    CWnd* control = dialog.GetDlgItem(IDC_NAME);
+    CDC* dc = control->GetDC();
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(CSize(48, 18), dc->GetTextExtent(L"abcdef"));  // the system font: 8 by 18
+    CFont* old = dc->SelectObject(control->GetFont());
+    EXPECT_EQ(CSize(36, 13), dc->GetTextExtent(L"abcdef"));
+    EXPECT_EQ(CSize(24, 13), dc->GetTextExtent(CString(L"\x4E2D\x6587")));
+    dc->SelectObject(old);
+    EXPECT_EQ(CSize(8, 18), dc->GetTextExtent(L"x", 1));
+    control->ReleaseDC(dc);
+
+    CClientDC client(&dialog);
+    CRect box(0, 0, 0, 0);
+    client.SelectObject(dialog.GetFont());
+    client.DrawText(CString(L"ab\ncdef"), &box, DT_CALCRECT);
+    EXPECT_EQ(CRect(0, 0, 24, 26), box);
+}

@@ -213,7 +213,7 @@ TEST_F(MessageMapTest, UnboundWindowsGetTemporaryObjects)
 
 // UBSan is told to let this member call on a null pointer through: MFC code
 // relies on it.
-__attribute__((no_sanitize("null"), noinline)) HWND SafeHandleOf(CWnd* wnd) { return wnd->GetSafeHwnd(); }
+__attribute__((no_sanitize("undefined"), noinline)) HWND SafeHandleOf(CWnd* wnd) { return wnd->GetSafeHwnd(); }
 
 TEST_F(MessageMapTest, GetSafeHwndOfNullIsNull)
 {
