@@ -2,6 +2,7 @@
 
 #include "Win/DetectDashboard.h"
 #include "resources/ResourcePath.h"
+#include "resources/ResourceTable.h"
 #include "win32/codepage.h"
 #include "win32/files.h"
 
@@ -23,55 +24,11 @@ char g_szTempFolder[1024] = "./TempFolder/";
 // unattended mode reuse it.
 bool g_bTempFolderChosen = false;
 
-// Page pictures, ids 230 to 242 in this order.
-constexpr const char* kImageNames[] = {
-    "5_1.png", "5_2.png", "5_3.png", "5_4.png", "5_5.png", "failed.png", "succeed.png",
-    "title.png", "title_large.png", "4_1.png", "4_2.png", "4_3.png", "4_4.png",
-};
-constexpr int kFirstImageId = 230;
-static_assert(std::size(kImageNames) == 242 - kFirstImageId + 1);
-
-// Style-sheet pictures, ids 114 to 203 in this order.
-constexpr const char* kSkinNames[] = {
-    "border_line.png", "button_disabled.png", "button_focus.png", "button_hover.png",
-    "button_normal.png", "button_pressed.png", "check box_3.png", "checkbox_checked.png",
-    "checkbox_checked_disabled.png", "checkbox_hover.png", "close_button_disable.png",
-    "close_button_hover.png", "close_button_normal.png", "close_button_press.png",
-    "connect_plugin_bg.png", "frame_border.png", "group_box_bg_line_curve_box.png", "listsel.png",
-    "maximize_button_disable.png", "maximize_button_hover.png", "maximize_button_normal.png",
-    "maximize_button_press.png", "menu_bar_button_hover.png", "menu_bar_button_sel.png",
-    "menu_bg.png", "menu_check.png", "menu_expand.png", "minimum_disable.png", "minimum_hover.png",
-    "minimum_normal.png", "minimum_press.png", "popub_window_controls_button_down2.png",
-    "popup_controls_button_down.png", "popup_controls_button_down_gray.png",
-    "popup_controls_button_down_hover.png", "popup_controls_button_left.png",
-    "popup_controls_button_left_gray.png", "popup_controls_button_left_hover.png",
-    "popup_controls_button_right.png", "popup_controls_button_right_gray.png",
-    "popup_controls_button_right_hover.png", "popup_controls_button_up.png",
-    "popup_controls_button_up_gray.png", "popup_controls_button_up_hover.png",
-    "progressbar_bg.png", "progressbar_bg_line_box.png", "progressbar_unbg.png",
-    "radio_button_3.png", "radio_button_disabled.png", "radio_button_hover.png",
-    "radio_button_normal.png", "restore_button_disable.png", "restore_button_hover.png",
-    "restore_button_normal.png", "restore_button_press.png", "scrollbar_horizontal_hover.png",
-    "scrollbar_horizontal_normal.png", "scrollbar_horizontal_press.png",
-    "scrollbar_vertical_hover.png", "scrollbar_vertical_normal.png", "scrollbar_vertical_press.png",
-    "sel_button.png", "sel_radio_button_3.png", "sel_radio_button_disabled.png",
-    "sel_radio_button_hover.png", "sel_radio_button_normal.png", "small_widge_bg.png",
-    "status_bar_ref.png", "tab_select.png", "tab_unselect.png", "table_header_arrow_down.png",
-    "table_header_arrow_up.png", "table_header_bg.png", "table_header_hover.png",
-    "table_header_press.png", "table_header_separator.png", "title_bar.png", "tool_bar_bg.png",
-    "tool_child_hover.png", "tool_child_press.png", "toolbar_arrow_normal.png",
-    "tree_widget_bg_line_box.png", "tree_widget_bg_line_curve_box.png",
-    "tree_widget_bg_line_top_curve_box.png", "uiplugin_bg.png", "unsel_button.png",
-    "unsel_check_box_3.png", "unsel_check_box_disabled.png", "unsel_check_box_hover.png",
-    "unsel_check_box_unchecked.png",
-};
-constexpr int kFirstSkinId = 114;
-static_assert(std::size(kSkinNames) == 203 - kFirstSkinId + 1);
-
-constexpr int kSettingsId = 112;
-constexpr int kStyleSheetId = 113;
-constexpr int kAppIconId = 213;
-constexpr int kPackageId = 250;
+constexpr int kSettingsId = ResourceIdOf("Settings.ini");
+constexpr int kStyleSheetId = ResourceIdOf("flashmate.qss");
+constexpr int kAppIconId = ResourceIdOf("app_icon.png");
+constexpr int kPackageId = ResourceIdOf("firmware_package.bin");
+static_assert(kSettingsId > 0 && kStyleSheetId > 0 && kAppIconId > 0 && kPackageId > 0);
 
 QString ResourcePathOf(const WCHAR* type, int id)
 {
@@ -123,17 +80,21 @@ bool SaveToTempName(WCHAR* path, const WCHAR* type, int id)
     return SaveResourceToFile(id, type, path, false);
 }
 
-// Writes each (id, name) under its fixed name; one that is there already or
-// missing from the program is passed over.
-void SaveFixedNames(const WCHAR* type, int firstId, const char* const* names, size_t count)
+// Writes each picture of `type` under the name it goes by; one that is
+// there already or missing from the program is passed over.
+void SavePictures(const char* type)
 {
     const std::string folder = GetTempFolderPath();
     if (!IsPrivateFolder(folder))
         return;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string path = folder + names[i];
+    const std::wstring wideType = StringToWString(type, static_cast<int>(std::strlen(type)));
+    for (const ResourceRow& row : kResourceTable) {
+        const size_t length = std::strlen(row.name);
+        if (std::strcmp(row.type, type) != 0 || length < 4 || std::strcmp(row.name + length - 4, ".png") != 0)
+            continue;
+        const std::string path = folder + row.name;
         const std::wstring widePath = StringToWString(path.c_str(), static_cast<int>(path.size()));
-        SaveResourceToFile(firstId + static_cast<int>(i), type, widePath.c_str(), true);
+        SaveResourceToFile(row.id, wideType.c_str(), widePath.c_str(), true);
     }
 }
 
@@ -209,13 +170,13 @@ bool SaveResouceToBinFile(WCHAR* path)
 
 bool SaveImageResources()
 {
-    SaveFixedNames(L"IMAGE", kFirstImageId, kImageNames, std::size(kImageNames));
+    SavePictures("IMAGE");
     return true;
 }
 
 bool SaveSkinResources()
 {
-    SaveFixedNames(L"SKIN", kFirstSkinId, kSkinNames, std::size(kSkinNames));
+    SavePictures("SKIN");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Host/LogFile.h"
 #include "Host/ResourceFile.h"
+#include "resources/ResourceTable.h"
 
 #include <QFile>
 #include <QString>
@@ -16,7 +17,7 @@ std::vector<std::string> g_vecModemPortNames;
 namespace {
 
 constexpr const char* kSource = "QtClass\\DeviceInfoConfig";
-constexpr int kDeviceInfoResourceId = 244;
+constexpr int kDeviceInfoResourceId = ResourceIdOf("DeviceInfo.xml");
 
 bool ContainsAny(const std::vector<std::string>& fragments, const char* friendlyName)
 {

@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include "Host/ResourceFile.h"
+#include "resources/ResourceTable.h"
 #include "win32/langid.h"
 
 #include <QDebug>
@@ -121,7 +122,7 @@ bool LoadStringTable(QIODevice* device, const QString& languageId)
 bool LoadLanguage()
 {
     WCHAR path[MAX_PATH] = {};
-    if (!SaveStringResource(path, 111))
+    if (!SaveStringResource(path, ResourceIdOf("StringTable.xml")))
         qDebug("Save language resource FAILED.");
     g_stringTableFilePath = QString::fromStdString(WStringToString(path));
 

@@ -187,12 +187,6 @@ QImage ResultIcon(bool success)
 
 }  // namespace
 
-QStringList PagePictureNames()
-{
-    return {"5_1.png", "5_2.png", "5_3.png", "5_4.png", "5_5.png", "failed.png", "succeed.png",
-            "title.png", "title_large.png", "4_1.png", "4_2.png", "4_3.png", "4_4.png"};
-}
-
 QImage PaintPagePicture(const QString& name)
 {
     if (name == "title.png")

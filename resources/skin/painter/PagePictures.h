@@ -5,9 +5,6 @@
 #include <QImage>
 #include <QString>
 
-// File names of the page pictures in resource-id order, starting at id 230.
-QStringList PagePictureNames();
-
 // The page picture called `name`; a null image for an unknown name.
 QImage PaintPagePicture(const QString& name);
 

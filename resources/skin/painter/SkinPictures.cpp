@@ -462,39 +462,6 @@ const QHash<QString, Painter>& Painters()
 
 }  // namespace
 
-QStringList SkinPictureNames()
-{
-    return {
-        "border_line.png", "button_disabled.png", "button_focus.png", "button_hover.png", "button_normal.png",
-        "button_pressed.png", "check box_3.png", "checkbox_checked.png", "checkbox_checked_disabled.png",
-        "checkbox_hover.png", "close_button_disable.png", "close_button_hover.png", "close_button_normal.png",
-        "close_button_press.png", "connect_plugin_bg.png", "frame_border.png", "group_box_bg_line_curve_box.png",
-        "listsel.png", "maximize_button_disable.png", "maximize_button_hover.png", "maximize_button_normal.png",
-        "maximize_button_press.png", "menu_bar_button_hover.png", "menu_bar_button_sel.png", "menu_bg.png",
-        "menu_check.png", "menu_expand.png", "minimum_disable.png", "minimum_hover.png", "minimum_normal.png",
-        "minimum_press.png", "popub_window_controls_button_down2.png", "popup_controls_button_down.png",
-        "popup_controls_button_down_gray.png", "popup_controls_button_down_hover.png",
-        "popup_controls_button_left.png", "popup_controls_button_left_gray.png",
-        "popup_controls_button_left_hover.png", "popup_controls_button_right.png",
-        "popup_controls_button_right_gray.png", "popup_controls_button_right_hover.png",
-        "popup_controls_button_up.png", "popup_controls_button_up_gray.png", "popup_controls_button_up_hover.png",
-        "progressbar_bg.png", "progressbar_bg_line_box.png", "progressbar_unbg.png", "radio_button_3.png",
-        "radio_button_disabled.png", "radio_button_hover.png", "radio_button_normal.png",
-        "restore_button_disable.png", "restore_button_hover.png", "restore_button_normal.png",
-        "restore_button_press.png", "scrollbar_horizontal_hover.png", "scrollbar_horizontal_normal.png",
-        "scrollbar_horizontal_press.png", "scrollbar_vertical_hover.png", "scrollbar_vertical_normal.png",
-        "scrollbar_vertical_press.png", "sel_button.png", "sel_radio_button_3.png",
-        "sel_radio_button_disabled.png", "sel_radio_button_hover.png", "sel_radio_button_normal.png",
-        "small_widge_bg.png", "status_bar_ref.png", "tab_select.png", "tab_unselect.png",
-        "table_header_arrow_down.png", "table_header_arrow_up.png", "table_header_bg.png",
-        "table_header_hover.png", "table_header_press.png", "table_header_separator.png", "title_bar.png",
-        "tool_bar_bg.png", "tool_child_hover.png", "tool_child_press.png", "toolbar_arrow_normal.png",
-        "tree_widget_bg_line_box.png", "tree_widget_bg_line_curve_box.png",
-        "tree_widget_bg_line_top_curve_box.png", "uiplugin_bg.png", "unsel_button.png", "unsel_check_box_3.png",
-        "unsel_check_box_disabled.png", "unsel_check_box_hover.png", "unsel_check_box_unchecked.png",
-    };
-}
-
 QImage PaintSkinPicture(const QString& name)
 {
     const auto& painters = Painters();

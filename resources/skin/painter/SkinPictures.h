@@ -3,10 +3,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
-
-// File names of the skin pictures in resource-id order, starting at id 114.
-QStringList SkinPictureNames();
 
 // The picture called `name`; a null image for an unknown name.
 QImage PaintSkinPicture(const QString& name);

@@ -1,8 +1,9 @@
-// skinpainter OUTDIR: draws the wizard's pictures at build time and writes
-// them as OUTDIR/IMAGE_<id>.png, OUTDIR/SKIN_<id>.png and
-// OUTDIR/APPICON_213.png, named by the resource id they are compiled in as.
+// skinpainter OUTDIR: draws the wizard's pictures at build time, every one
+// the resource table lists, as OUTDIR/<name>.
 #include "PagePictures.h"
 #include "SkinPictures.h"
+
+#include "resources/ResourceTable.h"
 
 #include <QDir>
 #include <QImage>
@@ -40,12 +41,16 @@ int main(int argc, char** argv)
     }
 
     bool ok = true;
-    const QStringList pages = PagePictureNames();
-    for (int i = 0; i < pages.size(); ++i)
-        ok &= Write(PaintPagePicture(pages[i]), QString("%1/IMAGE_%2.png").arg(out).arg(230 + i), pages[i]);
-    const QStringList skin = SkinPictureNames();
-    for (int i = 0; i < skin.size(); ++i)
-        ok &= Write(PaintSkinPicture(skin[i]), QString("%1/SKIN_%2.png").arg(out).arg(114 + i), skin[i]);
-    ok &= Write(PaintAppIcon(), out + "/APPICON_213.png", "the icon");
+    for (const ResourceRow& row : kResourceTable) {
+        const QString type = QString::fromLatin1(row.type);
+        const QString name = QString::fromUtf8(row.name);
+        if (!name.endsWith(QLatin1String(".png")))
+            continue;
+        const QImage picture = type == QLatin1String("IMAGE")   ? PaintPagePicture(name)
+                               : type == QLatin1String("SKIN")  ? PaintSkinPicture(name)
+                               : type == QLatin1String("APPICON") ? PaintAppIcon()
+                                                                  : QImage();
+        ok &= Write(picture, out + '/' + name, name);
+    }
     return ok ? 0 : 1;
 }
