@@ -1,0 +1,22 @@
+// The whole MFC subset, as a plug-in's precompiled header would include it.
+#pragma once
+
+#include "mfc/app.h"
+#include "mfc/commctrl.h"
+#include "mfc/controls.h"
+#include "mfc/datetime.h"
+#include "mfc/dialog.h"
+#include "mfc/dialog_manager.h"
+#include "mfc/exception.h"
+#include "mfc/frame.h"
+#include "mfc/gdi.h"
+#include "mfc/gdi_objects.h"
+#include "mfc/geometry.h"
+#include "mfc/menu.h"
+#include "mfc/message_map.h"
+#include "mfc/object.h"
+#include "mfc/resources.h"
+#include "mfc/richedit.h"
+#include "mfc/string.h"
+#include "mfc/sync.h"
+#include "mfc/wnd.h"

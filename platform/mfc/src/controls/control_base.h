@@ -1,0 +1,61 @@
+// What the control window classes share: their state lives in the window
+// (its first extra bytes point to it), made at WM_NCCREATE and freed at
+// WM_NCDESTROY; notifications to the parent; fonts and text metrics.
+#pragma once
+
+#include "mfc/commctrl.h"
+#include "mfc/text_metrics.h"
+#include "win32/crt.h"
+#include "win32/rect.h"
+#include "win32/message_queue.h"
+#include "win32/system.h"
+#include "win32/window.h"
+
+#include <string>
+
+namespace mfc::controls {
+
+// Registers a control class whose window procedure keeps a State per
+// window: Proc(hwnd, state, message, wParam, lParam).
+template <typename State, LRESULT (*Proc)(HWND, State&, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK StatefulProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, 0));
+    if (message == WM_NCCREATE && state == nullptr) {
+        state = new State();
+        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+    }
+    if (state == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = Proc(hwnd, *state, message, wParam, lParam);
+        SetWindowLongPtrW(hwnd, 0, 0);
+        delete state;
+        return result;
+    }
+    return Proc(hwnd, *state, message, wParam, lParam);
+}
+
+ATOM RegisterControlClass(LPCWSTR name, WNDPROC proc, LPCWSTR cursor = IDC_ARROW);
+
+// The state of a window of a control class, or NULL for another window.
+template <typename State>
+State* StateOf(HWND hwnd, LPCWSTR className)
+{
+    wchar_t name[64] = {0};
+    if (GetClassNameW(hwnd, name, 64) == 0)
+        return nullptr;
+    return _wcsicmp(name, className) == 0 ? reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, 0)) : nullptr;
+}
+
+// WM_COMMAND to the parent: MAKEWPARAM(id, code), the control.
+void NotifyCommand(HWND control, UINT code);
+// WM_NOTIFY to the parent with the header filled in; the parent's answer.
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
+
+// The height (lfHeight) of a font, the system font's for NULL.
+LONG FontHeight(HFONT font);
+// Sets the focus to the control when a click lands on it.
+void FocusOnClick(HWND control);
+
+}  // namespace mfc::controls

@@ -1,0 +1,296 @@
+// Windows printf for CString and CStringA. Text arguments of the other
+// width are converted through the ANSI code page here rather than by the C
+// library, whose conversions follow the process locale and would fail on
+// code page 936 bytes.
+#include "mfc/string.h"
+
+#include <cstdio>
+#include <string>
+
+namespace mfc::detail {
+namespace {
+
+struct Spec {
+    std::string flags;
+    int width = -1;
+    int precision = -1;
+    std::string length;
+    char type = 0;
+};
+
+template <typename Char>
+bool IsOneOf(Char c, const char* set)
+{
+    for (; *set != '\0'; ++set) {
+        if (c == static_cast<Char>(static_cast<unsigned char>(*set)))
+            return true;
+    }
+    return false;
+}
+
+template <typename Char>
+std::basic_string<Char> Widen(const std::string& ascii)
+{
+    return std::basic_string<Char>(ascii.begin(), ascii.end());
+}
+
+// Text of the other width in the format's width.
+std::wstring ToFormatWidth(const std::string& text, wchar_t) { return win32::WideFromAnsi(text); }
+std::string ToFormatWidth(const std::wstring& text, char) { return win32::AnsiFromWide(text); }
+std::wstring ToFormatWidth(const std::wstring& text, wchar_t) { return text; }
+std::string ToFormatWidth(const std::string& text, char) { return text; }
+
+template <typename Char>
+void Pad(std::basic_string<Char>& out, std::basic_string<Char> text, const Spec& spec)
+{
+    const bool left = spec.flags.find('-') != std::string::npos;
+    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    if (text.size() < width) {
+        const std::basic_string<Char> fill(width - text.size(), Char(' '));
+        text = left ? text + fill : fill + text;
+    }
+    out += text;
+}
+
+// Whether a %c or %s argument is wide: h and l/w say so outright, else the
+// format's own width for the lower-case letter and the other for upper case.
+template <typename Char>
+bool WideArgument(const Spec& spec)
+{
+    if (spec.length.find('h') != std::string::npos)
+        return false;
+    if (spec.length.find('l') != std::string::npos || spec.length.find('w') != std::string::npos)
+        return true;
+    const bool upper = spec.type == 'C' || spec.type == 'S';
+    const bool wideFormat = sizeof(Char) == sizeof(wchar_t);
+    return wideFormat != upper;
+}
+
+std::string NumberSpec(const Spec& spec, const char* length, char type)
+{
+    std::string out = "%" + spec.flags;
+    if (spec.width >= 0)
+        out += std::to_string(spec.width);
+    if (spec.precision >= 0)
+        out += "." + std::to_string(spec.precision);
+    return out + length + type;
+}
+
+std::string FormatInteger(const Spec& spec, va_list& args)
+{
+    const std::string& len = spec.length;
+    const bool isSigned = spec.type == 'd' || spec.type == 'i';
+    long long value;
+    if (len == "ll" || len == "I64" || len == "j" || len == "q" || len == "L") {
+        value = va_arg(args, long long);
+    } else if (len == "I" || len == "z" || len == "t") {
+        value = static_cast<long long>(va_arg(args, intptr_t));
+        if (!isSigned)
+            value = static_cast<long long>(static_cast<uintptr_t>(value));
+    } else {
+        // Plain, l (LONG is 32-bit) and I32: an int.
+        const int raw = va_arg(args, int);
+        if (len == "h")
+            value = isSigned ? static_cast<short>(raw) : static_cast<unsigned short>(raw);
+        else if (len == "hh")
+            value = isSigned ? static_cast<signed char>(raw) : static_cast<unsigned char>(raw);
+        else
+            value = isSigned ? raw : static_cast<long long>(static_cast<unsigned int>(raw));
+    }
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "ll", spec.type).c_str(), value);
+    return buffer;
+}
+
+std::string FormatFloat(const Spec& spec, va_list& args)
+{
+    char buffer[512];
+    if (spec.length == "L") {
+        const long double value = va_arg(args, long double);
+        std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "L", spec.type).c_str(), value);
+    } else {
+        const double value = va_arg(args, double);
+        std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "", spec.type).c_str(), value);
+    }
+    return buffer;
+}
+
+template <typename Char>
+std::basic_string<Char> FormatText(const Spec& spec, va_list& args)
+{
+    std::basic_string<Char> text;
+    if (spec.type == 'c' || spec.type == 'C') {
+        const int raw = va_arg(args, int);
+        if (WideArgument<Char>(spec))
+            text = ToFormatWidth(std::wstring(1, static_cast<wchar_t>(raw)), Char());
+        else
+            text = ToFormatWidth(std::string(1, static_cast<char>(raw)), Char());
+    } else {
+        const void* pointer = va_arg(args, const void*);
+        if (pointer == nullptr)
+            text = Widen<Char>("(null)");
+        else if (WideArgument<Char>(spec))
+            text = ToFormatWidth(std::wstring(static_cast<const wchar_t*>(pointer)), Char());
+        else
+            text = ToFormatWidth(std::string(static_cast<const char*>(pointer)), Char());
+        if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+            text.resize(static_cast<size_t>(spec.precision));
+    }
+    return text;
+}
+
+template <typename Char>
+std::basic_string<Char> Format(const Char* format, va_list args)
+{
+    std::basic_string<Char> out;
+    if (format == nullptr)
+        return out;
+    va_list ap;
+    va_copy(ap, args);
+    for (const Char* p = format; *p != 0;) {
+        if (*p != Char('%')) {
+            out += *p++;
+            continue;
+        }
+        const Char* start = p++;
+        if (*p == Char('%')) {
+            out += *p++;
+            continue;
+        }
+        Spec spec;
+        while (*p != 0 && IsOneOf(*p, "-+ #0"))
+            spec.flags += static_cast<char>(*p++);
+        if (*p == Char('*')) {
+            ++p;
+            spec.width = va_arg(ap, int);
+            if (spec.width < 0) {
+                spec.flags += '-';
+                spec.width = -spec.width;
+            }
+        } else {
+            while (*p >= Char('0') && *p <= Char('9'))
+                spec.width = std::max(spec.width, 0) * 10 + static_cast<int>(*p++ - Char('0'));
+        }
+        if (*p == Char('.')) {
+            ++p;
+            spec.precision = 0;
+            if (*p == Char('*')) {
+                ++p;
+                spec.precision = va_arg(ap, int);
+            } else {
+                while (*p >= Char('0') && *p <= Char('9'))
+                    spec.precision = spec.precision * 10 + static_cast<int>(*p++ - Char('0'));
+            }
+        }
+        while (*p != 0 && IsOneOf(*p, "hlwLIjzqt3264"))
+            spec.length += static_cast<char>(*p++);
+        if (*p == 0) {
+            out.append(start, p);
+            break;
+        }
+        spec.type = static_cast<char>(*p++);
+        switch (spec.type) {
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+            out += Widen<Char>(FormatInteger(spec, ap));
+            break;
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            out += Widen<Char>(FormatFloat(spec, ap));
+            break;
+        case 'c':
+        case 'C':
+        case 's':
+        case 'S':
+            Pad(out, FormatText<Char>(spec, ap), spec);
+            break;
+        case 'p': {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
+            Pad(out, Widen<Char>(buffer), spec);
+            break;
+        }
+        case 'n':
+            // Writing through a format is refused, as the Windows library does.
+            (void)va_arg(ap, void*);
+            break;
+        default:
+            out.append(start, p);
+            break;
+        }
+    }
+    va_end(ap);
+    return out;
+}
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+template <typename Fold>
+void FoldAnsi(std::string& text, Fold fold)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        text[i] = static_cast<char>(fold(c));
+    }
+}
+
+unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+}  // namespace
+
+std::wstring FormatV(const wchar_t* format, va_list args) { return Format(format, args); }
+std::string FormatV(const char* format, va_list args) { return Format(format, args); }
+
+void MakeUpper(std::wstring& text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+}
+
+void MakeLower(std::wstring& text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+void MakeUpper(std::string& text) { FoldAnsi(text, AsciiUpper); }
+void MakeLower(std::string& text) { FoldAnsi(text, AsciiLower); }
+
+int CompareNoCase(std::wstring_view a, std::wstring_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = std::towlower(static_cast<wint_t>(a[i]));
+        const auto y = std::towlower(static_cast<wint_t>(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int CompareNoCase(std::string_view a, std::string_view b)
+{
+    std::string x(a), y(b);
+    MakeLower(x);
+    MakeLower(y);
+    const int result = x.compare(y);
+    return (result > 0) - (result < 0);
+}
+
+}  // namespace mfc::detail
