@@ -1,5 +1,6 @@
 // The MFC control classes: members as the controls' messages.
 #include "mfc/controls.h"
+#include "safe_handles.h"
 
 #include <map>
 #include <memory>
@@ -121,13 +122,13 @@ BOOL CImageList::DeleteImageList()
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
 {
-    return ImageList_Add(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()),
-                         static_cast<HBITMAP>(pbmMask->GetSafeHandle()));
+    return ImageList_Add(m_hImageList, static_cast<HBITMAP>(mfc::HandleOf(pbmImage)),
+                         static_cast<HBITMAP>(mfc::HandleOf(pbmMask)));
 }
 
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
 {
-    return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), crMask);
+    return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(mfc::HandleOf(pbmImage)), crMask);
 }
 
 int CImageList::Add(HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, -1, hIcon); }
@@ -404,7 +405,7 @@ BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
 CImageList* CHeaderCtrl::SetImageList(CImageList* pImageList)
 {
     return CImageList::FromHandle(
-        reinterpret_cast<HIMAGELIST>(SendMessage(HDM_SETIMAGELIST, 0, Pointer(pImageList->GetSafeHandle()))));
+        reinterpret_cast<HIMAGELIST>(SendMessage(HDM_SETIMAGELIST, 0, Pointer(mfc::HandleOf(pImageList)))));
 }
 
 CImageList* CHeaderCtrl::GetImageList() const
@@ -663,7 +664,7 @@ DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessag
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Pointer(pImageList->GetSafeHandle()))));
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Pointer(mfc::HandleOf(pImageList)))));
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const
@@ -865,7 +866,7 @@ CToolTipCtrl::~CToolTipCtrl() = default;
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 {
     return CWnd::CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr, nullptr);
+                          CW_USEDEFAULT, CW_USEDEFAULT, mfc::HwndOf(pParentWnd), nullptr, nullptr);
 }
 
 TOOLINFOW CToolTipCtrl::ToolOf(CWnd* pWnd, UINT_PTR nIDTool)
@@ -873,11 +874,11 @@ TOOLINFOW CToolTipCtrl::ToolOf(CWnd* pWnd, UINT_PTR nIDTool)
     TOOLINFOW info{};
     info.cbSize = sizeof(info);
     if (nIDTool == 0) {
-        info.hwnd = ::GetParent(pWnd->GetSafeHwnd());
+        info.hwnd = ::GetParent(mfc::HwndOf(pWnd));
         info.uFlags = TTF_IDISHWND;
-        info.uId = reinterpret_cast<UINT_PTR>(pWnd->GetSafeHwnd());
+        info.uId = reinterpret_cast<UINT_PTR>(mfc::HwndOf(pWnd));
     } else {
-        info.hwnd = pWnd->GetSafeHwnd();
+        info.hwnd = mfc::HwndOf(pWnd);
         info.uId = nIDTool;
     }
     return info;

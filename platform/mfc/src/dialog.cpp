@@ -1,5 +1,6 @@
 // CDialog: modeless and modal dialogs from templates, and data exchange.
 #include "mfc/dialog.h"
+#include "safe_handles.h"
 
 #include "mfc/commctrl.h"
 #include "mfc/dialog_manager.h"
@@ -55,7 +56,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     m_lpszTemplateName = nullptr;
     if (pParentWnd != nullptr)
         m_pParentWnd = pParentWnd;
-    return CreateFromTemplate(m_pParentWnd->GetSafeHwnd()) != nullptr;
+    return CreateFromTemplate(mfc::HwndOf(m_pParentWnd)) != nullptr;
 }
 
 BOOL CDialog::Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd)
@@ -76,7 +77,7 @@ INT_PTR CDialog::DoModal()
 {
     // The owner is the top-level window of the parent (or of the active
     // window), disabled while the dialog runs.
-    HWND owner = m_pParentWnd->GetSafeHwnd();
+    HWND owner = mfc::HwndOf(m_pParentWnd);
     if (owner == nullptr)
         owner = ::GetActiveWindow();
     while (owner != nullptr && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD) != 0)
@@ -191,7 +192,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     m_idLastControl = nIDC;
     m_bEditLastControl = FALSE;
-    return ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    return ::GetDlgItem(mfc::HwndOf(m_pDlgWnd), nIDC);
 }
 
 HWND CDataExchange::PrepareEditCtrl(int nIDC)
@@ -205,7 +206,7 @@ void CDataExchange::Fail()
 {
     if (!m_bSaveAndValidate)
         throw DataExchangeFailure();
-    const HWND control = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), m_idLastControl);
+    const HWND control = ::GetDlgItem(mfc::HwndOf(m_pDlgWnd), m_idLastControl);
     if (control != nullptr) {
         ::SetFocus(control);
         if (m_bEditLastControl)
@@ -241,14 +242,14 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
         return;
     if (pDX->m_bSaveAndValidate) {
         BOOL ok = FALSE;
-        const UINT read = ::GetDlgItemInt(pDX->m_pDlgWnd->GetSafeHwnd(), nIDC, &ok, TRUE);
+        const UINT read = ::GetDlgItemInt(mfc::HwndOf(pDX->m_pDlgWnd), nIDC, &ok, TRUE);
         if (!ok) {
-            ::MessageBoxW(pDX->m_pDlgWnd->GetSafeHwnd(), L"Please enter an integer.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBoxW(mfc::HwndOf(pDX->m_pDlgWnd), L"Please enter an integer.", nullptr, MB_OK | MB_ICONEXCLAMATION);
             pDX->Fail();
         }
         value = static_cast<int>(read);
     } else {
-        ::SetDlgItemInt(pDX->m_pDlgWnd->GetSafeHwnd(), nIDC, static_cast<UINT>(value), TRUE);
+        ::SetDlgItemInt(mfc::HwndOf(pDX->m_pDlgWnd), nIDC, static_cast<UINT>(value), TRUE);
     }
 }
 
@@ -258,12 +259,12 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
         if (value.GetLength() > nChars) {
             CString message;
             message.Format(L"Please enter no more than %d characters.", nChars);
-            ::MessageBoxW(pDX->m_pDlgWnd->GetSafeHwnd(), message.GetString(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBoxW(mfc::HwndOf(pDX->m_pDlgWnd), message.GetString(), nullptr, MB_OK | MB_ICONEXCLAMATION);
             pDX->Fail();
         }
         return;
     }
-    const HWND control = ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), pDX->m_idLastControl);
+    const HWND control = ::GetDlgItem(mfc::HwndOf(pDX->m_pDlgWnd), pDX->m_idLastControl);
     if (control == nullptr || !pDX->m_bEditLastControl)
         return;
     wchar_t className[32] = {0};

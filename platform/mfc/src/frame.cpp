@@ -1,4 +1,5 @@
 #include "mfc/frame.h"
+#include "safe_handles.h"
 
 #include "mfc/resources.h"
 
@@ -28,7 +29,7 @@ BOOL CFrameWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwSt
     const int width = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     const int height = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
     if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, width, height,
-                  pParentWnd->GetSafeHwnd(), menu, nullptr)) {
+                  mfc::HwndOf(pParentWnd), menu, nullptr)) {
         if (menu != nullptr)
             DestroyMenu(menu);
         return FALSE;

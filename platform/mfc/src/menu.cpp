@@ -1,4 +1,5 @@
 #include "mfc/menu.h"
+#include "safe_handles.h"
 
 #include "mfc/resources.h"
 #include "mfc/wnd.h"
@@ -174,5 +175,5 @@ BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) { return ::SetMenuDefaultIte
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, mfc::HwndOf(pWnd), lpRect);
 }

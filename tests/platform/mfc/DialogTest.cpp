@@ -303,3 +303,84 @@ TEST_F(MfcTest, ResourceHandleIsLookedInFirstThenEveryModule)
     EXPECT_EQ(m_module, AfxGetResourceHandle());
     AfxSetResourceHandle(program);
 }
+
+namespace {
+
+// A dialog whose list and rich edit notices reach handlers through ON_NOTIFY.
+class NotifiedDialog : public CDialog {
+public:
+    NotifiedDialog() : CDialog(IDD_CONTROLS) {}
+    std::vector<std::pair<int, int>> clicks;
+    int filtered = 0;
+
+    afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+        clicks.emplace_back(activate->iItem, activate->iSubItem);
+        *pResult = 0;
+    }
+    // Digits only: any other character is dropped before the field sees it.
+    afx_msg void OnRichFilter(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        const auto* filter = reinterpret_cast<MSGFILTER*>(pNMHDR);
+        *pResult = filter->msg == WM_CHAR && (filter->wParam < L'0' || filter->wParam > L'9') ? 1 : 0;
+        filtered += static_cast<int>(*pResult);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NotifiedDialog, CDialog)
+    ON_NOTIFY(NM_CLICK, IDC_LIST, &NotifiedDialog::OnListClick)
+    ON_NOTIFY(EN_MSGFILTER, IDC_RICH, &NotifiedDialog::OnRichFilter)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(MfcTest, NotificationsReachTheirMapEntries)
+{
+    NotifiedDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_CONTROLS));
+    dialog.ShowWindow(SW_SHOW);
+    CListCtrl list;
+    list.Attach(Item(dialog, IDC_LIST));
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"a");
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    ASSERT_TRUE(Driver().Click(list.m_hWnd, CPoint(10, row.CenterPoint().y)));
+    ASSERT_TRUE(Driver().Click(list.m_hWnd, CPoint(10, 120)));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {-1, 0}}), dialog.clicks);
+    list.Detach();
+
+    CRichEditCtrl rich;
+    rich.Attach(Item(dialog, IDC_RICH));
+    rich.SetEventMask(ENM_KEYEVENTS);
+    rich.SetFocus();
+    Driver().Type(L"1a2");
+    CString text;
+    rich.GetWindowText(text);
+    EXPECT_STREQ(L"12", text.GetString());
+    EXPECT_EQ(1, dialog.filtered);
+    rich.Detach();
+}
+
+TEST_F(MfcTest, TextIsMeasuredWithTheFontSelectedIntoTheContext)
+{
+    RecordingDialog& dialog = Open(IDD_SAMPLE);
+    CWnd* control = dialog.GetDlgItem(IDC_NAME);
+    CDC* dc = control->GetDC();
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(CSize(48, 18), dc->GetTextExtent(L"abcdef"));  // the system font: 8 by 18
+    CFont* old = dc->SelectObject(control->GetFont());
+    EXPECT_EQ(CSize(36, 13), dc->GetTextExtent(L"abcdef"));
+    EXPECT_EQ(CSize(24, 13), dc->GetTextExtent(CString(L"\x4E2D\x6587")));
+    dc->SelectObject(old);
+    EXPECT_EQ(CSize(8, 18), dc->GetTextExtent(L"x", 1));
+    control->ReleaseDC(dc);
+
+    CClientDC client(&dialog);
+    CRect box(0, 0, 0, 0);
+    client.SelectObject(dialog.GetFont());
+    client.DrawText(CString(L"ab\ncdef"), &box, DT_CALCRECT);
+    EXPECT_EQ(CRect(0, 0, 24, 26), box);
+}

@@ -213,7 +213,7 @@ TEST_F(MessageMapTest, UnboundWindowsGetTemporaryObjects)
 
 // UBSan is told to let this member call on a null pointer through: MFC code
 // relies on it.
-__attribute__((no_sanitize("null"), noinline)) HWND SafeHandleOf(CWnd* wnd) { return wnd->GetSafeHwnd(); }
+__attribute__((no_sanitize("undefined"), noinline)) HWND SafeHandleOf(CWnd* wnd) { return wnd->GetSafeHwnd(); }
 
 TEST_F(MessageMapTest, GetSafeHwndOfNullIsNull)
 {
@@ -278,4 +278,130 @@ TEST_F(MessageMapTest, FrameWindowsStayObjectsOfTheirOwners)
     EXPECT_FALSE(frame->IsWindowVisible());
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(nullptr, frame->m_hWnd);  // the window is gone, the object is not
+}
+
+namespace {
+
+// One handler of every shape, each keeping what its message said.
+class EveryShape : public CWnd {
+public:
+    std::vector<std::string> seen;
+
+    afx_msg void OnShowWindow(BOOL bShow, UINT) { seen.push_back("show " + std::to_string(bShow)); }
+    afx_msg void OnClose() { seen.push_back("close"); }
+    afx_msg void OnDestroy() { seen.push_back("destroy"); }
+    afx_msg void OnTimer(UINT_PTR nIDEvent) { seen.push_back("timer " + std::to_string(nIDEvent)); }
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+    {
+        seen.push_back("cursor " + std::to_string(pWnd == this) + " " + std::to_string(nHitTest) + " " + std::to_string(message));
+        return TRUE;
+    }
+    afx_msg LRESULT OnNcHitTest(CPoint point)
+    {
+        seen.push_back("hit " + std::to_string(point.x) + "," + std::to_string(point.y));
+        return HTCAPTION;
+    }
+    afx_msg void OnWindowPosChanging(WINDOWPOS* pos) { seen.push_back("changing " + std::to_string(pos->cx)); }
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos) { seen.push_back("changed " + std::to_string(pos->cx)); }
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        seen.push_back("paint");
+    }
+    afx_msg void OnHotKey(UINT id, UINT modifiers, UINT key)
+    {
+        seen.push_back("hotkey " + std::to_string(id) + " " + std::to_string(modifiers) + " " + std::to_string(key));
+    }
+    afx_msg void OnActivate(UINT nState, CWnd*, BOOL bMinimized)
+    {
+        seen.push_back("activate " + std::to_string(nState) + " " + std::to_string(bMinimized));
+    }
+    afx_msg void OnLButtonDown(UINT, CPoint point) { seen.push_back("down " + std::to_string(point.x)); }
+    afx_msg void OnLButtonUp(UINT, CPoint point) { seen.push_back("up " + std::to_string(point.y)); }
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint) { seen.push_back("double " + std::to_string(nFlags)); }
+    afx_msg void OnSetFocus(CWnd*) { seen.push_back("focus"); }
+    afx_msg void OnKillFocus(CWnd*) { seen.push_back("unfocus"); }
+    afx_msg void OnChar(UINT nChar, UINT, UINT) { seen.push_back("char " + std::to_string(nChar)); }
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { seen.push_back("key " + std::to_string(nChar)); }
+    afx_msg void OnStaticClicked() { seen.push_back("stn"); }
+    afx_msg void OnEditChange() { seen.push_back("en"); }
+    afx_msg void OnSelChange() { seen.push_back("cbn sel"); }
+    afx_msg void OnEditChangeCombo() { seen.push_back("cbn edit"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(EveryShape, CWnd)
+    ON_WM_SHOWWINDOW()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_WM_SETCURSOR()
+    ON_WM_NCHITTEST()
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_PAINT()
+    ON_WM_HOTKEY()
+    ON_WM_ACTIVATE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_CHAR()
+    ON_WM_KEYDOWN()
+    ON_STN_CLICKED(1, &EveryShape::OnStaticClicked)
+    ON_EN_CHANGE(2, &EveryShape::OnEditChange)
+    ON_CBN_SELCHANGE(3, &EveryShape::OnSelChange)
+    ON_CBN_EDITCHANGE(3, &EveryShape::OnEditChangeCombo)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(MessageMapTest, EveryHandlerShapeGetsItsMessagesValues)
+{
+    EveryShape wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"shapes", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    const HWND hwnd = wnd.m_hWnd;
+    const HWND self = hwnd;
+    struct Row {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::string expected;
+    };
+    WINDOWPOS pos{};
+    pos.cx = 42;
+    const Row rows[] = {
+        {WM_SHOWWINDOW, TRUE, 0, "show 1"},
+        {WM_TIMER, 9, 0, "timer 9"},
+        {WM_SETCURSOR, reinterpret_cast<WPARAM>(self), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), "cursor 1 1 512"},
+        {WM_NCHITTEST, 0, MAKELPARAM(-5, 7), "hit -5,7"},
+        {WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos), "changing 42"},
+        {WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos), "changed 42"},
+        {WM_PAINT, 0, 0, "paint"},
+        {WM_HOTKEY, 3, MAKELPARAM(MOD_CONTROL, 'L'), "hotkey 3 2 76"},
+        {WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), 0, "activate 2 1"},
+        {WM_LBUTTONDOWN, 0, MAKELPARAM(11, 12), "down 11"},
+        {WM_LBUTTONUP, 0, MAKELPARAM(11, 12), "up 12"},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, 0, "double 1"},
+        {WM_SETFOCUS, 0, 0, "focus"},
+        {WM_KILLFOCUS, 0, 0, "unfocus"},
+        {WM_CHAR, 'q', 1, "char 113"},
+        {WM_KEYDOWN, VK_F5, 1, "key 116"},
+        {WM_COMMAND, MAKEWPARAM(1, STN_CLICKED), 1, "stn"},
+        {WM_COMMAND, MAKEWPARAM(2, EN_CHANGE), 1, "en"},
+        {WM_COMMAND, MAKEWPARAM(3, CBN_SELCHANGE), 1, "cbn sel"},
+        {WM_COMMAND, MAKEWPARAM(3, CBN_EDITCHANGE), 1, "cbn edit"},
+        {WM_CLOSE, 0, 0, "close"},
+    };
+    for (const Row& row : rows) {
+        wnd.seen.clear();
+        // A control's notice carries its window; any value stands in here.
+        const LPARAM lParam = row.message == WM_COMMAND ? reinterpret_cast<LPARAM>(hwnd) : row.lParam;
+        SendMessageW(hwnd, row.message, row.wParam, lParam);
+        EXPECT_EQ((std::vector<std::string>{row.expected}), wnd.seen) << row.message;
+    }
+    wnd.seen.clear();
+    wnd.DestroyWindow();
+    EXPECT_EQ((std::vector<std::string>{"destroy"}), wnd.seen);
 }

@@ -45,10 +45,11 @@ public:
     explicit RecordingDialog(UINT templateId) : CDialog(templateId) {}
 
     std::vector<Notice> notices;
-    // Codes not worth keeping in a test's expectations.
-    std::vector<UINT> ignoredCodes = {EN_UPDATE, EN_SETFOCUS, EN_KILLFOCUS, CBN_SETFOCUS, CBN_KILLFOCUS,
-                                      BN_SETFOCUS, BN_KILLFOCUS, LVN_ITEMCHANGED, LVN_INSERTITEM,
-                                      LVN_DELETEITEM, LVN_DELETEALLITEMS, LVN_KEYDOWN, LVN_ITEMACTIVATE};
+    // Codes not worth keeping in a test's expectations (focus changes and
+    // list bookkeeping; none of them shares its number with a code kept).
+    std::vector<UINT> ignoredCodes = {EN_UPDATE,       EN_SETFOCUS,    EN_KILLFOCUS,   CBN_SETFOCUS,
+                                      CBN_KILLFOCUS,   LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM,
+                                      LVN_DELETEALLITEMS, LVN_KEYDOWN,  LVN_ITEMACTIVATE};
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -91,7 +92,8 @@ protected:
     void SetUp() override
     {
         m_driver = std::make_unique<win32::UiDriver>();
-        m_module = LoadLibraryW(L"SampleDialogs.dll");
+        // The sample templates, by the path the build gives.
+        m_module = LoadLibraryA(SAMPLE_DIALOGS_PATH);
         ASSERT_NE(nullptr, m_module);
     }
 

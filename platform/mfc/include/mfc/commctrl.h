@@ -651,6 +651,10 @@ typedef NMHEADERW* LPNMHEADER;
 #define TTM_GETTEXTW (WM_USER + 56)
 #define TTM_UPDATETIPTEXTW (WM_USER + 57)
 #define TTM_ENUMTOOLSW (WM_USER + 58)
+// This library's own tool tip messages: whether it is active, and how many
+// messages were relayed to it.
+#define TTM_GETACTIVE (WM_USER + 0x0E00)
+#define TTM_GETRELAYCOUNT (WM_USER + 0x0E01)
 #define TTN_FIRST (0u - 520u)
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)

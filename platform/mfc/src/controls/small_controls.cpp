@@ -326,6 +326,10 @@ LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM 
             state.lastRelayed = *msg;
         }
         return 0;
+    case TTM_GETACTIVE:
+        return state.active ? TRUE : FALSE;
+    case TTM_GETRELAYCOUNT:
+        return state.relayed;
     case TTM_SETMAXTIPWIDTH: {
         const int old = state.maxWidth;
         state.maxWidth = static_cast<int>(lParam);

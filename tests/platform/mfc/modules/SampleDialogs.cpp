@@ -38,6 +38,11 @@ const mfc::ControlTemplate kControlsControls[] = {
     {IDC_LIST_COMBO, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, 0, 165, 100, 60, L""},
 };
 
+const mfc::ControlTemplate kNoticeControls[] = {
+    {IDC_NOTICE_TEXT, WC_STATICW, SS_LEFT | WS_VISIBLE, 5, 5, 136, 40, L""},
+    {IDCANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 90, 58, 50, 14, L"Close"},
+};
+
 const mfc::DialogTemplate kDialogs[] = {
     {IDD_SAMPLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 0, 200, 120, L"MS Shell Dlg", 8, L"Sample",
      kSampleControls, std::size(kSampleControls)},
@@ -46,6 +51,8 @@ const mfc::DialogTemplate kDialogs[] = {
     {IDD_CONTROLS, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 10, 10, 210, 200, nullptr, 0, L"Controls",
      kControlsControls, std::size(kControlsControls)},
     {IDD_VISIBLE, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 100, 40, L"MS Shell Dlg", 8, L"Visible", nullptr, 0},
+    {IDD_NOTICE, WS_POPUP | WS_CAPTION, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0, 146, 78, L"MS Shell Dlg", 8, L"Notice",
+     kNoticeControls, std::size(kNoticeControls)},
 };
 
 const mfc::MenuItemTemplate kSampleMenu[] = {

@@ -6,6 +6,7 @@ enum SampleIds {
     IDD_BROKEN = 101,
     IDD_CONTROLS = 102,
     IDD_VISIBLE = 103,
+    IDD_NOTICE = 104,
     IDM_SAMPLE = 200,
 
     IDC_NAME_LABEL = 1001,
@@ -23,6 +24,7 @@ enum SampleIds {
     IDC_SLIDER = 1103,
     IDC_BROWSER = 1104,
     IDC_LIST_COMBO = 1105,
+    IDC_NOTICE_TEXT = 1106,
 
     ID_FILE_OPEN = 2001,
     ID_FILE_CLOSE = 2002,

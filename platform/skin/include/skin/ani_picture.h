@@ -1,0 +1,51 @@
+// The kit's animated picture: a GIF file read from disk, its images
+// counted by walking its blocks, drawn (on record) a frame at a time.
+#pragma once
+
+#include "mfc/gdi_objects.h"
+#include "mfc/string.h"
+
+#include <vector>
+
+class CSkinAniPicture {
+public:
+    CSkinAniPicture();
+    virtual ~CSkinAniPicture();
+    CSkinAniPicture(const CSkinAniPicture&) = delete;
+    CSkinAniPicture& operator=(const CSkinAniPicture&) = delete;
+
+    // TRUE for a file that exists and starts "GIF8".
+    BOOL Load(LPCWSTR lpszPath);
+    void UnLoad();
+    BOOL IsLoaded() const { return m_loaded; }
+    // More than one image.
+    BOOL IsAnimatedGIF() const { return m_images > 1; }
+    int GetFrameCount() const { return m_images; }
+    int GetCurrentFrame() const { return m_frame; }
+    // Steps the animation; TRUE when a new frame is due, which for an
+    // animated picture is every call.
+    BOOL IncreaseTick(int nStep, int nReserved);
+    // Records the frame drawn, where and on which window.
+    BOOL Draw(CDC* pDC, CPoint point);
+
+    struct Drawing {
+        HWND window;
+        POINT point;
+        int frame;
+    };
+    const std::vector<Drawing>& Drawings() const { return m_drawings; }
+
+private:
+    bool m_loaded = false;
+    int m_images = 0;
+    int m_frame = 0;
+    std::vector<Drawing> m_drawings;
+};
+
+namespace skin {
+
+// The number of images in GIF data: the blocks walked from the header on,
+// stopping at the trailer or where the data ends or goes wrong.
+int CountGifImages(const unsigned char* data, size_t size);
+
+}  // namespace skin

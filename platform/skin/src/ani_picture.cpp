@@ -1,0 +1,126 @@
+#include "skin/ani_picture.h"
+
+#include "win32/path.h"
+#include "win32/window.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace skin {
+namespace {
+
+// Past the data sub-blocks that start at `at`; false when they run off
+// the end.
+bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at)
+{
+    while (at < size) {
+        const size_t length = data[at++];
+        if (length == 0)
+            return true;
+        if (length > size - at)
+            return false;
+        at += length;
+    }
+    return false;
+}
+
+size_t ColorTableSize(unsigned char flags) { return (flags & 0x80) != 0 ? 3u * (1u << ((flags & 0x07) + 1)) : 0; }
+
+}  // namespace
+
+int CountGifImages(const unsigned char* data, size_t size)
+{
+    constexpr size_t kHeader = 6, kScreen = 7;
+    if (data == nullptr || size < kHeader + kScreen)
+        return 0;
+    size_t at = kHeader + kScreen;
+    const size_t table = ColorTableSize(data[kHeader + 4]);
+    if (table > size - at)
+        return 0;
+    at += table;
+    int images = 0;
+    while (at < size) {
+        const unsigned char block = data[at++];
+        if (block == 0x3B)  // trailer
+            break;
+        if (block == 0x21) {  // extension: its label, then sub-blocks
+            if (at >= size)
+                break;
+            ++at;
+            if (!SkipSubBlocks(data, size, at))
+                break;
+        } else if (block == 0x2C) {  // image: descriptor, colours, LZW size, data
+            constexpr size_t kDescriptor = 9;
+            if (kDescriptor > size - at)
+                break;
+            const size_t local = ColorTableSize(data[at + 8]);
+            at += kDescriptor;
+            if (local > size - at || size - at - local < 1)
+                break;
+            at += local + 1;
+            if (!SkipSubBlocks(data, size, at))
+                break;
+            ++images;
+        } else {
+            break;
+        }
+    }
+    return images;
+}
+
+}  // namespace skin
+
+CSkinAniPicture::CSkinAniPicture() = default;
+
+CSkinAniPicture::~CSkinAniPicture() = default;
+
+BOOL CSkinAniPicture::Load(LPCWSTR lpszPath)
+{
+    UnLoad();
+    if (lpszPath == nullptr)
+        return FALSE;
+    const std::string path = win32::NativePath(std::wstring_view(lpszPath));
+    if (path.empty())
+        return FALSE;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return FALSE;
+    // Pictures are small; anything past this is not read.
+    constexpr std::streamoff kMaxBytes = 64 * 1024 * 1024;
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = std::min<std::streamoff>(std::max<std::streamoff>(file.tellg(), 0), kMaxBytes);
+    file.seekg(0, std::ios::beg);
+    std::vector<unsigned char> data(static_cast<size_t>(length));
+    file.read(reinterpret_cast<char*>(data.data()), length);
+    data.resize(static_cast<size_t>(file.gcount()));
+    if (data.size() < 4 || std::string(data.begin(), data.begin() + 4) != "GIF8")
+        return FALSE;
+    m_loaded = true;
+    m_images = skin::CountGifImages(data.data(), data.size());
+    m_frame = 0;
+    return TRUE;
+}
+
+void CSkinAniPicture::UnLoad()
+{
+    m_loaded = false;
+    m_images = 0;
+    m_frame = 0;
+}
+
+BOOL CSkinAniPicture::IncreaseTick(int nStep, int /*nReserved*/)
+{
+    if (!IsAnimatedGIF())
+        return FALSE;
+    m_frame = (m_frame + std::max(nStep, 1)) % m_images;
+    return TRUE;
+}
+
+BOOL CSkinAniPicture::Draw(CDC* pDC, CPoint point)
+{
+    if (!m_loaded || pDC == nullptr)
+        return FALSE;
+    m_drawings.push_back(Drawing{WindowFromDC(pDC->m_hDC), point, m_frame});
+    return TRUE;
+}

@@ -1,0 +1,163 @@
+// The kit's functions.
+#include "skin/kit.h"
+
+#include "kit_state.h"
+#include "win32/crt.h"
+#include "win32/kernel.h"
+#include "win32/menu.h"
+#include "win32/message_queue.h"
+#include "win32/modal.h"
+
+#include <algorithm>
+
+namespace {
+
+using skin::state::Records;
+
+struct NamedList {
+    const wchar_t* name;
+    int size;
+    int count;
+};
+
+const NamedList kImageLists[] = {
+    {L"MenuImageListNormal", 16, 8},
+    {L"CPImageListDisa25090", 16, 6},
+};
+
+thread_local HHOOK t_boxHook = nullptr;
+
+// Every dialog-class window made from now on on this thread is taken for a
+// box and keeps the captions in force.
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+        const LPCWSTR className = create != nullptr && create->lpcs != nullptr ? create->lpcs->lpszClass : nullptr;
+        if (className != nullptr && !IS_INTRESOURCE(className) && _wcsicmp(className, L"#32770") == 0) {
+            const auto hwnd = reinterpret_cast<HWND>(wParam);
+            skin::state::With([&](Records& records) {
+                if (records.currentTexts)
+                    records.boxTexts[hwnd] = *records.currentTexts;
+            });
+        }
+    }
+    return CallNextHookEx(t_boxHook, code, wParam, lParam);
+}
+
+BOOL RecordTip(HWND owner, LPCWSTR text, POINT point)
+{
+    win32::ShownRecord record;
+    record.kind = win32::ShownKind::Tip;
+    record.owner = owner;
+    record.text = text != nullptr ? text : L"";
+    record.position = point;
+    record.ended = true;
+    win32::RecordShown(record);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SkinWindow(HWND hWnd)
+{
+    if (!IsWindow(hWnd))
+        return FALSE;
+    skin::state::With([&](Records& records) { records.windows[hWnd].skinned = true; });
+    return TRUE;
+}
+
+BOOL SetWindowSkin(HWND hWnd, LPCWSTR lpszEntry)
+{
+    if (!IsWindow(hWnd) || lpszEntry == nullptr)
+        return FALSE;
+    skin::state::With([&](Records& records) { records.windows[hWnd].entry = lpszEntry; });
+    return TRUE;
+}
+
+BOOL RemoveWindowSkin(HWND hWnd)
+{
+    BOOL dropped = FALSE;
+    skin::state::With([&](Records& records) {
+        auto it = records.windows.find(hWnd);
+        if (it != records.windows.end() && (it->second.skinned || !it->second.entry.empty())) {
+            it->second.skinned = false;
+            it->second.entry.clear();
+            ++it->second.drops;
+            dropped = TRUE;
+        }
+    });
+    return dropped;
+}
+
+BOOL SkinTrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, HWND hOwner)
+{
+    return TrackPopupMenu(hMenu, uFlags, x, y, 0, hOwner, nullptr);
+}
+
+BOOL SkinTrackImagePopupMenu(HMENU hMenu, UINT uFlags, POINT pt, HWND hOwner, const SkinMenuImage* pImages, int nCount,
+                             HIMAGELIST /*hNormal*/, HIMAGELIST /*hHot*/, HIMAGELIST /*hDisabled*/)
+{
+    std::vector<SkinMenuImage> table;
+    if (pImages != nullptr && nCount > 0)
+        table.assign(pImages, pImages + nCount);
+    skin::state::With([&](Records& records) { records.imageMenus.push_back(table); });
+    return TrackPopupMenu(hMenu, uFlags, pt.x, pt.y, 0, hOwner, nullptr);
+}
+
+BOOL SetSkinButtonCaption(HWND hButton, LPCWSTR lpszCaption)
+{
+    if (!IsWindow(hButton))
+        return FALSE;
+    const std::wstring caption = lpszCaption != nullptr ? lpszCaption : L"";
+    skin::state::With([&](Records& records) { records.windows[hButton].buttonCaption = caption; });
+    return SetWindowTextW(hButton, caption.c_str());
+}
+
+BOOL SetCaptionButtonTip(HWND hWnd, LPCWSTR lpszButton, LPCWSTR lpszTip)
+{
+    if (!IsWindow(hWnd) || lpszButton == nullptr)
+        return FALSE;
+    skin::state::With([&](Records& records) {
+        records.windows[hWnd].captionTips[lpszButton] = lpszTip != nullptr ? lpszTip : L"";
+    });
+    return TRUE;
+}
+
+HIMAGELIST GetSkinImageList(LPCWSTR lpszName)
+{
+    if (lpszName == nullptr)
+        return nullptr;
+    bool removed = false;
+    skin::state::With([&](Records& records) {
+        removed = std::find(records.removedImageLists.begin(), records.removedImageLists.end(),
+                            std::wstring(lpszName)) != records.removedImageLists.end();
+    });
+    if (removed)
+        return nullptr;
+    for (const NamedList& list : kImageLists) {
+        if (std::wstring(list.name) == lpszName) {
+            const HIMAGELIST handle = ImageList_Create(list.size, list.size, ILC_COLOR32 | ILC_MASK, list.count, 0);
+            ImageList_SetImageCount(handle, static_cast<UINT>(list.count));
+            return handle;
+        }
+    }
+    return nullptr;
+}
+
+BOOL ShowTooltip(HWND hOwner, LPCWSTR lpszText, POINT pt) { return RecordTip(hOwner, lpszText, pt); }
+
+BOOL ShowTooltipPoint(HWND hWnd, LPCWSTR lpszText, const RECT& rect)
+{
+    if (skin::state::TakeFailure(&Records::failShowTooltipPoint))
+        return FALSE;
+    return RecordTip(hWnd, lpszText, POINT{rect.left, rect.top});
+}
+
+void InitMessageBoxLanguage(_tagMSGBOXTEXT* pTexts)
+{
+    const _tagMSGBOXTEXT texts = pTexts != nullptr ? *pTexts : _tagMSGBOXTEXT();
+    skin::state::With([&](Records& records) { records.currentTexts = texts; });
+    if (t_boxHook == nullptr)
+        t_boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
+}
