@@ -194,7 +194,6 @@ TEST_F(PluginTest, ActivateSetsTheStatusAndTheNextSinkRequestClearsIt)
         EXPECT_TRUE(activation.activated);
         EXPECT_EQ(-2, activation.result);
         EXPECT_EQ(-2, object->GetStatus());
-        EXPECT_EQ(-2, object->GetStatus());
         EXPECT_NE(nullptr, Sink(identity.guid));
         EXPECT_EQ(0, object->GetStatus());
     }

@@ -145,7 +145,7 @@ public:
 
 }  // namespace scopes
 
-extern "C" TALVIK_PLUGIN_EXPORT int TestRunScopes()
+extern "C" TALVIK_EXPORT int TestRunScopes()
 {
     int caught = 0;
     scopes::CDialer::Dial(false);
@@ -180,7 +180,7 @@ MFC_RESOURCE_TABLE(kDialogs, std::size(kDialogs), nullptr, 0)
 
 // A modeless dialog of template 100 made inside the resource scope; its
 // window, or NULL.
-extern "C" TALVIK_PLUGIN_EXPORT HWND TestCreateOwnDialog()
+extern "C" TALVIK_EXPORT HWND TestCreateOwnDialog()
 {
     PluginResourceScope scope;
     auto* dialog = new CTestDialog();
@@ -190,13 +190,13 @@ extern "C" TALVIK_PLUGIN_EXPORT HWND TestCreateOwnDialog()
     return dialog->m_hWnd;
 }
 
-extern "C" TALVIK_PLUGIN_EXPORT int TestLiveDialogs()
+extern "C" TALVIK_EXPORT int TestLiveDialogs()
 {
     return g_liveDialogs.load();
 }
 
 // The resource module inside a scope that an exception leaves.
-extern "C" TALVIK_PLUGIN_EXPORT HINSTANCE TestResourceHandleInThrowingScope()
+extern "C" TALVIK_EXPORT HINSTANCE TestResourceHandleInThrowingScope()
 {
     HINSTANCE inside = nullptr;
     try {
@@ -208,7 +208,7 @@ extern "C" TALVIK_PLUGIN_EXPORT HINSTANCE TestResourceHandleInThrowingScope()
     return inside;
 }
 
-extern "C" TALVIK_PLUGIN_EXPORT HINSTANCE TestPluginResourceHandle()
+extern "C" TALVIK_EXPORT HINSTANCE TestPluginResourceHandle()
 {
     return PluginResourceHandle;
 }

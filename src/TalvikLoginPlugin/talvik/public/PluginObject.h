@@ -257,8 +257,6 @@ protected:
     CUIPluginObject() = default;
 };
 
-#define TALVIK_PLUGIN_EXPORT __attribute__((visibility("default")))
-
 // The module's one export the host enters by.
 #define TALVIK_PLUGIN_ENTRY(PluginClass) \
-    extern "C" TALVIK_PLUGIN_EXPORT IBasePlugin* CreatePlugin() { return PluginClass::CreatePlugin(); }
+    extern "C" TALVIK_EXPORT IBasePlugin* CreatePlugin() { return PluginClass::CreatePlugin(); }

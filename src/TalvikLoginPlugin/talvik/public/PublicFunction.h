@@ -3,13 +3,12 @@
 // failure gives an empty string.
 #pragma once
 
+#include "talvik/public/InterfaceExport.h"
 #include "win32/win32.h"
 
 #include <string>
 
 class IPluginHost;
-
-#define TALVIK_EXPORT __attribute__((visibility("default")))
 
 class TALVIK_EXPORT CPublicFunction
 {
