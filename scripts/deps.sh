@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev
   libsodium-dev libsqlite3-dev
   xorriso
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
 )
 
