@@ -78,6 +78,7 @@ private:
     };
 
     void ExitWizard();
+    void CentreOnScreen();
     void ShowMessage(const QString& text);
     void SetAppStyle();
     void CreateFrame(QWidget* parent);
