@@ -76,6 +76,8 @@ enum : int32_t {
     ERR_RESUME_BOARD_VERSION = 22,
     ERR_CLOSE_PORT = 26,
     ERR_ALREADY_RUNNING = 29,
+    // No work folder of this copy's own could be had in the start directory.
+    ERR_WORK_FOLDER = 30,
 };
 
 // Written by the worker and read by the GUI or main thread, hence atomic.

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -105,6 +106,11 @@ QString CLogFile::LogPath()
     const char* explicitPath = std::getenv("FLASHMATE_LOG");
     if (explicitPath != nullptr && *explicitPath != '\0')
         return QString::fromLocal8Bit(explicitPath);
+    return DefaultLogPath();
+}
+
+QString CLogFile::DefaultLogPath()
+{
     const char* state = std::getenv("XDG_STATE_HOME");
     QString dir;
     if (state != nullptr && *state == '/') {
@@ -123,25 +129,25 @@ CLogFile::CLogFile()
     std::memset(m_szFileName, 0, sizeof(m_szFileName));
     const QByteArray path = LogPath().toLocal8Bit();
     std::strncpy(m_szFileName, path.constData(), sizeof(m_szFileName) - 1);
-    RollOver();
+    RollOver(m_szFileName);
 }
 
-void CLogFile::RollOver()
+void CLogFile::RollOver(const char* path)
 {
     struct stat st {};
-    if (::lstat(m_szFileName, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return;
     if (st.st_size <= kRollOverSize)
         return;
     std::string backup;
     for (int n = 0; n < kMaxBackups; ++n) {
-        backup = std::string(m_szFileName) + ".backup" + std::to_string(n);
+        backup = std::string(path) + ".backup" + std::to_string(n);
         if (!Exists(backup))
             break;
     }
     // All names taken: the rename fails and the log keeps growing.
     if (!Exists(backup))
-        std::rename(m_szFileName, backup.c_str());
+        std::rename(path, backup.c_str());
 }
 
 CLogFile* CLogFile::GetInstance() { return Singleton<CLogFile>::Get(); }
@@ -154,13 +160,56 @@ CLogFile::~CLogFile()
         ::close(m_fd);
 }
 
+int CLogFile::OpenLog(const char* path, std::string& reason)
+{
+    // Never through a symbolic link, never waiting for a reader (a FIFO),
+    // and readable by the user alone.
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            reason = "is a symbolic link";
+        else if (errno == ENXIO)
+            reason = "is not a regular file";
+        else
+            reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    // A regular file, or the null device for no log at all: nothing else
+    // (a FIFO, a terminal, a device) takes the program's lines.
+    struct stat st {};
+    const bool isNull = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+    if (!S_ISREG(st.st_mode) && !isNull) {
+        ::close(fd);
+        reason = "is not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
 bool CLogFile::OpenFile()
 {
-    // Never through a symbolic link, and readable by the user alone. Kept
-    // open for the life of the log: opening per line cost more than the
-    // download's own work per block.
-    m_fd = ::open(m_szFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    return m_fd >= 0;
+    if (m_bGaveUp)
+        return false;
+    std::string reason;
+    m_fd = OpenLog(m_szFileName, reason);
+    if (m_fd >= 0)
+        return true;
+    // The log goes to its usual place instead, and the user is told once.
+    const QByteArray fallback = DefaultLogPath().toLocal8Bit();
+    if (fallback != m_szFileName) {
+        std::string fallbackReason;
+        RollOver(fallback.constData());
+        m_fd = OpenLog(fallback.constData(), fallbackReason);
+        if (m_fd >= 0) {
+            std::fprintf(stderr, "Flashmate: the trace log %s %s; it goes to %s\n", m_szFileName, reason.c_str(),
+                         fallback.constData());
+            std::strncpy(m_szFileName, fallback.constData(), sizeof(m_szFileName) - 1);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "Flashmate: the trace log %s %s; no trace is written\n", m_szFileName, reason.c_str());
+    m_bGaveUp = true;
+    return false;
 }
 
 const char* CLogFile::Stamp()
@@ -211,7 +260,10 @@ bool CLogFile::PrintMessage(const char* format, ...)
     line.reserve(text.size() + 26);
     line.append(Stamp()).append(" --- ").append(text).append('\n');
     if (!AppendLine(line)) {
-        qDebug("Open log file FAILED!");
+        // Said once: a log that cannot be had would otherwise say it per line.
+        if (!m_bFailureShown)
+            qDebug("Open log file FAILED!");
+        m_bFailureShown = true;
         return false;
     }
     return true;

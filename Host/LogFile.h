@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <ctime>
+#include <string>
 
 class CLogFile {
 public:
@@ -19,8 +20,12 @@ public:
     // file could not be opened (the line is lost).
     bool PrintMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Where the log lives: $FLASHMATE_LOG, else the user's state folder.
+    // Where the log lives: $FLASHMATE_LOG, else the default place, the
+    // user's state folder. A $FLASHMATE_LOG that is not a regular file (a
+    // link, a FIFO, a device other than /dev/null) or cannot be opened is
+    // passed over for the default place, and stderr says so once.
     static QString LogPath();
+    static QString DefaultLogPath();
 
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
@@ -30,7 +35,10 @@ private:
     CLogFile();
     ~CLogFile();
 
-    void RollOver();
+    void RollOver(const char* path);
+    // The log file at `path` opened for appending; -1 with the reason when
+    // it will not do.
+    static int OpenLog(const char* path, std::string& reason);
     bool OpenFile();
     bool AppendLine(const QByteArray& line);
     // "yyyy-MM-dd hh:mm:ss" of now, local time.
@@ -39,6 +47,8 @@ private:
     char m_szFileName[2048];
     QMutex m_lock;
     int m_fd = -1;
+    bool m_bGaveUp = false;
+    bool m_bFailureShown = false;
     time_t m_stampSecond = 0;
     char m_szStamp[32] = {};
 };

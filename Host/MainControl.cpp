@@ -167,7 +167,11 @@ bool CMainControl::Exit()
     SetCurState(CMD_EXIT);
     if (m_bSilent && m_nRemainRuns > 0) {
         Trace(kSource, "Exit", "In silent upgrade mode, finishing download, sleep 30 seconds.");
-        Sleep(30000);
+        // Cut short by Abort: then no run follows.
+        QMutexLocker pauseLock(&m_mtxPause);
+        const QDeadlineTimer deadline(win32::ToRealMs(30000));
+        while (!m_bAborted && WaitOnCondition(m_condPause, m_mtxPause, deadline)) {
+        }
     }
     Sleep(100);
     WaitForWorker();
@@ -192,6 +196,20 @@ void CMainControl::NotifyStateChange(unsigned int nState, unsigned int nStateIte
         observer->OnStateChange(nState, nStateItem);
     if (m_bSilent && IsFinalState(nState))
         m_evtSilentFinish.Set();
+}
+
+void CMainControl::Abort()
+{
+    Trace(kSource, "Abort", "enter");
+    {
+        QMutexLocker pauseLock(&m_mtxPause);
+        m_bAborted = true;
+        m_nRemainRuns = 0;
+    }
+    RequestExit();
+    m_Hdlc.CancelWait();
+    m_evtSilentFinish.Set();
+    Trace(kSource, "Abort", "exit");
 }
 
 bool CMainControl::WaitForSilentFinish()

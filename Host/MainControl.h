@@ -41,6 +41,7 @@ public:
     bool Exit() override;
     void AddObserver(IStateChange* pObserver) override;
     bool WaitForSilentFinish() override;
+    void Abort() override;
     void SetSilentMode(bool bSilent, int32_t nRemainRuns) override;
     bool FindPort(const char* szFriendlyName) override;
     QString GetUpgradeType() const override { return m_strUpgradeType; }
@@ -244,6 +245,8 @@ private:
 
     // Ending the engine: handlers give up at their next pause.
     std::atomic<bool> m_bExitRequested{false};
+    // Given up from outside (Abort): not even the pause between runs is made.
+    std::atomic<bool> m_bAborted{false};
     QMutex m_mtxPause;
     QWaitCondition m_condPause;
 };

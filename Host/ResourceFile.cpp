@@ -1,5 +1,6 @@
 #include "ResourceFile.h"
 
+#include "LogFile.h"
 #include "Win/DetectDashboard.h"
 #include "resources/ResourcePath.h"
 #include "resources/ResourceTable.h"
@@ -19,10 +20,14 @@
 
 namespace {
 
+const char kSource[] = "Host\\ResourceFile";
+
 char g_szTempFolder[1024] = "./TempFolder/";
 // The numbered variant is chosen once per process; later runs of the
 // unattended mode reuse it.
 bool g_bTempFolderChosen = false;
+// Why the last InitTempFolder found no folder to work in; empty when it did.
+std::string g_strTempFolderError;
 
 constexpr int kSettingsId = ResourceIdOf("Settings.ini");
 constexpr int kStyleSheetId = ResourceIdOf("flashmate.qss");
@@ -62,6 +67,75 @@ bool IsPrivateFolder(const std::string& folder)
     if (::lstat(WithoutTrailingSlash(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         st.st_uid != ::geteuid()) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
+// Deletes what the folder holds, never following a link.
+void EmptyFolder(const std::string& folder)
+{
+    const std::string pattern = folder + "/*.*";
+    const std::wstring widePattern = StringToWString(pattern.c_str(), static_cast<int>(pattern.size()));
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(widePattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = WStringToString(data.cFileName);
+        if (name == "." || name == "..")
+            continue;
+        const std::string child = folder + "/" + name;
+        const std::wstring wideChild = StringToWString(child.c_str(), static_cast<int>(child.size()));
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (isFolder)
+            DeleteFolder((wideChild + L"/").c_str());
+        else
+            DeleteFileW(wideChild.c_str());
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+// Makes the work folder, or takes over one that a run of this program left
+// behind (emptied first); anything else under its name is refused with the
+// reason why.
+bool PrepareFolder(const std::string& folder, bool otherCopyRuns, std::string& reason)
+{
+    const bool made = ::mkdir(folder.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
+        reason = folder + " cannot be made: " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        reason = folder + " cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        reason = folder + " is a symbolic link";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        reason = folder + " is not a folder";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        reason = folder + " belongs to another user";
+        return false;
+    }
+    if (!made) {
+        // Left by a run that was killed, unless another copy runs: then it
+        // may be that copy's own.
+        if (otherCopyRuns) {
+            reason = folder + " is in use by another copy";
+            return false;
+        }
+        EmptyFolder(folder);
+    }
+    // Linux knows no hidden attribute; the folder is made private instead.
+    if (::chmod(folder.c_str(), 0700) != 0) {
+        reason = folder + " cannot be made private: " + std::strerror(errno);
         return false;
     }
     return true;
@@ -121,12 +195,12 @@ const char* GetTempFolderPath()
 
 bool InitTempFolder(WCHAR* settingsPath)
 {
-    const std::string folder = g_szTempFolder;
-    const std::string bare = WithoutTrailingSlash(folder);
+    const std::string bare = WithoutTrailingSlash(g_szTempFolder);
+    const bool otherCopyRuns = DetectDashboard::GetInstance()->IsOtherRunning();
 
     // A second copy never writes into, nor deletes, the folder of the copy
-    // that runs.
-    if (!g_bTempFolderChosen && DetectDashboard::GetInstance()->IsOtherRunning() && Exists(bare)) {
+    // that runs. The folder is chosen here, in the start directory.
+    if (!g_bTempFolderChosen && otherCopyRuns && Exists(bare)) {
         for (int n = 1; n <= 9999; ++n) {
             const std::string candidate = bare + "_" + std::to_string(n);
             if (!Exists(candidate)) {
@@ -137,15 +211,18 @@ bool InitTempFolder(WCHAR* settingsPath)
     }
     g_bTempFolderChosen = true;
 
-    const std::string chosen = WithoutTrailingSlash(g_szTempFolder);
-    const std::wstring wideFolder = StringToWString(chosen.c_str(), static_cast<int>(chosen.size()));
-    CreateDirectoryW(wideFolder.c_str(), nullptr);  // an existing folder serves as well
-    if (!IsPrivateFolder(chosen))
+    g_strTempFolderError.clear();
+    if (!PrepareFolder(WithoutTrailingSlash(g_szTempFolder), otherCopyRuns, g_strTempFolderError)) {
+        TraceFormat(kSource, "InitTempFolder", "Error: no work folder, %s.", g_strTempFolderError.c_str());
+        SetLastError(ERROR_ACCESS_DENIED);
         return false;
-    // Linux knows no hidden attribute; the folder is made private instead.
-    ::chmod(chosen.c_str(), 0700);
-
+    }
     return SaveToTempName(settingsPath, L"STRING", kSettingsId);
+}
+
+const char* GetTempFolderError()
+{
+    return g_strTempFolderError.empty() ? nullptr : g_strTempFolderError.c_str();
 }
 
 bool SaveStringResource(WCHAR* path, int id)
@@ -208,6 +285,14 @@ bool SaveResourceToFile(int id, const WCHAR* type, const WCHAR* path, bool creat
 bool DeleteFolder(const WCHAR* path)
 {
     std::string folder = WStringToString(path != nullptr ? path : L"");
+    // Only a real folder of this user's is emptied: a link in its place
+    // stays, and so does everything it leads to.
+    struct stat st {};
+    if (::lstat(WithoutTrailingSlash(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
 

@@ -14,10 +14,17 @@
 // variant chosen by InitTempFolder.
 const char* GetTempFolderPath();
 
-// Prepares the work folder and writes the settings (STRING 112) into it
-// under a system-chosen name; the file's path goes to `settingsPath`
-// (MAX_PATH characters).
+// Chooses the work folder in the current directory and makes it (mode
+// 0700), or takes over, emptied, one that a killed run left while no other
+// copy runs; then writes the settings (STRING 112) into it under a
+// system-chosen name, whose path goes to `settingsPath` (MAX_PATH
+// characters). Anything else under the folder's name (a link, a file,
+// another user's folder, a running copy's) is left alone: false, traced,
+// and GetTempFolderError says why.
 bool InitTempFolder(WCHAR* settingsPath);
+
+// Why the last InitTempFolder found no folder to work in; null when it did.
+const char* GetTempFolderError();
 
 // Writers with system-chosen names in the work folder; the path goes to
 // `path` (MAX_PATH characters).
@@ -37,7 +44,9 @@ bool SaveResourceToFile(int id, const WCHAR* type, const WCHAR* path, bool creat
 // The bytes of resource (type, id); empty when it is missing.
 QByteArray LoadResourceData(const WCHAR* type, int id);
 
-// Deletes the folder with everything below it, never following links.
+// Deletes the folder with everything below it, never following links; a
+// link in the folder's own place, or another user's folder, is not touched
+// (false).
 bool DeleteFolder(const WCHAR* path);
 bool DeleteTempFile(const WCHAR* path);
 

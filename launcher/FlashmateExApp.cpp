@@ -1,20 +1,17 @@
 #include "FlashmateExApp.h"
 
+#include "PrivateDirectory.h"
 #include "SignalRelay.h"
-#include "win32/win32.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
+#include <csignal>
 
 extern char** environ;
 
@@ -26,10 +23,6 @@ namespace {
 const char kWizardName[] = "Flashmate";
 // Qt looks here first for its plug-ins (QT_PLUGIN_PATH), ahead of the system's.
 const char kPluginFolder[] = "plugins";
-
-// A file that stays locked is tried this often, with a pause after each failure.
-constexpr int kDeleteAttempts = 3;
-constexpr DWORD kDeletePauseMs = 1000;
 
 void Complain(const char* what, const std::string& path, int error)
 {
@@ -76,19 +69,6 @@ std::vector<char*> PointerVector(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Makes the folders that `name` (a path inside `dir`) lies in.
-bool MakeParentFolders(const std::string& dir, const std::string& name)
-{
-    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
-        const std::string folder = dir + "/" + name.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            Complain("cannot make", folder, errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 const PayloadFile* FindPayloadFile(const char* name)
 {
     for (size_t i = 0; i < flashmate_payload_count; ++i) {
@@ -98,14 +78,37 @@ const PayloadFile* FindPayloadFile(const char* name)
     return nullptr;
 }
 
-bool DeleteFileWithRetries(const std::string& path)
+// Opens (and makes, mode 0700) the folders that lead to `name`, a path below
+// `dirFd`; returns the descriptor of the last one and leaves the file name
+// proper in `leaf`.
+int OpenParentFolders(int dirFd, const std::string& name, std::string& leaf)
 {
-    for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
-        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
-            return true;
-        Sleep(kDeletePauseMs);
+    int fd = ::dup(dirFd);
+    size_t start = 0;
+    for (size_t slash = name.find('/'); fd >= 0 && slash != std::string::npos; slash = name.find('/', start)) {
+        const std::string folder = name.substr(start, slash - start);
+        start = slash + 1;
+        if (folder.empty())
+            continue;
+        if (::mkdirat(fd, folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            ::close(fd);
+            return -1;
+        }
+        const int next = ::openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
     }
-    return false;
+    leaf = name.substr(start);
+    return fd;
+}
+
+// Reports to the parent why the wizard could not be started, from the child
+// between fork and exec: only calls that are safe there.
+[[noreturn]] void FailInChild(int reportFd)
+{
+    const int error = errno;
+    (void)!::write(reportFd, &error, sizeof error);
+    ::_exit(kWizardNotRun);
 }
 
 }  // namespace
@@ -131,14 +134,14 @@ int CFlashmateExApp::ExitInstance() { return static_cast<int>(g_wizardExitCode);
 
 bool CFlashmateExApp::Unpack()
 {
-    if (!MakeTempDir(m_strTempDir))
+    if (!MakeTempDir())
         return false;
     m_strWizardPath = JoinPath(m_strTempDir, kWizardName);
-    if (!ExtractWizard(m_strTempDir))
+    if (!ExtractWizard())
         return false;
     // The wizard runs even when a runtime file is missing: the loader then
     // says what it lacks.
-    ExtractQtFiles(m_strTempDir);
+    ExtractQtFiles();
     return true;
 }
 
@@ -151,31 +154,62 @@ void CFlashmateExApp::RunWizard()
     std::vector<char*> argv = PointerVector(arguments);
     std::vector<char*> envp = PointerVector(environment);
 
+    // The program that runs is the file this launcher wrote, by its
+    // descriptor, whatever its name may lead to by now.
+    const int wizardFd = ::openat(m_tempDirFd, kWizardName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (wizardFd < 0 || ::fstat(wizardFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        Complain("cannot start", m_strWizardPath, wizardFd < 0 ? errno : EPERM);
+        if (wizardFd >= 0)
+            ::close(wizardFd);
+        g_wizardExitCode = kWizardNotRun;
+        CleanUp();
+        return;
+    }
+
     // With the relayed signals blocked from here until the wizard is named
     // as their target, none of them goes astray.
     sigset_t previousMask;
     BlockRelayedSignals(true, &previousMask);
     if (PendingSignal() != 0) {
+        ::close(wizardFd);
         g_wizardExitCode = 128 + PendingSignal();
         CleanUp();
         return;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, m_strTempDir.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &previousMask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    int report[2];
+    pid_t pid = -1;
+    int error = 0;
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        error = errno;
+    } else {
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+            if (::fchdir(m_tempDirFd) != 0)
+                FailInChild(report[1]);
+            ::fexecve(wizardFd, argv.data(), envp.data());
+            FailInChild(report[1]);
+        }
+        error = pid < 0 ? errno : 0;
+        ::close(report[1]);
+        // The child's report, or nothing once its exec closed the pipe.
+        if (pid > 0) {
+            while (::read(report[0], &error, sizeof error) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(report[0]);
+    }
+    ::close(wizardFd);
 
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, m_strWizardPath.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-
-    if (error != 0) {
+    if (pid < 0 || error != 0) {
         Complain("cannot start", m_strWizardPath, error);
+        if (pid > 0) {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
         g_wizardExitCode = kWizardNotRun;
     } else {
         RelayTo(pid);
@@ -202,43 +236,54 @@ void CFlashmateExApp::RunWizard()
 
 void CFlashmateExApp::CleanUp()
 {
-    if (m_strTempDir.empty())
-        return;
-    if (!DeleteDirectoryTree(m_strTempDir))
-        Complain("cannot remove", m_strTempDir, errno);
+    if (m_tempDirFd >= 0) {
+        if (!DeleteDirectoryTree(m_tempFolderFd, m_strTempDirName))
+            Complain("cannot remove", m_strTempDir, errno);
+        ::close(m_tempDirFd);
+        m_tempDirFd = -1;
+    }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+    if (m_tempFolderFd >= 0) {
+        ::close(m_tempFolderFd);
+        m_tempFolderFd = -1;
+    }
 }
 
-bool CFlashmateExApp::MakeTempDir(std::string& dir)
+bool CFlashmateExApp::MakeTempDir()
 {
-    dir.clear();
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
-    while (pattern.size() > 1 && pattern.back() == '/')
-        pattern.pop_back();
-    pattern += "/Flashmate-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Complain("cannot make a private directory like", pattern, errno);
+    m_strTempDir.clear();
+    std::string folder;
+    m_tempFolderFd = launcher::OpenTemporaryFolder(folder);
+    if (m_tempFolderFd < 0)
+        return false;
+    launcher::RemoveStaleDirectories(m_tempFolderFd);
+    m_tempDirFd = launcher::MakePrivateDirectory(m_tempFolderFd, m_strTempDirName, m_lockFd);
+    if (m_tempDirFd < 0) {
+        Complain("cannot make a private directory in", folder, errno);
         return false;
     }
     // The wizard runs elsewhere than we do: its library path must not be
-    // relative. The mode is set again in case the umask took from it.
-    char resolved[PATH_MAX];
-    if (::realpath(pattern.c_str(), resolved) == nullptr || ::chmod(resolved, 0700) != 0) {
-        Complain("cannot use", pattern, errno);
-        ::rmdir(pattern.c_str());
-        return false;
-    }
-    dir = resolved;
+    // relative.
+    m_strTempDir = JoinPath(folder == "/" ? std::string() : folder, m_strTempDirName.c_str());
     return true;
 }
 
 std::string CFlashmateExApp::JoinPath(const std::string& dir, const char* name) { return dir + "/" + name; }
 
-bool CFlashmateExApp::WriteResourceToFile(const PayloadFile& file, const std::string& path, unsigned mode)
+bool CFlashmateExApp::WriteResourceToFile(const PayloadFile& file, int dirFd, const std::string& name, unsigned mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    std::string leaf;
+    const int folderFd = OpenParentFolders(dirFd, name, leaf);
+    const int fd = folderFd < 0 ? -1
+                                : ::openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                           mode);
     if (fd < 0) {
-        Complain("cannot create", path, errno);
+        Complain("cannot create", name, errno);
+        if (folderFd >= 0)
+            ::close(folderFd);
         return false;
     }
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
@@ -255,65 +300,36 @@ bool CFlashmateExApp::WriteResourceToFile(const PayloadFile& file, const std::st
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        Complain("cannot write", path, error);
-        ::unlink(path.c_str());
-        return false;
+        Complain("cannot write", name, error);
+        ::unlinkat(folderFd, leaf.c_str(), 0);
     }
-    return true;
+    ::close(folderFd);
+    return error == 0;
 }
 
-bool CFlashmateExApp::ExtractWizard(const std::string& dir)
+bool CFlashmateExApp::ExtractWizard()
 {
     const PayloadFile* wizard = FindPayloadFile(kWizardName);
     if (wizard == nullptr) {
         Complain("no wizard in", "the payload", ENOENT);
         return false;
     }
-    return WriteResourceToFile(*wizard, JoinPath(dir, kWizardName), 0700);
+    return WriteResourceToFile(*wizard, m_tempDirFd, kWizardName, 0700);
 }
 
-bool CFlashmateExApp::ExtractQtFiles(const std::string& dir)
+bool CFlashmateExApp::ExtractQtFiles()
 {
     for (size_t i = 0; i < flashmate_payload_count; ++i) {
         const PayloadFile& file = flashmate_payload[i];
         if (std::strcmp(file.name, kWizardName) == 0)
             continue;
-        if (!MakeParentFolders(dir, file.name) || !WriteResourceToFile(file, JoinPath(dir, file.name), 0600))
+        if (!WriteResourceToFile(file, m_tempDirFd, file.name, 0600))
             return false;
     }
     return true;
 }
 
-bool CFlashmateExApp::DeleteDirectoryTree(const std::string& path)
+bool CFlashmateExApp::DeleteDirectoryTree(int parentFd, const std::string& name)
 {
-    std::string dir = path;
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
-
-    // Opened without following a link, and every entry judged by itself: a
-    // link to elsewhere is removed, never what it points to.
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr) {
-        std::vector<std::pair<std::string, bool>> entries;
-        while (const dirent* entry = ::readdir(listing)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-                continue;
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                isFolder = ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-            }
-            entries.emplace_back(entry->d_name, isFolder);
-        }
-        ::closedir(listing);
-        for (const auto& [name, isFolder] : entries) {
-            if (isFolder)
-                DeleteDirectoryTree(dir + name);
-            else
-                DeleteFileWithRetries(dir + name);
-        }
-    } else if (fd >= 0) {
-        ::close(fd);
-    }
-    return ::rmdir(path.c_str()) == 0;
+    return launcher::RemoveTree(parentFd, name);
 }

@@ -29,25 +29,34 @@ public:
     void RunWizard();
     void CleanUp();
 
-    // Makes a new directory with mode 0700 under $TMPDIR (or /tmp).
-    bool MakeTempDir(std::string& dir);
+    // Makes a new directory with mode 0700 in a safe temporary folder
+    // ($TMPDIR, else /tmp), after removing those that killed launchers left
+    // there; both are held by descriptors from here on.
+    bool MakeTempDir();
     static std::string JoinPath(const std::string& dir, const char* name);
-    // Creates `path` new (an existing file makes it fail) and writes the
-    // file's bytes; a file only partly written is removed again.
-    static bool WriteResourceToFile(const PayloadFile& file, const std::string& path, unsigned mode);
-    bool ExtractWizard(const std::string& dir);
+    // Creates `name` (a path below the folder `dirFd`, '/' between its
+    // folders) new, an existing file making it fail, and writes the file's
+    // bytes; a file only partly written is removed again.
+    static bool WriteResourceToFile(const PayloadFile& file, int dirFd, const std::string& name, unsigned mode);
+    bool ExtractWizard();
     // The runtime files: everything else in the payload, in its order,
     // stopping at the first that cannot be written.
-    bool ExtractQtFiles(const std::string& dir);
-    // Deletes `path` and everything below it without following symbolic
-    // links; true when the directory itself was removed.
-    static bool DeleteDirectoryTree(const std::string& path);
+    bool ExtractQtFiles();
+    // Deletes the entry `name` of the folder `parentFd` and everything below
+    // it without following symbolic links; true when it is gone.
+    static bool DeleteDirectoryTree(int parentFd, const std::string& name);
 
+    // The private directory's path (for the wizard's library paths and for
+    // messages) and the wizard's.
     std::string m_strTempDir;
     std::string m_strWizardPath;
 
 private:
     std::vector<std::string> m_arguments;
+    int m_tempFolderFd = -1;  // the temporary folder the directory lies in
+    int m_tempDirFd = -1;     // the private directory
+    int m_lockFd = -1;        // its lock, held while the launcher or the wizard runs
+    std::string m_strTempDirName;
 };
 
 extern CFlashmateExApp g_app;

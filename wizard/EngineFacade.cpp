@@ -5,6 +5,7 @@
 #include "QtClass/Language.h"
 #include "Host/LogFile.h"
 #include "Host/MainControl.h"
+#include "Host/ResourceFile.h"
 #include "QtClass/Setting.h"
 #include "QtClass/Skin.h"
 #include "QtClass/SkinStyle.h"
@@ -13,9 +14,9 @@
 #include "win32/clock.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -55,17 +56,49 @@ MainControl::~MainControl()
 
 void MainControl::DestroyEngine()
 {
-    delete m_pControl;
-    m_pControl = nullptr;
+    IUpdateEngine* engine = nullptr;
+    {
+        QMutexLocker lock(&m_mtxEngine);
+        engine = m_pControl;
+        m_pControl = nullptr;
+    }
+    delete engine;
+}
+
+void MainControl::RequestStop()
+{
+    Trace(kSource, "RequestStop", "enter");
+    m_bStopRequested = true;
+    QMutexLocker lock(&m_mtxEngine);
+    if (m_pControl != nullptr)
+        m_pControl->Abort();
+    Trace(kSource, "RequestStop", "exit");
+}
+
+bool MainControl::StopSilentRun()
+{
+    if (m_pControl != nullptr) {
+        m_pControl->Abort();
+        m_pControl->Exit();
+    }
+    Trace(kSource, "RunUpgradeInSilent", "exit(stopped)");
+    return false;
 }
 
 void MainControl::Init(bool bSilent)
 {
     m_bSilent = false;
     std::memset(m_szPassword, 0, sizeof(m_szPassword));
-    QDir::setCurrent(GetTempFolderUrl());
+    // The work folder is chosen and made in the start directory, which stays
+    // the current one: every path into the folder is relative to it.
     LoadSettings();
-    m_bMadeWorkFolder = true;
+    m_bMadeWorkFolder = GetTempFolderError() == nullptr;
+    if (!m_bMadeWorkFolder) {
+        ErrorCode = ERR_WORK_FOLDER;
+        std::fprintf(stderr, "Flashmate: no work folder: %s\n", GetTempFolderError());
+        Trace(kSource, "Init", "exit(no work folder)");
+        return;
+    }
     m_bDirectUpdate = CCommandLine::GetInstance()->IsDirectUpdate();
 
     QString upgradeType;
@@ -79,10 +112,15 @@ void MainControl::Init(bool bSilent)
         GetSettingValue(QStringLiteral("IDS_PRODUCT_ID"), productId);
 
     DestroyEngine();
+    IUpdateEngine* engine = nullptr;
     if (Factory())
-        m_pControl = Factory()(upgradeType, productId, softwareVersion, GetBinFilePath());
+        engine = Factory()(upgradeType, productId, softwareVersion, GetBinFilePath());
     else
-        m_pControl = new CMainControl(upgradeType, productId, softwareVersion, GetBinFilePath());
+        engine = new CMainControl(upgradeType, productId, softwareVersion, GetBinFilePath());
+    {
+        QMutexLocker lock(&m_mtxEngine);
+        m_pControl = engine;
+    }
     for (IStateChange* observer : m_vecObservers)
         m_pControl->AddObserver(observer);
 
@@ -222,7 +260,13 @@ bool MainControl::RunUpgradeInSilent(int nTimes, char* szPassword)
     if (m_nTimes > kMaxRuns)
         m_nTimes = kMaxRuns;
     for (uint32_t run = 0; run < m_nTimes; ++run) {
+        if (m_bStopRequested)
+            return StopSilentRun();
         Init(true);
+        if (!HasWorkFolder()) {
+            Trace(kSource, "RunUpgradeInSilent", "exit(no work folder)");
+            return false;
+        }
         if (szPassword != nullptr)
             std::strncpy(m_szPassword, szPassword, sizeof(m_szPassword) - 1);
         m_bSilent = true;
@@ -230,8 +274,10 @@ bool MainControl::RunUpgradeInSilent(int nTimes, char* szPassword)
         m_pControl->Init();
 
         bool found = false;
-        for (int attempt = 0; attempt < kPortSearchTries && !found; ++attempt)
+        for (int attempt = 0; attempt < kPortSearchTries && !found && !m_bStopRequested; ++attempt)
             found = m_pControl->FindPort(PCUI_PORT_KEY);
+        if (m_bStopRequested)
+            return StopSilentRun();
         if (!found) {
             Exit();
             ErrorCode = ERR_PORT_NOT_FOUND;
@@ -239,12 +285,16 @@ bool MainControl::RunUpgradeInSilent(int nTimes, char* szPassword)
             return false;
         }
         m_pControl->Check_Board();
+        if (m_bStopRequested)
+            return StopSilentRun();
         if (!m_pControl->IsBoardChecked()) {
             Exit();
             Trace(kSource, "RunUpgradeInSilent", "exit(board check failed)");
             return false;
         }
         UpgradeProcessInSilent();
+        if (m_bStopRequested)
+            return StopSilentRun();
 
         m_pControl->Exit();
         DeleteSettingsFile();
@@ -259,7 +309,7 @@ bool MainControl::UpgradeProcessInSilent()
 {
     if (m_pControl->NeedPassword() && !m_pControl->CheckPassword(m_szPassword))
         return false;
-    if (m_pControl->DownLoadCode())
+    if (!m_bStopRequested && m_pControl->DownLoadCode())
         m_pControl->WaitForSilentFinish();
     return true;
 }

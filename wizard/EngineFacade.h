@@ -6,10 +6,12 @@
 
 #include "Host/EngineTypes.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +47,12 @@ public:
     int32_t GetErrorCode() const { return ErrorCode; }
     bool IsOnlyInstance();
     bool Exit();
+    // Whether the last Init had a work folder of this copy's own; without
+    // one it made no engine and ErrorCode says ERR_WORK_FOLDER.
+    bool HasWorkFolder() const { return m_bMadeWorkFolder; }
+    // From any thread (a termination signal): the engine gives up what it
+    // does, and the unattended runs end at their next step.
+    void RequestStop();
 
     IUpdateEngine* Engine() const { return m_pControl; }
 
@@ -60,8 +68,13 @@ private slots:
 private:
     bool UpgradeProcessInSilent();
     void DestroyEngine();
+    // Ends an unattended run that was asked to stop: the engine's exit.
+    bool StopSilentRun();
 
     IUpdateEngine* m_pControl = nullptr;
+    // Guards m_pControl's coming and going against RequestStop.
+    QMutex m_mtxEngine;
+    std::atomic<bool> m_bStopRequested{false};
     QTimer* m_pSearchTimer = nullptr;
     char m_szPassword[20] = {};
     DetectDashboard* m_pDetectDashboard = nullptr;

@@ -52,6 +52,8 @@ bool MainDialog::InitWizard()
 {
     SetAppStyle();
     m_MainControl.Init(false);
+    if (!m_MainControl.HasWorkFolder())
+        return false;  // nothing to show the window with
     m_MainControl.AddObserver(this);
     InitDialog();
     InitDialogLanguage();

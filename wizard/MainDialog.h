@@ -36,6 +36,8 @@ public:
 
     bool InitWizard();
     int32_t GetExitCode() const;
+    // Ends the wizard as its own exit does, from outside (a termination signal).
+    void ExitOnRequest() { ExitWizard(); }
     void OnStateChange(uint32_t nState, uint32_t nStateItem) override;
 
     WizardPage CurrentPage() const { return static_cast<WizardPage>(m_nCurPage); }

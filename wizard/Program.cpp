@@ -2,6 +2,7 @@
 // then the window or the unattended runs; the exit code is ErrorCode.
 #include "CommandLine.h"
 #include "EngineFacade.h"
+#include "ExitSignal.h"
 #include "Host/EngineTypes.h"
 #include "Host/LogFile.h"
 #include "MainDialog.h"
@@ -30,11 +31,31 @@ void ReleaseProcessObjects()
     CCommandLine::ReleaseInstance();
 }
 
+// A termination signal ends the program with 128 and its number, as a
+// shell reports a process that the signal ended.
+int ExitCodeAfter(int errorCode)
+{
+    const int sig = ExitSignalReceived();
+    return sig != 0 ? 128 + sig : errorCode;
+}
+
+// From here on a termination signal only gives the exit code: the program
+// is ending anyway.
+void NoteExitSignalsOnly()
+{
+    SetExitSignalHandler([](int) {});
+}
+
 }  // namespace
 
 int qMain(int argc, char** argv)
 {
     Trace("main", "qMain", "=====================Flashmate start!=====================");
+    // Before any thread exists, so that every thread leaves the signals to
+    // the one that takes them.
+    WatchExitSignals();
+    ForgetExitSignal();
+    NoteExitSignalsOnly();
     ChoosePlatformWithoutDisplay();
     auto* app = new QApplication(argc, argv);
     CCommandLine* commandLine = CCommandLine::GetInstance();
@@ -45,28 +66,46 @@ int qMain(int argc, char** argv)
         auto* facade = new MainControl();
         if (!facade->IsOnlyInstance()) {
             Trace("main", "qMain", "=====================Flashmate exit(error)!=====================");
-            exitCode = ErrorCode;
+            exitCode = ExitCodeAfter(ErrorCode);
             ReleaseProcessObjects();
             delete facade;
             delete app;
+            SetExitSignalHandler(nullptr);
             return exitCode;
         }
+        // The runs are on this thread: the engine is told to stop, and the
+        // runs end at their next step.
+        SetExitSignalHandler([facade](int) { facade->RequestStop(); });
         facade->RunUpgradeInSilent(commandLine->GetTimes(), const_cast<char*>(commandLine->GetPassword()));
+        NoteExitSignalsOnly();
         exitCode = ErrorCode;
         delete facade;
     } else {
         g_pMainDialog = new MainDialog();
+        // As the window's own exit: from the event loop, whichever loop runs.
+        SetExitSignalHandler([app](int) {
+            QMetaObject::invokeMethod(
+                app,
+                [] {
+                    if (g_pMainDialog != nullptr)
+                        g_pMainDialog->ExitOnRequest();
+                },
+                Qt::QueuedConnection);
+        });
         if (g_pMainDialog->InitWizard()) {
             g_pMainDialog->show();
             app->exec();
         }
+        NoteExitSignalsOnly();
         exitCode = ErrorCode;
         delete g_pMainDialog;
         g_pMainDialog = nullptr;
     }
 
     Trace("main", "qMain", "=====================Flashmate exit!======================");
+    exitCode = ExitCodeAfter(exitCode);
     ReleaseProcessObjects();
     delete app;
+    SetExitSignalHandler(nullptr);
     return exitCode;
 }

@@ -5,7 +5,10 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <latch>
 #include <set>
 #include <sys/stat.h>
@@ -36,6 +39,41 @@ protected:
 
     std::string m_dir;
     std::string m_log;
+};
+
+// This process's standard error, caught in a file for the object's life.
+class CaughtStderr {
+public:
+    explicit CaughtStderr(const std::string& path) : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CaughtStderr() { Restore(); }
+
+    // What was said; the catching ends here.
+    std::string Text()
+    {
+        Restore();
+        return testenv::ReadFile(m_path);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    std::string m_path;
+    int m_saved = -1;
 };
 
 }  // namespace
@@ -96,20 +134,90 @@ TEST_F(LogFileTest, RollOverTakesTheFirstFreeBackupNumber)
     EXPECT_EQ("old", testenv::ReadFile(m_log + ".backup2"));
 }
 
-TEST_F(LogFileTest, SymbolicLinkIsNotFollowed)
+// What FLASHMATE_LOG names, and where the lines go: a regular file takes
+// them, the null device swallows them; anything else sends them to the
+// default place, and standard error says why, once.
+TEST_F(LogFileTest, OnlyARegularFileTakesTheLog)
 {
-    const std::string target = m_dir + "/elsewhere";
-    testenv::WriteFile(target, "keep");
-    ASSERT_EQ(0, ::symlink(target.c_str(), m_log.c_str()));
-    EXPECT_FALSE(CLogFile::GetInstance()->PrintMessage("%s", "line"));
-    EXPECT_EQ("keep", testenv::ReadFile(target));
+    struct Row {
+        const char* what;
+        std::function<std::string(const std::string& dir)> plant;  // the path to name
+        const char* said;       // on stderr, null for nothing
+        bool toDefault;         // the lines go to the default place
+    };
+    const std::vector<Row> rows = {
+        {"a regular file", [](const std::string& dir) { testenv::WriteFile(dir + "/log", "old\n"); return dir + "/log"; },
+         nullptr, false},
+        {"nothing yet", [](const std::string& dir) { return dir + "/log"; }, nullptr, false},
+        {"a link to a file",
+         [](const std::string& dir) {
+             testenv::WriteFile(dir + "/target", "keep");
+             EXPECT_EQ(0, ::symlink((dir + "/target").c_str(), (dir + "/log").c_str()));
+             return dir + "/log";
+         },
+         "is a symbolic link", true},
+        {"a dangling link",
+         [](const std::string& dir) {
+             EXPECT_EQ(0, ::symlink((dir + "/nowhere").c_str(), (dir + "/log").c_str()));
+             return dir + "/log";
+         },
+         "is a symbolic link", true},
+        {"a FIFO without a reader",
+         [](const std::string& dir) {
+             EXPECT_EQ(0, ::mkfifo((dir + "/log").c_str(), 0600));
+             return dir + "/log";
+         },
+         "is not a regular file", true},
+        {"a folder", [](const std::string& dir) { return testenv::MakeDir(dir.substr(dir.rfind('/') + 1) + "/log"); },
+         "cannot be opened (Is a directory)", true},
+        {"a device", [](const std::string&) { return std::string("/dev/zero"); }, "is not a regular file", true},
+        {"the null device", [](const std::string&) { return std::string("/dev/null"); }, nullptr, false},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = testenv::MakeDir("row" + std::to_string(number++));
+        const std::string named = row.plant(dir);
+        const std::string fallback = dir + "/state/flashmate.log";
+        ::setenv("FLASHMATE_LOG", named.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+        CLogFile::ReleaseInstance();
+
+        CaughtStderr said(dir + "/stderr");
+        for (int i = 0; i < 100; ++i)
+            EXPECT_TRUE(CLogFile::GetInstance()->PrintMessage("line %d", i));
+        CLogFile::ReleaseInstance();
+        const std::string text = said.Text();
+
+        if (row.said == nullptr) {
+            EXPECT_EQ("", text);
+        } else {
+            EXPECT_EQ("Flashmate: the trace log " + named + " " + row.said + "; it goes to " + fallback + "\n", text);
+        }
+        if (row.toDefault) {
+            EXPECT_EQ(100, QString::fromStdString(testenv::ReadFile(fallback)).count(QStringLiteral(" --- line ")));
+        } else {
+            EXPECT_FALSE(testenv::FileExists(fallback));
+        }
+        if (named.rfind(dir, 0) == 0 && !row.toDefault) {
+            EXPECT_EQ(100, QString::fromStdString(testenv::ReadFile(named)).count(QStringLiteral(" --- line ")));
+        }
+    }
+    EXPECT_EQ("keep", testenv::ReadFile(testenv::PrivateDir() + "/row2/target"));
+    EXPECT_FALSE(testenv::FileExists(testenv::PrivateDir() + "/row3/nowhere"));
 }
 
-TEST_F(LogFileTest, UnwritableFolderReturnsFalse)
+TEST_F(LogFileTest, NoPlaceForTheLogIsSaidOnceAndTheProgramGoesOn)
 {
     ::setenv("FLASHMATE_LOG", "/nonexistent-folder/flashmate.log", 1);
+    ::setenv("XDG_STATE_HOME", "/proc/nonexistent", 1);
     CLogFile::ReleaseInstance();
-    EXPECT_FALSE(CLogFile::GetInstance()->PrintMessage("%s", "line"));
+    CaughtStderr said(m_dir + "/stderr");
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(CLogFile::GetInstance()->PrintMessage("%s", "line"));
+    const std::string text = said.Text();
+    EXPECT_EQ(1, QString::fromStdString(text).count(QStringLiteral("no trace is written\n"))) << text;
+    EXPECT_EQ(1, QString::fromStdString(text).count(QStringLiteral("Open log file FAILED!"))) << text;
 }
 
 TEST_F(LogFileTest, LinesFromManyThreadsNeverInterleave)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 namespace launchertest {
 
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment)
+            const std::vector<std::string>& environment, const std::string& stderrPath)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -25,6 +26,11 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
         for (const std::string& entry : environment) {
             const size_t equals = entry.find('=');
             ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+        if (!stderrPath.empty()) {
+            const int fd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0)
+                ::_exit(126);
         }
         ::execv(program.c_str(), argv.data());
         ::_exit(126);

@@ -10,17 +10,18 @@
 namespace launchertest {
 
 // Starts `program` with `arguments` (after its own path), the environment
-// given "NAME=value" entries added over the test's own.
+// given "NAME=value" entries added over the test's own, its standard error
+// into `stderrPath` when one is given.
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment);
+            const std::vector<std::string>& environment, const std::string& stderrPath = {});
 
 // The exit code of a started program, or -1 when it died on a signal.
 int Wait(pid_t pid);
 
 inline int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const std::string& stderrPath = {})
 {
-    return Wait(Start(program, arguments, environment));
+    return Wait(Start(program, arguments, environment, stderrPath));
 }
 
 // The names in a folder (without "." and "..").

@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     exeDir = exeDir.substr(0, exeDir.rfind('/'));
 
     std::string report;
+    Pair(report, "pid", std::to_string(::getpid()));
     Pair(report, "cwd", cwd);
     Pair(report, "cwd_mode", ModeOf(cwd));
     Pair(report, "exe_dir", exeDir);

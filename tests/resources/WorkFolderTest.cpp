@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,33 +92,103 @@ TEST(WorkFolder, OtherCopyRunningWithoutTempFolderUsesTempFolder)
     EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
 }
 
-TEST(WorkFolder, FolderLeftBehindIsReusedWhenNoOtherCopyRuns)
+TEST(WorkFolder, FolderLeftBehindIsEmptiedAndReusedWhenNoOtherCopyRuns)
 {
+    const std::string outside = testenv::MakeDir("outside");
+    testenv::WriteFile(outside + "/keep.txt", "mine");
     ::mkdir("TempFolder", 0755);
+    ::mkdir("TempFolder/deep", 0700);
     testenv::WriteFile("TempFolder/title.png", "left behind");
+    testenv::WriteFile("TempFolder/1A2B.TMP", "a package copy left behind");
+    testenv::WriteFile("TempFolder/deep/file", "left behind");
+    ASSERT_EQ(0, ::symlink(outside.c_str(), "TempFolder/outside"));
 
     WCHAR settings[MAX_PATH] = {};
     ASSERT_TRUE(InitTempFolder(settings));
     ASSERT_TRUE(SaveImageResources());
 
     EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
+    EXPECT_EQ(nullptr, GetTempFolderError());
     EXPECT_EQ(0700u, ModeOf("TempFolder") & 07777);
-    EXPECT_EQ("left behind", testenv::ReadFile("TempFolder/title.png"));
+    EXPECT_EQ(Resource(L"IMAGE", 237), testenv::ReadFile("TempFolder/title.png"));
+    EXPECT_FALSE(testenv::FileExists("TempFolder/1A2B.TMP"));
+    EXPECT_FALSE(testenv::FileExists("TempFolder/deep"));
+    EXPECT_EQ(0u, ModeOf("TempFolder/outside"));
+    EXPECT_EQ("mine", testenv::ReadFile(outside + "/keep.txt"));
 }
 
-TEST(WorkFolder, LinkInPlaceOfTheFolderIsRefused)
+// What lies under the folder's name before the program starts, and what
+// becomes of it: refused, traced, and left exactly as it was.
+TEST(WorkFolder, PlantedPathsAreNeverWrittenThroughNorDeleted)
 {
-    const std::string elsewhere = testenv::MakeDir("elsewhere");
-    ASSERT_EQ(0, ::symlink(elsewhere.c_str(), "TempFolder"));
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& elsewhere)> plant;
+        const char* reason;
+        bool needsRoot;
+    };
+    const std::vector<Row> rows = {
+        {"a link to a folder",
+         [](const std::string& elsewhere) { ASSERT_EQ(0, ::symlink(elsewhere.c_str(), "TempFolder")); },
+         "./TempFolder is a symbolic link", false},
+        {"a dangling link",
+         [](const std::string& elsewhere) { ASSERT_EQ(0, ::symlink((elsewhere + "/new").c_str(), "TempFolder")); },
+         "./TempFolder is a symbolic link", false},
+        {"a file", [](const std::string&) { testenv::WriteFile("TempFolder", "a file of the user's"); },
+         "./TempFolder is not a folder", false},
+        {"another user's folder",
+         [](const std::string&) {
+             ASSERT_EQ(0, ::mkdir("TempFolder", 0777));
+             testenv::WriteFile("TempFolder/theirs.txt", "theirs");
+             ASSERT_EQ(0, ::chown("TempFolder", 65534, 65534));
+         },
+         "./TempFolder belongs to another user", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+        testenv::RunShell("rm -rf TempFolder elsewhere");
+        const std::string elsewhere = testenv::MakeDir("elsewhere");
+        testenv::WriteFile(elsewhere + "/keep.txt", "mine");
+        row.plant(elsewhere);
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat("TempFolder", &before));
+        const std::vector<std::string> inside = Entries("TempFolder");
 
-    WCHAR path[MAX_PATH] = {};
-    EXPECT_FALSE(InitTempFolder(path));
-    EXPECT_FALSE(SaveStringResource(path, 112));
-    EXPECT_TRUE(SaveImageResources());
-    EXPECT_FALSE(DeleteFolder(L"./TempFolder/"));
+        WCHAR path[MAX_PATH] = {};
+        EXPECT_FALSE(InitTempFolder(path));
+        ASSERT_NE(nullptr, GetTempFolderError());
+        EXPECT_STREQ(row.reason, GetTempFolderError());
+        EXPECT_FALSE(SaveStringResource(path, 112));
+        EXPECT_TRUE(SaveImageResources());
+        EXPECT_FALSE(DeleteFolder(L"./TempFolder/"));
 
-    EXPECT_TRUE(Entries(elsewhere).empty());
-    EXPECT_TRUE(S_ISLNK(ModeOf("TempFolder")));
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat("TempFolder", &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(inside, Entries("TempFolder"));
+        EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Entries(elsewhere));
+    }
+    const std::string log = testenv::ReadFile(testenv::PrivateDir() + "/flashmate.log");
+    EXPECT_NE(std::string::npos,
+              log.find(" --- Host\\ResourceFile: InitTempFolder: Error: no work folder, ./TempFolder is a symbolic link.\n"));
+}
+
+TEST(WorkFolder, FolderOfARunningCopyIsNeitherEmptiedNorTaken)
+{
+    OtherCopy other;
+    // Every numbered name is taken: only the running copy's folder is left.
+    ::mkdir("TempFolder", 0700);
+    testenv::WriteFile("TempFolder/theirs.TMP", "the running copy's");
+    for (int n = 1; n <= 9999; ++n)
+        testenv::WriteFile("TempFolder_" + std::to_string(n), "");
+
+    WCHAR settings[MAX_PATH] = {};
+    EXPECT_FALSE(InitTempFolder(settings));
+    EXPECT_STREQ("./TempFolder is in use by another copy", GetTempFolderError());
+    EXPECT_EQ((std::vector<std::string>{"theirs.TMP"}), Entries("TempFolder"));
 }
 
 TEST(WorkFolder, FixedPicturesAreWrittenOnce)

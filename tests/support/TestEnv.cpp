@@ -55,40 +55,54 @@ int RunShell(const std::string& command)
     return WEXITSTATUS(status);
 }
 
-int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-               const std::vector<std::string>& env, const std::string& stdoutPath)
+pid_t StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::vector<std::string>& env, const std::string& stdoutPath)
 {
     const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        for (const std::string& pair : env) {
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos)
-                ::setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
-        }
-        if (!stdoutPath.empty()) {
-            const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) {
-                ::dup2(fd, STDOUT_FILENO);
-                ::close(fd);
-            }
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        ::_exit(127);
+    if (pid != 0)
+        return pid;
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
+        ::_exit(126);
+    for (const std::string& pair : env) {
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos)
+            ::setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
     }
+    if (!stdoutPath.empty()) {
+        const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+}
+
+int WaitProgram(pid_t pid)
+{
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return -1;
     }
+    return status;
+}
+
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
+               const std::vector<std::string>& env, const std::string& stdoutPath)
+{
+    const pid_t pid = StartProgram(path, args, cwd, env, stdoutPath);
+    if (pid < 0)
+        return -1;
+    const int status = WaitProgram(pid);
+    if (status < 0)
+        return -1;
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

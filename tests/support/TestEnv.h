@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testenv {
@@ -26,5 +27,11 @@ int RunShell(const std::string& command);
 // Returns its exit status, or 128 + the signal that ended it.
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
                const std::vector<std::string>& env = {}, const std::string& stdoutPath = {});
+
+// The same, started and left running: its process id (-1 on failure).
+pid_t StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::vector<std::string>& env = {}, const std::string& stdoutPath = {});
+// Waits for a started program: its raw wait status (-1 on failure).
+int WaitProgram(pid_t pid);
 
 }  // namespace testenv

@@ -31,6 +31,7 @@ public:
     }
     void AddObserver(IStateChange*) override {}
     bool WaitForSilentFinish() override { return true; }
+    void Abort() override {}
     void SetSilentMode(bool, int32_t) override {}
     bool FindPort(const char*) override { return portFound; }
     QString GetUpgradeType() const override { return upgradeType; }

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <linux/serial.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -44,6 +46,32 @@ bool IsTerminalPath(const std::string& path)
             return false;
     }
     return true;
+}
+
+// A card's port is a serial port or a pseudo-terminal (the simulated
+// card's). Never /dev/tty, the console or a virtual console, and never the
+// terminal this process is run from: its user's screen and keyboard.
+bool IsPortTerminal(int fd)
+{
+    constexpr unsigned kTtyAuxMajor = 5;          // /dev/tty, /dev/console, /dev/ptmx
+    constexpr unsigned kVirtualConsoleMajor = 4;  // tty0..tty63 (ttyS* share the major, from minor 64)
+    constexpr unsigned kFirstVirtualSerialMinor = 64;
+    constexpr unsigned kPtySlaveMajors[2] = {136, 143};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned maj = major(st.st_rdev);
+    if (maj == kTtyAuxMajor || (maj == kVirtualConsoleMajor && minor(st.st_rdev) < kFirstVirtualSerialMinor))
+        return false;
+    // Answered only for the caller's own controlling terminal.
+    pid_t session = 0;
+    if (::ioctl(fd, TIOCGSID, &session) == 0)
+        return false;
+    if (maj >= kPtySlaveMajors[0] && maj <= kPtySlaveMajors[1])
+        return true;
+    // Serial drivers (8250, USB serial, CDC ACM) describe their port.
+    serial_struct serial {};
+    return ::ioctl(fd, TIOCGSERIAL, &serial) == 0;
 }
 
 DWORD OpenError(int err)
@@ -106,7 +134,7 @@ std::string FindComPortDevice(int number)
     return ResolveComPort(number);
 }
 
-int OpenComTerminal(const std::string& path, DWORD* error)
+int OpenComTerminal(const std::string& path, termios* saved, DWORD* error)
 {
     if (!IsTerminalPath(path)) {
         *error = ERROR_FILE_NOT_FOUND;
@@ -117,7 +145,7 @@ int OpenComTerminal(const std::string& path, DWORD* error)
         *error = OpenError(errno);
         return -1;
     }
-    if (!::isatty(fd)) {
+    if (!::isatty(fd) || !IsPortTerminal(fd)) {
         ::close(fd);
         *error = ERROR_FILE_NOT_FOUND;
         return -1;
@@ -128,7 +156,11 @@ int OpenComTerminal(const std::string& path, DWORD* error)
         *error = ERROR_ACCESS_DENIED;
         return -1;
     }
-    if (!ApplyLineSettings(fd, DefaultLineSettings(), error)) {
+    // Put back when the port is closed: the line may be something else's
+    // afterwards.
+    if (::tcgetattr(fd, saved) != 0 || !ApplyLineSettings(fd, DefaultLineSettings(), error)) {
+        if (*error == ERROR_SUCCESS)
+            *error = ERROR_GEN_FAILURE;
         ::close(fd);
         return -1;
     }

@@ -64,7 +64,7 @@ private:
     const int m_fd;
 };
 
-ComPort* ComPort::Create(int fd)
+ComPort* ComPort::Create(int fd, const termios& saved)
 {
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     const int pollFd = ::epoll_create1(EPOLL_CLOEXEC);
@@ -78,7 +78,7 @@ ComPort* ComPort::Create(int fd)
         }
         return nullptr;
     }
-    auto* port = new ComPort(fd, wakeFd, pollFd);
+    auto* port = new ComPort(fd, saved, wakeFd, pollFd);
     try {
         port->m_thread = std::thread(&ComPort::Run, port);
     } catch (const std::system_error&) {
@@ -88,8 +88,8 @@ ComPort* ComPort::Create(int fd)
     return port;
 }
 
-ComPort::ComPort(int fd, int wakeFd, int pollFd)
-    : m_fd(fd), m_wakeFd(wakeFd), m_pollFd(pollFd), m_watch(std::make_shared<LineWatch>(this, fd))
+ComPort::ComPort(int fd, const termios& saved, int wakeFd, int pollFd)
+    : m_fd(fd), m_saved(saved), m_wakeFd(wakeFd), m_pollFd(pollFd), m_watch(std::make_shared<LineWatch>(this, fd))
 {
 }
 
@@ -106,7 +106,9 @@ ComPort::~ComPort()
     if (m_thread.joinable())
         m_thread.join();
     // Records still pending are left alone: their owners are gone with
-    // the handle. Closing the descriptor drops the exclusive lock.
+    // the handle. The line gets its settings back from before the open;
+    // closing the descriptor drops the exclusive lock.
+    ::tcsetattr(m_fd, TCSANOW, &m_saved);
     ::close(m_pollFd);
     ::close(m_fd);
     ::close(m_wakeFd);

@@ -21,15 +21,17 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <termios.h>
 #include <thread>
 
 namespace win32 {
 
 class ComPort : public KernelObject {
 public:
-    // Takes over `fd`; null (and the descriptor closed) when the thread
-    // cannot be started.
-    static ComPort* Create(int fd);
+    // Takes over `fd`, whose settings are put back to `saved` when the port
+    // closes; null (and the descriptor closed) when the thread cannot be
+    // started.
+    static ComPort* Create(int fd, const termios& saved);
     ~ComPort() override;
 
     BOOL Read(void* buffer, DWORD size, LPDWORD done, LPOVERLAPPED ov);
@@ -63,7 +65,7 @@ private:
     class LineWatch;
     enum class Direction { In, Out };
 
-    ComPort(int fd, int wakeFd, int pollFd);
+    ComPort(int fd, const termios& saved, int wakeFd, int pollFd);
     void Run();
     void Nudge();
     BOOL Start(Direction direction, uint8_t* data, DWORD size, LPDWORD done, LPOVERLAPPED ov);
@@ -93,6 +95,7 @@ private:
     void UpdateLineInterest();
 
     const int m_fd;
+    const termios m_saved;
     const int m_wakeFd;
     const int m_pollFd;
     std::shared_ptr<LineWatch> m_watch;

@@ -37,12 +37,13 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         return INVALID_HANDLE_VALUE;
     }
     DWORD error = ERROR_SUCCESS;
-    const int fd = win32::OpenComTerminal(device, &error);
+    termios saved {};
+    const int fd = win32::OpenComTerminal(device, &saved, &error);
     if (fd < 0) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    win32::ComPort* port = win32::ComPort::Create(fd);
+    win32::ComPort* port = win32::ComPort::Create(fd, saved);
     if (port == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +69,69 @@ TEST_F(ComPortTest, OpensOnlyComNamesThatLeadToATerminalUnderDev)
     HANDLE port = OpenCom("\\\\.\\com5");
     EXPECT_NE(INVALID_HANDLE_VALUE, port);
     CloseHandle(port);
+}
+
+// A device table may name any terminal: only a serial port or a pseudo-
+// terminal is a card's port, and never the terminal the program runs from.
+TEST_F(ComPortTest, TerminalsThatAreNoCardsPortAreRefused)
+{
+    const char* const terminals[] = {"/dev/tty", "/dev/console", "/dev/tty0", "/dev/tty1", "/dev/ptmx"};
+    int com = 20;
+    for (const char* terminal : terminals) {
+        win32::MapComPort(com, terminal);
+        const std::string name = "\\\\.\\COM" + std::to_string(com++);
+        SetLastError(0);
+        EXPECT_EQ(INVALID_HANDLE_VALUE, OpenCom(name.c_str())) << terminal;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError()) << terminal;
+    }
+
+    // The caller's controlling terminal, played by a new session whose
+    // terminal is the pseudo-terminal of COM5; COM6, another one, opens.
+    PtyPeer other;
+    ASSERT_TRUE(other.Ok());
+    win32::MapComPort(6, other.SlavePath());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int own = ::setsid() < 0 ? -1 : ::open(m_device.SlavePath().c_str(), O_RDWR);
+        if (own < 0 || ::ioctl(own, TIOCSCTTY, 0) != 0)
+            ::_exit(2);
+        if (OpenCom("\\\\.\\COM5") != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND)
+            ::_exit(3);
+        HANDLE port = OpenCom("\\\\.\\COM6");
+        ::_exit(port == INVALID_HANDLE_VALUE ? 4 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "2: no terminal of its own, 3: its own opened, 4: another refused";
+}
+
+TEST_F(ComPortTest, LineGetsItsSettingsBackWhenThePortCloses)
+{
+    const int fd = ::open(m_device.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios before {};
+    ASSERT_EQ(0, ::tcgetattr(fd, &before));
+    before.c_lflag |= ICANON | ECHO | ISIG;
+    before.c_oflag |= OPOST;
+    ::cfsetspeed(&before, B9600);
+    ASSERT_EQ(0, ::tcsetattr(fd, TCSANOW, &before));
+
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    termios open {};
+    ASSERT_EQ(0, ::tcgetattr(fd, &open));
+    EXPECT_EQ(0u, open.c_lflag & (ICANON | ECHO | ISIG));
+    CloseHandle(port);
+
+    termios after {};
+    ASSERT_EQ(0, ::tcgetattr(fd, &after));
+    ::close(fd);
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(static_cast<speed_t>(B9600), ::cfgetospeed(&after));
 }
 
 TEST_F(ComPortTest, MappingComesBeforeTheResolver)

@@ -22,6 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,7 @@ struct Session {
     QList<QPoint> boxOffsets; // each box's centre less the screen's
     QStringList updateInfo;   // values of the update-information table when Next was pressed
     QString result;           // the result text when Finish was pressed
+    QStringList foldersAtBox; // the folders of the working directory when the first box showed
     bool finished = false;    // Finish was pressed
     bool timedOut = false;
 };
@@ -71,6 +76,8 @@ private:
             return;
         }
         if (QMessageBox* box = VisibleBox()) {
+            if (g_session.boxes.isEmpty())
+                g_session.foldersAtBox = QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             g_session.boxes << box->text();
             QWidget* shown = box->window();
             g_session.boxOffsets << shown->frameGeometry().center() - shown->screen()->availableGeometry().center();
@@ -230,6 +237,38 @@ TEST_F(WindowRun, AnotherCopyOrTheDashboardShowsTheStartFailureAndEndsWith29)
         EXPECT_TRUE(g_session.pages.isEmpty());
         EXPECT_TRUE(CwdIsEmpty());
     }
+}
+
+// A copy of the wizard already runs in this folder, in its window: the
+// second makes its own numbered folder beside the first one's, shows the
+// start failure and removes only what it made. A termination signal then
+// ends the first as its own exit would.
+TEST_F(WindowRun, SecondCopyInTheSameFolderKeepsToItsOwnWorkFolder)
+{
+    const std::string firstLog = testenv::PrivateDir() + "/first.log";
+    const pid_t first = testenv::StartProgram(FLASHMATE_PATH, {}, m_cwd, {"FLASHMATE_LOG=" + firstLog});
+    ASSERT_GT(first, 0);
+    const QDir folder(QString::fromStdString(m_cwd + "/TempFolder"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!folder.exists(QStringLiteral("title.png")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(folder.exists(QStringLiteral("title.png")));
+    const QStringList firstFiles = folder.entryList(QDir::Files | QDir::Hidden);
+
+    g_session = Session();
+    EXPECT_EQ(29, RunWindow({}));
+
+    EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
+    EXPECT_EQ((QStringList{"TempFolder", "TempFolder_1"}), g_session.foldersAtBox);
+    EXPECT_EQ(firstFiles, folder.entryList(QDir::Files | QDir::Hidden));
+    EXPECT_EQ((QStringList{"TempFolder"}), QDir(QString::fromStdString(m_cwd)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+
+    ::kill(first, SIGTERM);
+    const int status = testenv::WaitProgram(first);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status));
+    EXPECT_TRUE(CwdIsEmpty());
+    EXPECT_NE(std::string::npos, testenv::ReadFile(firstLog).rfind("Flashmate exit!"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
