@@ -12,6 +12,7 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev
   xorriso
   fonts-dejavu-core fonts-wqy-microhei
+  qt6-qpa-plugins xvfb xdotool
   clang-14 libclang-rt-14-dev
 )
 
