@@ -1,5 +1,7 @@
 #include "TalvikLoginPluginImpl.h"
 
+#include "com/runtime.h"
+
 TALVIK_PLUGIN_ENTRY(CTalvikLoginPluginImpl)
 
 CTalvikLoginPluginImpl::~CTalvikLoginPluginImpl()
@@ -20,4 +22,12 @@ std::span<const int> CTalvikLoginPluginImpl::TeardownOrder()
 {
     static const int order[] = {UIP_LOGIN_BASIC_ID};
     return order;
+}
+
+bool CTalvikLoginPluginImpl::Initialize()
+{
+    CPluginObject::Initialize();
+    // Counted, and never undone by the plug-in; its result is not needed.
+    CoInitialize(nullptr);
+    return true;
 }

@@ -20,6 +20,10 @@ public:
     CTalvikLoginPluginImpl() = default;
     ~CTalvikLoginPluginImpl() override;
 
+    // The sinks, then COM for the UI thread: the engine's objects and
+    // their events live in its apartment.
+    bool Initialize() override;
+
 private:
-    CUIPLoginBasicComp* m_pLoginComp = nullptr;  // UIP_LOGIN_BASIC_ID
+    IUIPLoginBasic* m_pLoginComp = nullptr;  // UIP_LOGIN_BASIC_ID
 };
