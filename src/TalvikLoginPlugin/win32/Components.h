@@ -1,12 +1,4 @@
-// The components of the TalvikLoginPlugin plug-in. Until each gets its own
-// behaviour they are stubs: made once, ended by DestroyCOMP.
+// The components of the TalvikLoginPlugin plug-in.
 #pragma once
 
-#include "talvik/public/StubComponent.h"
-
-// IUIPLoginBasic (UIP_LOGIN_BASIC_ID): the login logic.
-class CUIPLoginBasicComp : public CStubComponent<CUIPLoginBasicComp>
-{
-public:
-    static constexpr const char* kClassName = "CUIPLoginBasicComp";
-};
+#include "UIPLoginBasicComp.h"  // IUIPLoginBasic (UIP_LOGIN_BASIC_ID): the login logic

@@ -235,7 +235,13 @@ TEST_F(PluginTest, TeardownEndsTheComponentsInTheirOrderAndALaterRequestMakesThe
         auto registrations = Host().Devices().Registrations();
         ASSERT_EQ(calls + 1, registrations.size());
         EXPECT_FALSE(registrations.back().registered);
-        EXPECT_EQ(registrations[calls - 1].sink, registrations.back().sink);
+        // The sink the plug-in registered (the login logic's component may
+        // have made the login window's, and so registered its sink, first).
+        bool registeredBefore = false;
+        for (size_t i = 0; i < calls; ++i)
+            registeredBefore = registeredBefore ||
+                               (registrations[i].registered && registrations[i].sink == registrations.back().sink);
+        EXPECT_TRUE(registeredBefore);
 
         // The object stays; the main component is made and registered again.
         ASSERT_NE(nullptr, Lookup(identity.guid, identity.components.front()));
