@@ -39,12 +39,13 @@ TEST_F(PluginTest, AScopeTracesEnterAndLeaveAlsoWhenAnExceptionLeavesIt)
 
 TEST_F(PluginTest, ComponentScopesNameTheFileAlone)
 {
-    Load({"TalvikLoginUIPlugin"});
-    ASSERT_NE(nullptr, Lookup(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_BASIC_ID));
+    // A plug-in whose component is still the framework's stub.
+    Load({"TalvikConfPlugin"});
+    ASSERT_NE(nullptr, Lookup(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID));
     const std::vector<testenv::TraceRecord> lines = fwtest::Trace();
     ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ("Enter CUICLoginBasicComp::CreateInstance", lines[0].text);
-    EXPECT_EQ("Leave CUICLoginBasicComp::CreateInstance", lines[1].text);
+    EXPECT_EQ("Enter CUIPConfComp::CreateInstance", lines[0].text);
+    EXPECT_EQ("Leave CUIPConfComp::CreateInstance", lines[1].text);
     for (const testenv::TraceRecord& line : lines) {
         EXPECT_EQ("INFO", line.origin);
         EXPECT_EQ("StubComponent.h", line.file);
