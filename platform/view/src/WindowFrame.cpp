@@ -1,9 +1,12 @@
 #include "WindowFrame.h"
 
+#include "Mirrors.h"
 #include "view/View.h"
 
 #include "mfc/commctrl.h"
+#include "mfc/gdi.h"
 #include "skin/kit_driver.h"
+#include "win32/crt.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/window.h"
@@ -86,11 +89,29 @@ void WindowFrame::SyncFlags(const win32::WindowState& state)
     }
 }
 
+QColor WindowFrame::Face() const
+{
+    // A dialog's own colour for its body, as it paints: the brush it
+    // answers WM_CTLCOLORDLG with; the skin's face otherwise.
+    if (m_box || _wcsicmp(m_state.className.c_str(), L"#32770") != 0)
+        return kFace;
+    const HDC dc = GetDC(m_hwnd);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(m_hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hwnd)));
+    ReleaseDC(m_hwnd, dc);
+    LOGBRUSH description{};
+    if (brush == nullptr || GetObjectW(brush, static_cast<int>(sizeof(description)), &description) == 0 ||
+        description.lbStyle != BS_SOLID)
+        return kFace;
+    return ColourOf(description.lbColor);
+}
+
 void WindowFrame::Sync(const win32::WindowState& state)
 {
     const bool titleChanged = state.text != m_state.text;
     m_state = state;
     m_notice = skin::driver::Notify(m_hwnd).showCount > 0;
+    m_face = Face();
     SyncFlags(state);
     const QRect place(state.rect.left, state.rect.top, state.rect.right - state.rect.left,
                       state.rect.bottom - state.rect.top);
@@ -254,7 +275,7 @@ void WindowFrame::paintEvent(QPaintEvent*)
         static const QPixmap notice(QStringLiteral(":/client/skin/notice_background.png"));
         painter.drawPixmap(rect(), notice);
     } else {
-        painter.fillRect(rect(), kFace);
+        painter.fillRect(rect(), m_face.isValid() ? m_face : kFace);
         if ((m_state.style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) != 0 || m_box) {
             painter.setPen(kBorder);
             painter.drawRect(rect().adjusted(0, 0, -1, -1));

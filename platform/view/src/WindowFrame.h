@@ -10,6 +10,7 @@
 
 #include "win32/ui_driver.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,6 +50,7 @@ private:
     enum class Part { None, Title, Close, Minimize };
 
     void SyncFlags(const win32::WindowState& state);
+    QColor Face() const;
     void SyncChildren(HWND parent, QWidget* container, QPoint origin, std::set<HWND>& seen);
     void RetireMirror(HWND hwnd);
     void BuildBox();
@@ -70,6 +72,7 @@ private:
     std::optional<QPoint> m_dragFrom;
     QPoint m_dragWindowStart;
     Part m_hot = Part::None;
+    QColor m_face;  // the body's colour, as the window gives it
 };
 
 }  // namespace view

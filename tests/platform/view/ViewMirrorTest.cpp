@@ -325,3 +325,36 @@ TEST_F(ViewMirrorTest, AnAnimatedPictureShowsWhereTheKitDrewIt)
     Settle();
     EXPECT_EQ(nullptr, View().PictureOn(dialog.m_hWnd));
 }
+
+namespace {
+
+// A dialog that paints its body in a colour of its own.
+class ColouredDialog : public RecordingDialog {
+public:
+    ColouredDialog() : RecordingDialog(IDD_VISIBLE), m_brush(CreateSolidBrush(RGB(250, 230, 200))) {}
+    ~ColouredDialog() override { DeleteObject(m_brush); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CTLCOLORDLG)
+            return reinterpret_cast<LRESULT>(m_brush);
+        return RecordingDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    HBRUSH m_brush;
+};
+
+}  // namespace
+
+TEST_F(ViewMirrorTest, ADialogsBodyHasTheColourItGivesIt)
+{
+    ColouredDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_VISIBLE));
+    Settle();
+    QWidget* window = View().WindowOf(dialog.m_hWnd);
+    ASSERT_NE(nullptr, window);
+    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(QColor(250, 230, 200), picture.pixelColor(picture.width() / 2, picture.height() - 5));
+    dialog.DestroyWindow();
+}
