@@ -24,6 +24,17 @@ public:
     // their events live in its apartment.
     bool Initialize() override;
 
+    // The teardown, the exit request (asking an online user first) and
+    // the unregistration; 0 or, for the exit request, 1 when it goes on.
+    int OnNotify(int code, intptr_t param, int mode);
+    // Device removal ends the client: teardown to all six plug-ins.
+    static bool OnDeviceEvent(int id, intptr_t param);
+
 private:
+    int OnExitRequest();
+    // NOTIFY_TEARDOWN to the six plug-ins in order; false when it failed
+    // on the way.
+    static bool BroadcastTeardown();
+
     IUIPLoginBasic* m_pLoginComp = nullptr;  // UIP_LOGIN_BASIC_ID
 };

@@ -6,6 +6,8 @@
 // by DestroyCOMP; everything runs on the host's UI thread.
 #pragma once
 
+#include "LoginReply.h"
+
 #include "talvik/public/EngineClassLoader.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -72,10 +74,16 @@ public:
     int UnRegister() override;
     int ReRegister() override;
 
-    // The engine's events, hooked at creation.
+    // The engine's events: the login's answer and the kick-out, hooked at
+    // creation; the registration's reports, hooked while one is pending.
     HRESULT OnSuccess(IDispatch* result);
     HRESULT OnFail(LONG statusCode, LONG errorCode);
     HRESULT OnKick();
+    HRESULT OnSipStackRegChange(BSTR from, BSTR proxy, LONG servType, ZOPH_SIP_REG_STATE regState);
+
+    // The tip of an engine error code, with its code line, in place of
+    // `text`; other codes leave it. Always 0.
+    int TipsUserByErroCode(int errorCode, std::string& text);
 
     // Writes the number of the last login to the end of the history and as
     // the current number; after every login reply.
@@ -101,6 +109,18 @@ private:
 
     // Teardown: the SIP stack stopped when it runs.
     void StopRunningSipStack();
+
+    // The accepted reply's values, kept for the other plug-ins.
+    void KeepReplyValues(const loginreply::LoginReply& values);
+    // Starts the SIP registration of the reply's account.
+    void RegisterSipAccount();
+    // At most one subscription to the stack's reports.
+    void SubscribeRegChange();
+    void UnsubscribeRegChange();
+    // The SIP port as the engine takes it.
+    LONG SipPort() const;
+    // "Expires" of [SIPSTACK] in "config.ini", 300 when absent.
+    static int SipExpires();
 
     // Whether the store exists and is open; an engine error counts as no.
     bool StoreIsOpen();
@@ -162,6 +182,7 @@ private:
     CMarkupSTL m_xmlCustomChannel;
     int m_bTakeConfigServer = 1;
     int m_nLoginState = LOGIN_STATE_OFFLINE;
+    bool m_bRegChangeSubscribed = false;
 
     inline static CUIPLoginBasicComp* s_pInstance = nullptr;
 };

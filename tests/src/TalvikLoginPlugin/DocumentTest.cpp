@@ -21,7 +21,6 @@ using namespace logintest;
 
 namespace {
 
-const char kNumber[] = "13800000001";
 
 std::string LoginInfo(const std::vector<std::pair<std::string, std::string>>& children)
 {

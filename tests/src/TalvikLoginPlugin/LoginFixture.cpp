@@ -9,7 +9,11 @@
 #include "win32/text.h"
 #include "zoph/module.h"
 
+#include "win32/codepage.h"
+
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace logintest {
@@ -94,6 +98,63 @@ void TestStore::SetList(const std::string& name, const std::vector<std::string>&
         m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
 }
 
+std::vector<zoph::script::ReplyElement> SampleReply()
+{
+    using zoph::script::ReplyElement;
+    const ReplyElement service{L"service", {{L"addr", L"10.0.0.5"}, {L"port", L"5060"}}, {}, {}};
+    return {
+        {L"staffid", {}, L"1001", {}},
+        {L"corpAccount", {}, L"corp-7", {}},
+        {L"comno", {}, L"13912345678", {}},
+        {L"firstPage", {}, L"http://portal.example/first", {}},
+        {L"nativePrefix", {}, L"86", {}},
+        {L"maxPerPBook", {}, L"500", {}},
+        {L"maxPerTeam", {}, L"50", {}},
+        {L"service_terminal", {{L"user", L"sip1001"}, {L"pwd", L"sip-Secret-55"}}, {}, {service}},
+        {L"VideoServerIP", {}, L"10.0.0.6", {}},
+        {L"VideoServerPort", {}, L"7000", {}},
+        {L"imageServerIP", {}, L"10.0.0.7", {}},
+        {L"imageServerPort", {}, L"8000", {}},
+        {L"faxFileLimit", {}, L"20", {}},
+        {L"replyFlag", {}, L"0", {}},
+    };
+}
+
+std::vector<zoph::script::ReplyElement> Without(std::vector<zoph::script::ReplyElement> reply, const std::wstring& name)
+{
+    std::erase_if(reply, [&](const zoph::script::ReplyElement& element) { return element.name == name; });
+    return reply;
+}
+
+std::vector<zoph::script::ReplyElement> WithText(std::vector<zoph::script::ReplyElement> reply,
+                                                 const std::wstring& name, const std::wstring& text)
+{
+    for (zoph::script::ReplyElement& element : reply) {
+        if (element.name == name)
+            element.text = text;
+    }
+    return reply;
+}
+
+std::vector<std::pair<std::string, std::string>> AdvanceChildren(
+    const std::string& serverName, const std::vector<std::pair<std::string, std::string>>& bySelf)
+{
+    std::vector<std::pair<std::string, std::string>> children = {
+        {"ServerName", serverName}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "8080"},
+        {"SetBySelf", bySelf.empty() ? "0" : "1"}};
+    children.insert(children.end(), bySelf.begin(), bySelf.end());
+    return children;
+}
+
+std::string Cp936(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(936, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(936, 0, text.c_str(), -1, bytes.data(), length, nullptr, nullptr);
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
+}
+
 IZophSipStackPtr EngineStack()
 {
     IClassFactory* factory = nullptr;
@@ -118,6 +179,7 @@ LoginTest::LoginTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_f
     Link(std::string(PLUGIN_DIR) + "/TalvikCallUIPlugin.so", Path("TalvikCallUIPlugin.so"));
     Link(std::string(PLUGIN_DIR) + "/TalvikConfPlugin.so", Path("TalvikConfPlugin.so"));
     Link(std::string(PLUGIN_DIR) + "/TalvikConfUIPlugin.so", Path("TalvikConfUIPlugin.so"));
+    Write("locale/en.ini", kLocaleTable);
     win32::SetExecutablePath(m_folder + "dashboard-host");
     CoInitialize(nullptr);
     zoph::script::Reset();
@@ -160,6 +222,8 @@ void LoginTest::Teardown()
 
 void LoginTest::Write(const std::string& relative, const std::string& content) const
 {
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        ::mkdir(Path(relative.substr(0, slash)).c_str(), 0700);
     testenv::WriteFile(Path(relative), content);
 }
 
@@ -203,6 +267,52 @@ void LoginTest::SeedServers(const std::vector<ServerEntry>& servers, const std::
     store.SetList("DefaultLoginServer", {defaultServer});
 }
 
+void LoginTest::GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance,
+                              const std::string& remember)
+{
+    IUIPLoginBasic* login = Login();
+    ASSERT_NE(login, nullptr);
+    CMarkupSTL doc;
+    doc.SetDoc(Document("AdvanceInfo", advance));
+    ASSERT_EQ(login->SetAdvanceInfo(&doc), 0);
+    doc.SetDoc(Document("LoginInfo", {{"AutoLogin", "0"},
+                                      {"RememberPassWord", remember},
+                                      {"CurrentNumber", kNumber},
+                                      {"PassWord", kUserPassword}}));
+    ASSERT_EQ(login->SetLoginInfo(&doc), 0);
+}
+
+int LoginTest::StartLogin(int isKicker, const std::string& number)
+{
+    IUIPLoginBasic* login = Login();
+    login->SetHistoryNumber(number);
+    return login->Login(number, kUserPassword, 1, isKicker, 0);
+}
+
+void LoginTest::Settle()
+{
+    for (int round = 0; round < 100 && m_driver.Pump() > 0; ++round) {
+    }
+}
+
+void LoginTest::GoOnline()
+{
+    zoph::script::AddLoginAnswer(L"*", zoph::script::LoginAnswer::Success(SampleReply()));
+    zoph::script::SetRegistration(win32::WideFromUtf8(kSipUser), {{{ZOPH_REG_STATE_REGISTERED}}, 0});
+    GiveDocuments();
+    ASSERT_EQ(StartLogin(), 0);
+    Settle();
+    ASSERT_EQ(Login()->GetLoginState(), LOGIN_STATE_ONLINE);
+}
+
+std::vector<int> LoginTest::EventCodes() const
+{
+    std::vector<int> codes;
+    for (const RecordedEvent& event : Events())
+        codes.push_back(event.code);
+    return codes;
+}
+
 std::vector<RecordedEvent> LoginTest::Events() const
 {
     std::vector<RecordedEvent> events;
@@ -223,7 +333,9 @@ std::vector<std::string> CallTexts(const std::wstring& objectClass)
 {
     std::vector<std::string> texts;
     for (const zoph::script::Call& call : zoph::script::Calls()) {
-        if (!objectClass.empty() && call.objectClass != objectClass)
+        // A class's own calls and those of its parameter lists.
+        if (!objectClass.empty() && call.objectClass != objectClass &&
+            call.objectClass.rfind(objectClass + L".", 0) != 0)
             continue;
         std::wstring text = call.objectClass + L"." + call.method + L"(";
         for (size_t i = 0; i < call.args.size(); ++i)
@@ -267,6 +379,16 @@ std::vector<testenv::TraceRecord> Trace()
     if (!testenv::FileExists(kTraceFile))
         return {};
     return testenv::ReadTraceLog(kTraceFile);
+}
+
+std::vector<std::string> TextsOf(const std::string& origin)
+{
+    std::vector<std::string> texts;
+    for (const testenv::TraceRecord& record : Trace()) {
+        if (record.origin == origin)
+            texts.push_back(record.text);
+    }
+    return texts;
 }
 
 std::string TraceBytes()

@@ -52,6 +52,43 @@ private:
     bool m_open = false;
 };
 
+inline constexpr char kNumber[] = "13800000001";
+inline constexpr char kUserPassword[] = "user-Pw-77";
+inline constexpr char kSipUser[] = "sip1001";
+inline constexpr char kSipPassword[] = "sip-Secret-55";
+
+// The login window's texts of the login logic, and the message box's
+// button captions, in the host's locale table.
+inline constexpr char kLocaleTable[] =
+    "[TalvikLoginPlugin]\r\n"
+    "IDS_LOGIN_ERRO_INFO2=(%d-%d)\r\n"
+    "IDS_LOGIN_STATIC_FAIL=Login failed.\r\n"
+    "IDS_LOGIN_LOGIN_OFFLINE_PWDERR=Wrong number or password.\r\n"
+    "IDS_LOGIN_NUM_NOUSE=Number not in use.\r\n"
+    "IDS_LOGIN_LOGIN_ERRO_NOPARM=Missing parameter.\r\n"
+    "IDS_LOGIN_NUM_MANYOUFAIL=Too many failures.\r\n"
+    "IDS_LOGIN_QARV_EXIT=Exit now?\r\n"
+    "IDS_LOGIN_QARV_EXIT_TITLE=Exit\r\n"
+    "[XFramePlugin]\r\n"
+    "IDS_OK=Sure\r\n"
+    "IDS_CANCEL=A caption far longer than the field that holds it\r\n";
+
+// A login reply: every element the login reads, in the server's order,
+// with the reply flag "0" last.
+std::vector<zoph::script::ReplyElement> SampleReply();
+// The reply without the element of that name, or with its text replaced.
+std::vector<zoph::script::ReplyElement> Without(std::vector<zoph::script::ReplyElement> reply, const std::wstring& name);
+std::vector<zoph::script::ReplyElement> WithText(std::vector<zoph::script::ReplyElement> reply,
+                                                 const std::wstring& name, const std::wstring& text);
+
+// The single-server AdvanceInfo of a login: server A, servers not set by
+// hand unless SoftServerIP and so on are given.
+std::vector<std::pair<std::string, std::string>> AdvanceChildren(
+    const std::string& serverName = "A", const std::vector<std::pair<std::string, std::string>>& bySelf = {});
+
+// Text in code page 936, as the plug-in's literals are.
+std::string Cp936(const std::wstring& text);
+
 // The engine's one SIP stack, as the test reaches it.
 IZophSipStackPtr EngineStack();
 
@@ -96,8 +133,19 @@ protected:
     // The store with these servers (in list order) and the default server.
     void SeedServers(const std::vector<ServerEntry>& servers, const std::string& defaultServer);
 
+    // The login window's documents for the next login.
+    void GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance = AdvanceChildren(),
+                       const std::string& remember = "1");
+    // Login() with the number and password; its result.
+    int StartLogin(int isKicker = 0, const std::string& number = kNumber);
+    // Handles what the UI thread has waiting until nothing more comes.
+    void Settle();
+    // A login that the SIP stack registers: the user online.
+    void GoOnline();
+
     // What the recording window got.
     std::vector<RecordedEvent> Events() const;
+    std::vector<int> EventCodes() const;
     std::vector<size_t> WindowLookups() const;
 
 private:
@@ -108,7 +156,7 @@ private:
 };
 
 // The engine's calls as "Class.method(arg, ...)", in order, optionally only
-// those of one class.
+// those of one class (and of its parameter lists, "Class.Params").
 std::vector<std::string> CallTexts(const std::wstring& objectClass = L"");
 // The engine's calls as recorded.
 std::vector<zoph::script::Call> CallsOf(const std::wstring& objectClass, const std::wstring& method = L"");
@@ -120,6 +168,8 @@ std::string ChildText(const std::string& document, const char* child, bool* foun
 
 // Every line of the trace file.
 std::vector<testenv::TraceRecord> Trace();
+// The texts of the lines with this origin, in order.
+std::vector<std::string> TextsOf(const std::string& origin);
 // The trace file's bytes.
 std::string TraceBytes();
 

@@ -22,7 +22,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const char kNumber[] = "13800000001";
 const char kPassword[] = "Pw-\xC3\xDC\xC2\xEB-9";  // with CP936 bytes
 
 std::vector<std::pair<std::string, std::string>> LoginInfoChildren(const std::string& number,
