@@ -97,6 +97,10 @@ struct Registration {
         wc.lpszClassName = SKIN_CONTROL_PANEL_CLASS;
         RegisterClassW(&wc);
     }
+    // The class's procedure lives in this library: a class left behind
+    // when the library is unloaded would send the next load's panels to
+    // code that is gone.
+    ~Registration() { UnregisterClassW(SKIN_CONTROL_PANEL_CLASS, nullptr); }
 };
 
 const Registration g_registration;

@@ -9,6 +9,8 @@
 #include "win32/modal.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,27 @@ const NamedList kImageLists[] = {
 };
 
 thread_local HHOOK t_boxHook = nullptr;
+
+// The box hooks of every thread. Their procedure is in this library, so
+// they go when it is unloaded: a hook left behind would be called into code
+// that is gone on the next window made or destroyed.
+struct BoxHooks {
+    std::mutex lock;
+    std::vector<HHOOK> hooks;
+
+    void Add(HHOOK hook)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        hooks.push_back(hook);
+    }
+    ~BoxHooks()
+    {
+        for (HHOOK hook : hooks)
+            UnhookWindowsHookEx(hook);
+    }
+};
+
+BoxHooks g_boxHooks;
 
 // Every dialog-class window made from now on on this thread is taken for a
 // box and keeps the captions in force.
@@ -158,6 +181,9 @@ void InitMessageBoxLanguage(_tagMSGBOXTEXT* pTexts)
 {
     const _tagMSGBOXTEXT texts = pTexts != nullptr ? *pTexts : _tagMSGBOXTEXT();
     skin::state::With([&](Records& records) { records.currentTexts = texts; });
-    if (t_boxHook == nullptr)
+    if (t_boxHook == nullptr) {
         t_boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
+        if (t_boxHook != nullptr)
+            g_boxHooks.Add(t_boxHook);
+    }
 }
