@@ -251,17 +251,21 @@ TEST_F(Store, ConfigIniGivesTheDefaultServerOnceAndOnlyWithBothKeys)
 {
     struct Row
     {
-        const char* config;
-        const char* address;  // what the default server lists
-        const char* port;
-        const char* left;  // "Config.ini" afterwards
+        std::string config;
+        std::string address;  // what the default server lists
+        std::string port;
+        std::string left;  // "Config.ini" afterwards
     };
+    const std::string longAddress(300, 'a');
     const Row rows[] = {
         {"[SERVER]\r\nServerIp=172.16.0.1\r\nServerPort=9443\r\n", "172.16.0.1", "9443",
          "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
         {"[SERVER]\r\nServerIp=172.16.0.1\r\n", "10.0.0.2", "8081", "[SERVER]\r\nServerIp=172.16.0.1\r\n"},
         {"[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n", "10.0.0.2", "8081",
          "[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n"},
+        // Values are read up to 259 characters.
+        {"[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n", longAddress.substr(0, 259), "9443",
+         "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.config);
