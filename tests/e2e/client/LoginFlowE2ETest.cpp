@@ -28,6 +28,8 @@ namespace {
 
 const Server kMain{"Main", {"10.0.0.1", "5060", "0", "", "", "", "", "", ""}};
 const Server kNoAddress{"Main", {"", "5060", "0", "", "", "", "", "", ""}};
+// Set by hand: message, SIP and video servers of its own.
+const Server kByHand{"Own", {"10.0.0.2", "5070", "1", "10.0.0.3", "7000", "10.1.1.1", "5070", "10.0.0.5", "7002"}};
 constexpr wchar_t kSipUser[] = L"sip2002";
 constexpr char kSipPassword[] = "sip-Secret-9";
 
@@ -214,6 +216,7 @@ TEST_F(LoginFlowE2E, EachAnswerOfTheEngineEndsTheLoginAsTheUserIsShown)
         std::wstring errorText;                       // ...or the engine's text
         bool online;
         std::vector<std::wstring> kickers;  // "isKicker" of each LoginAsync
+        std::wstring sipServer = L"10.0.0.5";  // where the account registers
     };
     const auto registered = Reports({{ZOPH_REG_STATE_REGISTERED}});
     const auto taken = Reports({{ZOPH_REG_STATE_ERROR}}, 403);
@@ -235,6 +238,8 @@ TEST_F(LoginFlowE2E, EachAnswerOfTheEngineEndsTheLoginAsTheUserIsShown)
         {"taken elsewhere, left", kMain, L"2002", LoginAnswer::Success(AcceptedReply()), taken,
          [](win32::UiDriver& driver) { driver.Answer(win32::ModalKind::Box, IDCANCEL); },
          "IDS_LOGIN_LOGIN_TERMINAL_LOGINED", L"", false, {L"int:0"}},
+        {"servers set by hand", kByHand, L"2002", LoginAnswer::Success(AcceptedReply()), registered, nullptr, "", L"",
+         true, {L"int:0"}, L"10.1.1.1"},
         {"accepted, registration refused", kMain, L"2002", LoginAnswer::Success(AcceptedReply()),
          Reports({{ZOPH_REG_STATE_ERROR}}, 500), nullptr, "IDS_LOGIN_LOGIN_REG_ERR", L"", false, {L"int:0"}},
         {"no number", kMain, L"", std::nullopt, registered, nullptr, "IDS_LOGIN_NUMBER_ISNULL", L"", false, {}},
@@ -271,6 +276,10 @@ TEST_F(LoginFlowE2E, EachAnswerOfTheEngineEndsTheLoginAsTheUserIsShown)
         for (const zoph::script::Call& call : EngineCalls(L"ZophLogin", L"LoginAsync"))
             kickers.push_back(Param(call, L"isKicker"));
         EXPECT_EQ(row.kickers, kickers);
+        for (const zoph::script::Call& call : EngineCalls(L"ZophSipStack", L"AddReg")) {
+            ASSERT_GE(call.args.size(), 2u);
+            EXPECT_EQ(row.sipServer, call.args[1]);
+        }
         if (!row.answer) {
             EXPECT_TRUE(EngineCalls(L"ZophLogin", L"SetServer").empty());
         }
