@@ -410,16 +410,29 @@ TEST_F(LoginFlowE2E, AnotherTerminalTakingTheAccountIsToldOnTheDesktop)
     EXPECT_EQ(::GetDesktopWindow(), shown.back().owner);
 }
 
-TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistration)
+TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistrationAndTheUserCanLogInAgain)
 {
     SeedOne();
     Start();
-    OpenShown();
+    const HWND dialog = OpenShown();
     GoOnline();
     EXPECT_EQ(0, Logic()->Logout());
     Settle();
     EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"DelReg").size());
     EXPECT_NE(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
+
+    // The window shown again offers the form, and the next login goes
+    // online with a registration of its own.
+    ::ShowWindow(dialog, SW_SHOW);
+    Driver().Pump();
+    EXPECT_TRUE(FormShown());
+    zoph::script::ClearCalls();
+    ClickLogin();
+    Settle();
+    EXPECT_EQ(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
+    EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"AddReg").size());
+    EXPECT_FALSE(Driver().State(dialog).visible);
+    EXPECT_EQ(2 * kSix.size(), Told(NOTIFY_LOGIN_SUCCESS).size());
 }
 
 TEST_F(LoginFlowE2E, AnOnlineUserAskedToExitIsUnregisteredAndEveryPlugInTornDownOnOk)
