@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo bench fuzz test-sanitize clean
+.PHONY: all deps configure build test demo demo-window bench fuzz test-sanitize clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: deps
 demo: deps
 	$(MAKE) build
 	@scripts/demo.sh $(BUILD)
+
+# The wizard window against the simulated card, on the display; ARGS=/d
+# shows the card's information first. The card goes when the window ends.
+demo-window: deps
+	$(MAKE) build
+	@scripts/demo.sh $(BUILD) window $(ARGS)
 
 bench: deps
 	$(MAKE) build

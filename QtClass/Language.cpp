@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
+#include <QList>
 #include <QMap>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -39,6 +40,15 @@ QString CleanText(QString text)
     return text.simplified();
 }
 
+// The language part of a Windows language id (its low ten bits); -1 for a
+// text that is no id.
+int PrimaryLanguageOf(const QString& id)
+{
+    bool ok = false;
+    const uint value = id.toUInt(&ok);
+    return ok && value <= 0xFFFF ? static_cast<int>(value & 0x3FF) : -1;
+}
+
 // The licence and the warning are shown with their own line breaks.
 bool KeepsLayout(const QString& key)
 {
@@ -63,22 +73,32 @@ QString ChooseLanguageId(const QString& path)
         return systemId;
     }
 
-    QString fallbackId;
-    bool haveFallback = false;
-    bool found = false;
+    QList<QStringList> languages;
     QXmlStreamReader xml(&file);
-    while (!found && !xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || !IsLanguageElement(xml))
-            continue;
-        const QStringList ids = LanguageIdsOf(xml);
-        if (!haveFallback) {
-            fallbackId = ids.first();
-            haveFallback = true;
-        }
-        found = ids.contains(systemId);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && IsLanguageElement(xml))
+            languages.append(LanguageIdsOf(xml));
     }
     file.close();
-    return found ? systemId : fallbackId;
+    return ChooseFromLanguages(systemId, languages);
+}
+
+QString ChooseFromLanguages(const QString& systemId, const QList<QStringList>& languages)
+{
+    for (const QStringList& ids : languages)
+        if (ids.contains(systemId))
+            return systemId;
+
+    // A user of a country the table does not list still reads their own
+    // language: Arabic of Egypt is shown in the table's Arabic.
+    const int primary = PrimaryLanguageOf(systemId);
+    if (primary >= 0) {
+        for (const QStringList& ids : languages)
+            for (const QString& id : ids)
+                if (PrimaryLanguageOf(id) == primary)
+                    return id;
+    }
+    return languages.isEmpty() ? QString() : languages.first().first();
 }
 
 bool LoadStringTable(QIODevice* device, const QString& languageId)

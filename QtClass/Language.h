@@ -1,10 +1,13 @@
 // The wizard's texts: one XML string table with the same keys in every
 // language, compiled into the program. The language is chosen once at start
-// from the user's language id, falling back to the table's first language,
-// and never changes while the wizard runs.
+// from the user's language id, else the table's language of the same
+// primary language (any Arabic locale reads Arabic), else the table's first
+// language, and never changes while the wizard runs.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -15,9 +18,15 @@ bool LoadLanguage();
 // The user's Windows language id in decimal.
 QString GetSystemLanguageId();
 
-// The language id to load from the table at `path`: the user's when a
-// language of the table lists it, otherwise the first language's.
+// The language id to load from the table at `path` (see
+// ChooseFromLanguages); the user's own id when the file cannot be read.
 QString ChooseLanguageId(const QString& path);
+
+// Of the table's languages (each the ids its WinLangID lists, in file
+// order): the user's id when a language lists it; else the first listed id
+// of the same primary language; else the first language's first id (empty
+// when there is no language).
+QString ChooseFromLanguages(const QString& systemId, const QList<QStringList>& languages);
 
 // Reads the texts and the right-to-left switch of language `languageId`
 // from the XML on `device`.

@@ -1,49 +1,117 @@
 #!/usr/bin/env bash
-# The wizard's main job on its built-in default: an unattended update of the
-# simulated data card with the package built into the wizard.
+# The wizard's main job on its built-in default, against the simulated data
+# card:
+#   demo.sh BUILD               an unattended update (Flashmate /s), with its
+#                               phase and percent on one line as it runs
+#   demo.sh BUILD window [ARG]  the wizard window (Flashmate [ARG]) on the
+#                               display; the card goes when the window ends
+# The run's trace log is kept as BUILD/demo/flashmate.log.
 set -euo pipefail
 
 build=${1:-build}
+mode=${2:-silent}
+shift $(( $# > 2 ? 2 : $# ))
 build=$(cd "$build" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 wizard="$build/wizard/Flashmate"
 devsim="$build/tools/devsim/devsim"
 pkgtool="$build/tools/pkgtool/pkgtool"
 package="$build/resources/package/firmware_package.bin"
 
+if [ "$mode" = window ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo: the window needs a display (DISPLAY or WAYLAND_DISPLAY); 'make demo' runs without one" >&2
+  exit 1
+fi
+
+demo="$build/demo"
+mkdir -p "$demo"
+log="$demo/flashmate.log"
+rm -f "$log" "$log".backup*
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/flashmate-demo-XXXXXX")
 devsim_pid=""
-cleanup() {
-  if [ -n "$devsim_pid" ] && kill -0 "$devsim_pid" 2>/dev/null; then
-    kill "$devsim_pid" 2>/dev/null || true
-    wait "$devsim_pid" 2>/dev/null || true
+wizard_pid=""
+stop() {
+  local pid=$1
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   fi
+}
+cleanup() {
+  stop "$wizard_pid"
+  stop "$devsim_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo; echo "demo: stopped; the trace log of the run: $log"; exit 130' INT TERM
 
 mkdir -m 0700 "$work/run" "$work/cwd"
 table="$work/devices.ini"
 
 echo "demo: starting the simulated data card"
-"$devsim" --table "$table" --store "$work/store" > "$work/devsim.out" 2> "$work/devsim.err" &
+"$devsim" --table "$table" --store "$work/store" > "$work/devsim.out" 2> "$demo/devsim.err" &
 devsim_pid=$!
 for _ in $(seq 100); do
   grep -q '^ready' "$work/devsim.out" 2>/dev/null && break
   sleep 0.1
 done
-grep '^ready' "$work/devsim.out" || { echo "demo: the simulated card did not start" >&2; cat "$work/devsim.err" >&2; exit 1; }
+grep -q '^ready' "$work/devsim.out" || { echo "demo: the simulated card did not start" >&2; cat "$demo/devsim.err" >&2; exit 1; }
 
-echo "demo: Flashmate /s"
+# The package's units and 4 KiB blocks, for the percentage.
+units=0
+blocks=0
+while read -r line; do
+  bytes=$(sed -n 's/.*, \([0-9]*\) bytes, data at.*/\1/p' <<<"$line")
+  units=$((units + 1))
+  blocks=$((blocks + (bytes + 4095) / 4096))
+done < <("$pkgtool" verify "$package" | grep '^unit')
+
+progress() {
+  [ -f "$log" ] || { echo "starting"; return; }
+  awk -v blocks="$blocks" -v units="$units" -f "$here/demo-progress.awk" "$log"
+}
+
+# One line that changes in place on a terminal; each new phase on a line of
+# its own elsewhere.
+shown=""
+show() {
+  local text=$1
+  [ "$text" != "$shown" ] || return 0
+  if [ -t 1 ]; then
+    printf '\r\033[Kdemo: %s' "$text"
+  elif [ "${text%%:*}" != "${shown%%:*}" ]; then
+    printf 'demo: %s\n' "$text"
+  fi
+  shown=$text
+}
+
 start=$(date +%s.%N)
-set +e
-(cd "$work/cwd" && SETUPAPI_DEVICE_TABLE="$table" FLASHMATE_LOG="$work/flashmate.log" \
-   XDG_RUNTIME_DIR="$work/run" "$wizard" /s)
-code=$?
-set -e
+if [ "$mode" = window ]; then
+  echo "demo: Flashmate${*:+ $*} (the window; the card goes when the window ends)"
+  (cd "$work/cwd" && exec env SETUPAPI_DEVICE_TABLE="$table" FLASHMATE_LOG="$log" "$wizard" "$@") &
+else
+  echo "demo: Flashmate /s"
+  (cd "$work/cwd" && exec env SETUPAPI_DEVICE_TABLE="$table" FLASHMATE_LOG="$log" \
+     XDG_RUNTIME_DIR="$work/run" "$wizard" /s) > "$demo/flashmate.out" 2>&1 &
+fi
+wizard_pid=$!
+if [ "$mode" = window ]; then
+  set +e; wait "$wizard_pid"; code=$?; set -e
+else
+  while kill -0 "$wizard_pid" 2>/dev/null; do
+    show "$(progress)"
+    sleep 0.3
+  done
+  set +e; wait "$wizard_pid"; code=$?; set -e
+  show "$(progress)"
+  [ ! -t 1 ] || echo
+fi
+wizard_pid=""
 end=$(date +%s.%N)
 printf 'demo: exit code %d after %s s\n' "$code" "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", e - s }')"
 
-kill "$devsim_pid"; wait "$devsim_pid" 2>/dev/null || true; devsim_pid=""
+stop "$devsim_pid"; devsim_pid=""
 
 echo "demo: what the card received"
 status=0
@@ -62,5 +130,6 @@ done < <("$pkgtool" verify "$package" | grep '^unit')
 
 leftovers=$(ls -A "$work/cwd")
 [ -z "$leftovers" ] || { echo "demo: left behind in the working directory: $leftovers" >&2; status=1; }
+echo "demo: the trace log of the run: $log"
 [ "$code" -eq 0 ] || status=1
 exit $status

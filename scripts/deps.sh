@@ -11,7 +11,8 @@ PACKAGES=(
   libpugixml-dev
   libsodium-dev libsqlite3-dev
   xorriso
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
+  qt6-qpa-plugins xvfb xdotool
   clang-14 libclang-rt-14-dev
 )
 

@@ -3,10 +3,10 @@
 # - build-asan/: everything with AddressSanitizer and UndefinedBehaviorSanitizer;
 # - build-tsan/: the engine's tests (engine, platform layer, device list,
 #   package reader, work folder, the engine against the simulated card, the
-#   facade driving the worker) and the client's runtime with its message
-#   queues, with ThreadSanitizer. Qt from Debian is not
-#   built for it; tsan.supp, beside this script, names the one Qt internal
-#   it cannot see into.
+#   facade driving the worker), the client's runtime with its message
+#   queues and the plug-in framework with its sinks, with ThreadSanitizer.
+#   Qt from Debian is not built for it; tsan.supp, beside this script,
+#   names the one Qt internal it cannot see into.
 # Any sanitizer report fails its test. Both halves always run; each says how
 # it went at the end, and the script fails when either did.
 set -uo pipefail
@@ -41,7 +41,7 @@ asan() {
 tsan() {
   echo "== ThreadSanitizer (build-tsan)"
   local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
-                      win32rt_tests)
+                      win32rt_tests framework_tests)
   # Of the wizard's tests only the facade's: the window tests run QtGui, whose
   # own thread pool the sanitizer cannot follow.
   local facade_tests='^Facade(Timer)?\.'

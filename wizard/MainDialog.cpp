@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableWidget>
@@ -57,6 +58,10 @@ bool MainDialog::InitWizard()
     InitDialog();
     InitDialogLanguage();
     if (!m_MainControl.IsOnlyInstance()) {
+        // The box centres itself on the window, which is never shown:
+        // placed where it would appear, it takes the box to the screen's
+        // middle instead of its top-left corner.
+        CentreOnScreen();
         ShowMessage(GetString("IDS_START_FAILED"));
         ExitWizard();
         return false;
@@ -92,6 +97,12 @@ void MainDialog::ExitWizard()
     // Not quit(): Qt 6 makes quit() close every window first and gives up
     // when one refuses, as this window always does.
     QCoreApplication::exit(0);
+}
+
+void MainDialog::CentreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void MainDialog::ShowMessage(const QString& text)

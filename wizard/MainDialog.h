@@ -80,6 +80,7 @@ private:
     };
 
     void ExitWizard();
+    void CentreOnScreen();
     void ShowMessage(const QString& text);
     void SetAppStyle();
     void CreateFrame(QWidget* parent);

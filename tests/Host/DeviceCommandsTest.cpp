@@ -86,16 +86,19 @@ protected:
         if (m_responder.joinable())
             m_responder.join();
     }
-    std::vector<Bytes> Requests()
+    // What the card read, once it has read `expected` requests (or after
+    // ten seconds). The command has written every request when it returns,
+    // but on a loaded machine the card's thread may be several behind.
+    std::vector<Bytes> Requests(size_t expected = 1)
     {
-        // A command that waits for no reply may return before the card read it.
-        for (int i = 0; i < 200; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (!m_requests.empty())
+                if (m_requests.size() >= expected)
                     break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         StopAnswering();
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -236,7 +239,8 @@ TEST_P(DeviceCommand, RequestOnTheWireAndOutcome)
         return std::nullopt;
     });
     const bool result = row.run(*m_engine);
-    const std::vector<Bytes> requests = Requests();
+    const bool retries = outcome == Outcome::Short || outcome == Outcome::Silence;
+    const std::vector<Bytes> requests = Requests(retries ? static_cast<size_t>(row.attempts) : 1);
 
     ASSERT_FALSE(requests.empty()) << row.name;
     EXPECT_EQ(row.request, requests.front()) << row.name;
@@ -293,7 +297,7 @@ TEST_F(CardLine, CdmaTestTakesASilentPortForCdma)
     m_requests.clear();
     Answer([](const Bytes&) { return std::nullopt; });
     EXPECT_TRUE(m_engine->CheckIsCDMA());
-    EXPECT_EQ(3u, Requests().size());
+    EXPECT_EQ(3u, Requests(3).size());
 }
 
 TEST_F(CardLine, ServiceCodeOfWrongLengthIsNotSent)
@@ -301,7 +305,9 @@ TEST_F(CardLine, ServiceCodeOfWrongLengthIsNotSent)
     Answer([](const Bytes&) { return std::optional<Bytes>(Bytes{0x41, 0x01}); });
     EXPECT_FALSE(m_engine->Check_SPC("12345"));
     EXPECT_FALSE(m_engine->Check_SPC("1234567"));
-    EXPECT_TRUE(Requests().empty());
+    // Nothing read, and nothing left on the line for the card.
+    EXPECT_TRUE(Requests(0).empty());
+    EXPECT_TRUE(m_card.Silent(1000));
 }
 
 TEST_F(CardLine, RefusedServiceCodeIsNotRetried)
@@ -355,7 +361,7 @@ TEST_F(CardLine, RestoreStatusIsAskedAgainWhileTheCardIsStillRestoring)
         return std::optional<Bytes>(Bytes{0x4B, 0xC9, 0x21, 0xFF, 0x00, 0x07, static_cast<uint8_t>(asked < 3 ? 2 : 0)});
     });
     const QByteArray record = m_engine->QueryNVRestoreInfo();
-    EXPECT_EQ(3u, Requests().size());
+    EXPECT_EQ(3u, Requests(3).size());
     EXPECT_EQ(0, record[2]);
     EXPECT_EQ(7, record[1]);
 }

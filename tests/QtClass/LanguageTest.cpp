@@ -95,20 +95,29 @@ TEST_P(ShippedTableTest, LocaleChoosesLanguage)
     EXPECT_EQ(QGuiApplication::layoutDirection(), row.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
-// 2057 (en_GB), 1025 (ar_SA), 3084 (fr_CA) and 1041 (ja_JP) are listed by
-// no language and fall back to the first, English.
+// A locale whose own id no language lists reads the table's language of
+// the same primary language (Arabic for every Arabic locale, German for
+// Austria, Chinese for Taiwan, ...); one of a language the table lacks,
+// or none at all, reads the first language, English.
 INSTANTIATE_TEST_SUITE_P(
     Locales, ShippedTableTest,
     ::testing::Values(LocaleRow{"en_US.UTF-8", "1033", "Search Device", false},
                       LocaleRow{"en_GB.UTF-8", "1033", "Search Device", false},
-                      LocaleRow{"ar_SA.UTF-8", "1033", "Search Device", false},
-                      LocaleRow{"fr_CA.UTF-8", "1033", "Search Device", false},
+                      LocaleRow{"en_IN", "1033", "Search Device", false},
                       LocaleRow{"ja_JP.UTF-8", "1033", "Search Device", false},
+                      LocaleRow{"nl_NL.UTF-8", "1033", "Search Device", false},
                       LocaleRow{"C", "1033", "Search Device", false},
+                      LocaleRow{"", "1033", "Search Device", false},
                       LocaleRow{"ar_KW.UTF-8", "13313", "البحث عن الجهاز", true},
                       LocaleRow{"ar", "13313", "البحث عن الجهاز", true},
+                      LocaleRow{"ar_EG.UTF-8", "13313", "البحث عن الجهاز", true},
+                      LocaleRow{"ar_SA.UTF-8", "13313", "البحث عن الجهاز", true},
+                      LocaleRow{"ar_MA.UTF-8@latin", "13313", "البحث عن الجهاز", true},
                       LocaleRow{"fr_FR.UTF-8", "1036", "Recherche du périphérique", false},
+                      LocaleRow{"fr_CA.UTF-8", "1036", "Recherche du périphérique", false},
+                      LocaleRow{"fr_BE", "1036", "Recherche du périphérique", false},
                       LocaleRow{"it_IT.UTF-8", "1040", "Ricerca dispositivo", false},
+                      LocaleRow{"it_CH.UTF-8", "1040", "Ricerca dispositivo", false},
                       LocaleRow{"es_AR.UTF-8", "11274", "Buscar dispositivo", false},
                       LocaleRow{"es_MX.UTF-8", "11274", "Buscar dispositivo", false},
                       LocaleRow{"es_ES.UTF-8", "3082", "Búsqueda del dispositivo", false},
@@ -116,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleRow{"pt_PT.UTF-8", "2070", "Procurar dispositivo", false},
                       LocaleRow{"ru_RU.UTF-8", "1049", "Поиск устройства", false},
                       LocaleRow{"zh_CN.UTF-8", "2052", "搜索设备", false},
-                      LocaleRow{"de_DE.UTF-8", "1031", "Gerätesuche", false}));
+                      LocaleRow{"zh_TW.UTF-8", "2052", "搜索设备", false},
+                      LocaleRow{"zh_HK.UTF-8", "2052", "搜索设备", false},
+                      LocaleRow{"de_DE.UTF-8", "1031", "Gerätesuche", false},
+                      LocaleRow{"de_AT.UTF-8", "1031", "Gerätesuche", false},
+                      LocaleRow{"de_CH.UTF-8", "1031", "Gerätesuche", false}));
 
 TEST(ShippedTableTextTest, CleaningKeepsTheTwoLayoutKeysWhole)
 {
@@ -164,12 +177,22 @@ TEST_P(ChooseLanguageIdTest, ChoosesListedIdOrFirst)
 }
 
 const std::string kGermanFirst = R"(<qarvdoc><lang WinLangID="1031"/><lang WinLangID="1036|1033"/></qarvdoc>)";
+const std::string kTwoSpanish =
+    R"(<qarvdoc><lang WinLangID="1033"/><lang WinLangID="11274"/><lang WinLangID="3082"/></qarvdoc>)";
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ChooseLanguageIdTest,
     ::testing::Values(
         ChooseRow{"UnknownIdFallsBackToFirstLanguage", "ja_JP", kGermanFirst, "1031"},
         ChooseRow{"AnyOfSeveralIdsMatches", "en_US", kGermanFirst, "1033"},
+        ChooseRow{"SamePrimaryLanguageBeatsTheFirst", "en_GB", kGermanFirst, "1033"},
+        ChooseRow{"SamePrimaryLanguageOfAnotherCountry", "de_AT", kGermanFirst, "1031"},
+        ChooseRow{"ExactIdBeatsAnEarlierSamePrimary", "es_ES", kTwoSpanish, "3082"},
+        ChooseRow{"FirstOfTheSamePrimaryInFileOrder", "es_ES",
+                  R"(<qarvdoc><lang WinLangID="1033"/><lang WinLangID="11274"/><lang WinLangID="1034"/></qarvdoc>)",
+                  "11274"},
+        ChooseRow{"SamePrimaryFoundAfterALaterExactSearch", "zh_TW",
+                  R"(<qarvdoc><lang WinLangID="1033"/><lang WinLangID="1031|2052"/></qarvdoc>)", "2052"},
         ChooseRow{"LeadingBarMakesEmptyIdTheFallback", "ja_JP",
                   R"(<qarvdoc><lang WinLangID="|1036"/><lang WinLangID="1031"/></qarvdoc>)", ""},
         ChooseRow{"TrailingBarListsEmptyIdBesidesOthers", "ja_JP",

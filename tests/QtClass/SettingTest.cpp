@@ -36,7 +36,7 @@ TEST(SettingsResourceTest, IsTheIniTextWithNineKeysInOrder)
     const QRegularExpression layout(QStringLiteral(
         "^\\[Settings\\]\n"
         "IDS_UPD_VERSION=[A-Z0-9]+\n"
-        "IDS_UPD_WIN_SKIN_STYLE=0\n"
+        "IDS_UPD_WIN_SKIN_STYLE=" BUILT_IN_SKIN_STYLE "\n"
         "IDS_UPD_MAC_SKIN_STYLE=0\n"
         "IDS_UPD_LINUX_SKIN_STYLE=0\n"
         "IDS_UPD_SHOW_MODE=0\n"
@@ -55,7 +55,7 @@ TEST(SettingsTest, LoadGivesTheShippedValues)
     LoadSettings();
 
     const std::map<const char*, QString> shipped = {
-        {"IDS_UPD_WIN_SKIN_STYLE", "0"}, {"IDS_UPD_MAC_SKIN_STYLE", "0"}, {"IDS_UPD_LINUX_SKIN_STYLE", "0"},
+        {"IDS_UPD_WIN_SKIN_STYLE", BUILT_IN_SKIN_STYLE}, {"IDS_UPD_MAC_SKIN_STYLE", "0"}, {"IDS_UPD_LINUX_SKIN_STYLE", "0"},
         {"IDS_UPD_SHOW_MODE", "0"},      {"IDS_UPGRADE_TYPE", "dashboard"},
     };
     for (const auto& [key, value] : shipped)

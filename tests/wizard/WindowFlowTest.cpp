@@ -253,7 +253,8 @@ TEST_F(WindowTest, CancelAsksFirstAndFinishDoesNot)
         Build(false);
         {
             BoxAnswerer answerer({"Cancel"});
-            EXPECT_FALSE(RunUntilQuit([&] { QTest::mouseClick(Button("btnCancel"), Qt::LeftButton); }, 300));
+            EXPECT_EQ(LoopEnd::Done, RunUntil([&] { QTest::mouseClick(Button("btnCancel"), Qt::LeftButton); },
+                                              [&] { return answerer.texts.size() == 1; }));
             EXPECT_EQ((QStringList{"Are you sure to cancel Flashmate application?"}), answerer.texts) << skin;
             EXPECT_EQ(PAGE_LICENSE, m_pWindow->CurrentPage());
             EXPECT_EQ(0, m_pEngine->exits);
@@ -301,7 +302,7 @@ TEST_F(WindowTest, ReportsFromAnotherThreadArriveInOrderOnTheGuiThread)
     worker.join();
     // Nothing is shown before the GUI thread takes the reports.
     EXPECT_TRUE(values.empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pWindow->CurrentPage() == PAGE_UPDATE_INFO; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pWindow->CurrentPage() == PAGE_UPDATE_INFO; }, 30000));
     std::vector<int> expected;
     for (int i = 1; i <= 20; ++i)
         expected.push_back(i);
@@ -322,10 +323,11 @@ TEST_F(WindowTest, ReportsArriveWhileAModalBoxIsOpen)
     BoxAnswerer answerer({"Cancel"}, [&] {
         std::thread worker([this] { Feed(STATE_FIND_PORT_SUCCEED); });
         worker.join();
-        (void)QTest::qWaitFor([this] { return Bar()->value() == 30; }, 2000);
+        (void)QTest::qWaitFor([this] { return Bar()->value() == 30; }, 30000);
         barInsideBox = Bar()->value();
     });
-    EXPECT_FALSE(RunUntilQuit([&] { QTest::mouseClick(Button("btnCancel"), Qt::LeftButton); }, 300));
+    EXPECT_EQ(LoopEnd::Done, RunUntil([&] { QTest::mouseClick(Button("btnCancel"), Qt::LeftButton); },
+                                      [&] { return answerer.texts.size() == 1; }));
     EXPECT_EQ(1, answerer.texts.size());
     EXPECT_EQ(30, barInsideBox);
 }

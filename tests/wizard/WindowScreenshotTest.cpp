@@ -1,5 +1,5 @@
-// Every page of the wizard window, skin off and on, in English and in
-// Arabic (right to left), written as PNG files under the build folder for a
+// Every page of the wizard window, skin off and on, in English, in Arabic
+// (right to left) and in Chinese, written as PNG files under the build folder for a
 // person to look at.
 #include "WindowTestKit.h"
 
@@ -109,6 +109,8 @@ const Look kEnglishPlain{false, "en_US.UTF-8", "en"};
 const Look kEnglishSkin{true, "en_US.UTF-8", "en"};
 const Look kArabicPlain{false, "ar_KW.UTF-8", "ar"};
 const Look kArabicSkin{true, "ar_KW.UTF-8", "ar"};
+const Look kChinesePlain{false, "zh_CN.UTF-8", "zh"};
+const Look kChineseSkin{true, "zh_CN.UTF-8", "zh"};
 
 }  // namespace
 
@@ -159,5 +161,29 @@ TEST_F(WindowScreenshot, NormalFlowArabicSkinned)
 {
     Prepare(kArabicSkin, false);
     EXPECT_EQ(Qt::RightToLeft, m_pWindow->layoutDirection());
+    NormalFlow();
+}
+
+TEST_F(WindowScreenshot, DirectFlowChinesePlain)
+{
+    Prepare(kChinesePlain, true);
+    DirectFlow();
+}
+
+TEST_F(WindowScreenshot, DirectFlowChineseSkinned)
+{
+    Prepare(kChineseSkin, true);
+    DirectFlow();
+}
+
+TEST_F(WindowScreenshot, NormalFlowChinesePlain)
+{
+    Prepare(kChinesePlain, false);
+    NormalFlow();
+}
+
+TEST_F(WindowScreenshot, NormalFlowChineseSkinned)
+{
+    Prepare(kChineseSkin, false);
     NormalFlow();
 }

@@ -230,6 +230,27 @@ bool RunUntilQuit(const std::function<void()>& action, int realTimeoutMs)
     return QCoreApplication::exec() == 0;
 }
 
+LoopEnd RunUntil(const std::function<void()>& action, const std::function<bool()>& done, int realTimeoutMs)
+{
+    enum Code { kQuit = 0, kTimedOut = 1, kDone = 2 };
+    QTimer::singleShot(0, action);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&done] {
+        if (QApplication::activeModalWidget() == nullptr && done())
+            QCoreApplication::exit(kDone);
+    });
+    watch.start(5);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(kTimedOut); });
+    timeout.start(realTimeoutMs);
+    switch (QCoreApplication::exec()) {
+    case kQuit: return LoopEnd::Quit;
+    case kDone: return LoopEnd::Done;
+    default: return LoopEnd::TimedOut;
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps its caches until the process ends: not a leak of ours.
 extern "C" const char* __lsan_default_suppressions()

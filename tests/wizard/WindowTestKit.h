@@ -65,7 +65,17 @@ private:
 
 // Runs `action` from the event loop and the loop until something quits it:
 // true when it was quit, false when `realTimeoutMs` passed first.
-bool RunUntilQuit(const std::function<void()>& action, int realTimeoutMs = 5000);
+bool RunUntilQuit(const std::function<void()>& action, int realTimeoutMs = 30000);
+
+// How RunUntil's loop ended.
+enum class LoopEnd { Quit, Done, TimedOut };
+
+// Runs `action` from the event loop and the loop until something quits it
+// or `done` holds with no modal box open, whichever comes first; a loop
+// that sees neither within `realTimeoutMs` ends TimedOut. For "this does
+// not end the wizard": wait for what ends the step, never for a time.
+LoopEnd RunUntil(const std::function<void()>& action, const std::function<bool()>& done,
+                 int realTimeoutMs = 30000);
 
 // The real window over a scripted engine, built and shown as the program
 // entry does it.

@@ -27,6 +27,7 @@ HRESULT Make(REFCLSID clsid, REFIID riid, void** ppv)
 {
     return Guarded([&] {
         T* object = new T;
+        Engine::Instance().Record(script::Call{object->ObjectId(), object->ObjectClass(), L"Create", {}, {}});
         object->SetRunResult(Engine::Instance().RunResult(clsid));
         object->AddRef();
         const HRESULT hr = object->QueryInterface(riid, ppv);

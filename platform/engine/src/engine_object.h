@@ -64,6 +64,7 @@ HRESULT Guarded(Body&& body) noexcept
 class EngineObject {
 public:
     unsigned ObjectId() const noexcept { return m_id; }
+    const wchar_t* ObjectClass() const noexcept { return m_class; }
 
 protected:
     // `objectClass` names the object in the call record and in scripted

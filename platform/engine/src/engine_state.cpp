@@ -4,6 +4,8 @@
 
 #include "sip_stack.h"
 
+#include "win32/clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -92,6 +94,7 @@ unsigned Engine::NewObjectId()
 
 void Engine::Record(script::Call call)
 {
+    call.atMs = win32::NowMs();
     std::lock_guard<std::mutex> lock(m_state->lock);
     m_state->calls.push_back(std::move(call));
 }

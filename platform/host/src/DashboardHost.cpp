@@ -236,6 +236,7 @@ void DashboardHost::LoadOne(const std::string& name)
     const char* guid = object->GetGUID();
     record.guid = guid != nullptr ? guid : "";
     object->SetHost(this);
+    record.window = dynamic_cast<IUIPlugin*>(object) != nullptr;
     record.initialized = object->Initialize();
     IBaseInterface* sink = nullptr;
     object->GetComponent(NOTIFY_SINK_ID, &sink);

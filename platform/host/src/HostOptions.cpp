@@ -21,7 +21,11 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (option != "--folder" && option != "--plugins" && option != "--activate")
+        if (option == "--offscreen" || option == "--headless" || option == "--demo") {
+            (option == "--offscreen" ? options.offscreen : option == "--headless" ? options.headless : options.demo) = true;
+            continue;
+        }
+        if (option != "--folder" && option != "--plugins" && option != "--activate" && option != "--screenshot")
             return fail("unknown option " + option);
         if (i + 1 >= args.size() || args[i + 1].empty())
             return fail(option + " needs a value");
@@ -30,6 +34,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             options.folder = value;
         } else if (option == "--activate") {
             options.activate = value;
+        } else if (option == "--screenshot") {
+            options.screenshotDir = value;
         } else {
             options.plugins.clear();
             size_t start = 0;
@@ -45,7 +51,21 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             }
         }
     }
+    if (options.headless && (options.offscreen || !options.screenshotDir.empty()))
+        return fail("--headless shows nothing: no --offscreen or --screenshot with it");
     return options;
+}
+
+bool MissingDisplay(const HostOptions& options, const char* qpaPlatform, const char* display,
+                    const char* waylandDisplay)
+{
+    if (options.offscreen || options.headless)
+        return false;
+    const std::string platform = qpaPlatform != nullptr ? qpaPlatform : "";
+    if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0)
+        return false;
+    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    return !set(display) && !set(waylandDisplay);
 }
 
 }  // namespace host

@@ -1,16 +1,103 @@
 // dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
+//                [--offscreen | --headless] [--screenshot DIR] [--demo]
 // Loads the plug-ins, activates the named window plug-in and runs until an
-// exit request (SIGINT, SIGTERM) ends it. Exit code 0, or 2 for a bad
-// command line.
+// exit request (SIGINT, SIGTERM, the main window closed) ends it. With a
+// display, or --offscreen, the client's windows are on screen (the view,
+// loaded only then) beside a small main window with one entry per window
+// plug-in; --headless runs without any. --screenshot DIR saves each window
+// shown as a PNG; --demo has the engine play the host folder's demo script.
+// Exit code 0; 2 for a bad command line, no display, or no view to load.
 #include "host/DashboardHost.h"
 #include "host/ExitSignals.h"
 #include "host/HostOptions.h"
 
+#include "view/HostView.h"
 #include "win32/module.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]\n"
+    "                      [--offscreen | --headless] [--screenshot DIR] [--demo]\n";
+
+void LoadAndActivate(host::DashboardHost& dashboard, const host::HostOptions& options)
+{
+    dashboard.Load();
+    for (const host::PluginRecord& plugin : dashboard.Plugins()) {
+        if (!plugin.loaded)
+            std::fprintf(stderr, "dashboard-host: %s skipped: %s\n", plugin.name.c_str(), plugin.failure.c_str());
+    }
+    if (!options.activate.empty()) {
+        const host::Activation activation = dashboard.Activate(options.activate);
+        if (activation.activated)
+            std::printf("dashboard-host: %s activated: %d\n", activation.name.c_str(), activation.result);
+        else
+            std::fprintf(stderr, "dashboard-host: no window plug-in %s to activate\n", activation.name.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// The engine reads its script when it serves its first class, which is
+// after this.
+bool UseDemoScript(const host::HostOptions& options)
+{
+    const std::string script = options.folder + "/" + host::kDemoScript;
+    struct stat info{};
+    if (::stat(script.c_str(), &info) != 0) {
+        std::fprintf(stderr, "dashboard-host: --demo: no %s\n", script.c_str());
+        return false;
+    }
+    ::setenv("ZOPH_SCRIPT", script.c_str(), 1);
+    std::printf("dashboard-host: demo script %s\n", script.c_str());
+    return true;
+}
+
+int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options, int argc, char** argv)
+{
+    // Loaded only now, so that a headless run has nothing of Qt in it.
+    void* module = ::dlopen(VIEW_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+    const auto run = module != nullptr ? reinterpret_cast<decltype(&RunHostView)>(::dlsym(module, VIEW_RUN_HOST_ENTRY))
+                                       : nullptr;
+    if (run == nullptr) {
+        const char* error = ::dlerror();
+        std::fprintf(stderr, "dashboard-host: cannot load the view: %s\n", error != nullptr ? error : "?");
+        return 2;
+    }
+    host::ExitSignals signals(dashboard);
+    view::HostViewOptions view;
+    view.offscreen = options.offscreen;
+    view.screenshotDir = options.screenshotDir;
+    view.start = [&] { LoadAndActivate(dashboard, options); };
+    view.windowPlugins = [&] {
+        std::vector<std::string> names;
+        for (const host::PluginRecord& plugin : dashboard.Plugins()) {
+            if (plugin.loaded && plugin.window)
+                names.push_back(plugin.name);
+        }
+        return names;
+    };
+    view.activate = [&](const std::string& name) {
+        const host::Activation activation = dashboard.Activate(name);
+        std::printf("dashboard-host: %s activated: %d\n", name.c_str(), activation.result);
+        std::fflush(stdout);
+    };
+    view.requestExit = [&] { dashboard.RequestExit(); };
+    view.ended = [&] { return dashboard.Ended(); };
+    const int code = run(argc, argv, &view);
+    dashboard.End();
+    // The view's module stays: Qt does not come apart cleanly before exit.
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,26 +109,23 @@ int main(int argc, char** argv)
         folder.pop_back();
     const auto options = host::ParseCommandLine(args, folder, &error);
     if (!options) {
-        std::fprintf(stderr, "dashboard-host: %s\nusage: dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]\n",
-                     error.c_str());
+        std::fprintf(stderr, "dashboard-host: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (host::MissingDisplay(*options, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr,
+                     "dashboard-host: no display to show the client on (DISPLAY is not set); "
+                     "run it with --offscreen, or --headless for no windows at all\n");
+        return 2;
+    }
+    if (options->demo && !UseDemoScript(*options))
+        return 2;
 
     host::DashboardHost dashboard(*options);
-    dashboard.Load();
-    for (const host::PluginRecord& plugin : dashboard.Plugins()) {
-        if (!plugin.loaded)
-            std::fprintf(stderr, "dashboard-host: %s skipped: %s\n", plugin.name.c_str(), plugin.failure.c_str());
-    }
-    if (!options->activate.empty()) {
-        const host::Activation activation = dashboard.Activate(options->activate);
-        if (activation.activated)
-            std::printf("dashboard-host: %s activated: %d\n", activation.name.c_str(), activation.result);
-        else
-            std::fprintf(stderr, "dashboard-host: no window plug-in %s to activate\n", activation.name.c_str());
-    }
-    std::fflush(stdout);
-
+    if (!options->headless)
+        return RunWithView(dashboard, *options, argc, argv);
+    LoadAndActivate(dashboard, *options);
     host::ExitSignals signals(dashboard);
     return dashboard.Run();
 }

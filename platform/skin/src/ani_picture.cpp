@@ -1,5 +1,7 @@
 #include "skin/ani_picture.h"
 
+#include "kit_state.h"
+
 #include "win32/path.h"
 #include "win32/window.h"
 
@@ -71,9 +73,9 @@ int CountGifImages(const unsigned char* data, size_t size)
 
 }  // namespace skin
 
-CSkinAniPicture::CSkinAniPicture() = default;
+CSkinAniPicture::CSkinAniPicture() { skin::state::AddPicture(this); }
 
-CSkinAniPicture::~CSkinAniPicture() = default;
+CSkinAniPicture::~CSkinAniPicture() { skin::state::RemovePicture(this); }
 
 BOOL CSkinAniPicture::Load(LPCWSTR lpszPath)
 {
@@ -97,6 +99,7 @@ BOOL CSkinAniPicture::Load(LPCWSTR lpszPath)
     if (data.size() < 4 || std::string(data.begin(), data.begin() + 4) != "GIF8")
         return FALSE;
     m_loaded = true;
+    m_path = path;
     m_images = skin::CountGifImages(data.data(), data.size());
     m_frame = 0;
     return TRUE;
@@ -105,6 +108,7 @@ BOOL CSkinAniPicture::Load(LPCWSTR lpszPath)
 void CSkinAniPicture::UnLoad()
 {
     m_loaded = false;
+    m_path.clear();
     m_images = 0;
     m_frame = 0;
 }

@@ -46,6 +46,28 @@ NotifyState Notify(HWND notifyWindow)
     return out;
 }
 
+std::vector<AniPictureState> AniPictures()
+{
+    std::vector<AniPictureState> pictures;
+    state::With([&](state::Records& records) {
+        for (const CSkinAniPicture* picture : records.pictures) {
+            AniPictureState state;
+            state.picture = picture;
+            state.path = picture->LoadedPath();
+            state.frameCount = picture->GetFrameCount();
+            if (!picture->Drawings().empty()) {
+                const CSkinAniPicture::Drawing& last = picture->Drawings().back();
+                state.drawn = true;
+                state.window = last.window;
+                state.point = last.point;
+                state.frame = last.frame;
+            }
+            pictures.push_back(state);
+        }
+    });
+    return pictures;
+}
+
 std::optional<_tagMSGBOXTEXT> BoxTexts(HWND box)
 {
     std::optional<_tagMSGBOXTEXT> out;

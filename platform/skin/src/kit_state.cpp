@@ -35,4 +35,14 @@ bool TakeFailure(int Records::*counter)
     return fail;
 }
 
+void AddPicture(const CSkinAniPicture* picture)
+{
+    With([&](Records& records) { records.pictures.insert(picture); });
+}
+
+void RemovePicture(const CSkinAniPicture* picture)
+{
+    With([&](Records& records) { records.pictures.erase(picture); });
+}
+
 }  // namespace skin::state

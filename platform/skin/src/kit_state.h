@@ -3,10 +3,12 @@
 #pragma once
 
 #include "skin/kit.h"
+#include "skin/ani_picture.h"
 #include "skin/kit_driver.h"
 
 #include <functional>
 #include <mutex>
+#include <set>
 
 namespace skin::state {
 
@@ -18,12 +20,17 @@ struct Records {
     std::optional<_tagMSGBOXTEXT> currentTexts;
     std::vector<std::vector<SkinMenuImage>> imageMenus;
     std::vector<std::wstring> removedImageLists;
+    std::set<const CSkinAniPicture*> pictures;  // alive
     int failPanelCreate = 0;
     int failNotifyCreate = 0;
     int failShowTooltipPoint = 0;
 };
 
 void With(const std::function<void(Records&)>& use);
+
+// The animated pictures alive, for the view.
+void AddPicture(const CSkinAniPicture* picture);
+void RemovePicture(const CSkinAniPicture* picture);
 
 // Takes one from a failure counter; true when this call is to fail.
 bool TakeFailure(int Records::*counter);

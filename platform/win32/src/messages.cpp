@@ -332,6 +332,10 @@ int RunMessageLoop()
     return static_cast<int>(msg.wParam);
 }
 
+void SetLoopIntegration(LoopIntegration* loop) { user::ThreadQueue::Current()->SetIntegration(loop); }
+
+std::optional<int64_t> NextDueTime() { return user::ThreadQueue::Current()->NextDue(); }
+
 int PumpPendingMessages()
 {
     int handled = 0;

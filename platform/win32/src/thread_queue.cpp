@@ -105,7 +105,7 @@ bool ThreadQueue::Post(const MSG& msg)
             return false;
         m_posted.push_back(msg);
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return true;
 }
 
@@ -117,7 +117,7 @@ bool ThreadQueue::PostFront(const MSG& msg)
             return false;
         m_posted.push_front(msg);
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return true;
 }
 
@@ -128,7 +128,7 @@ void ThreadQueue::PostQuit(int exitCode)
         m_quit = true;
         m_quitCode = exitCode;
     }
-    m_changed.notify_all();
+    NotifyChanged();
 }
 
 bool ThreadQueue::Send(const std::shared_ptr<SentMessage>& sent)
@@ -139,7 +139,7 @@ bool ThreadQueue::Send(const std::shared_ptr<SentMessage>& sent)
             return false;
         m_sent.push_back(sent);
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return true;
 }
 
@@ -149,7 +149,7 @@ void ThreadQueue::Schedule(std::function<void()> task)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tasks.push_back(std::move(task));
     }
-    m_changed.notify_all();
+    NotifyChanged();
 }
 
 void ThreadQueue::Wake()
@@ -158,7 +158,7 @@ void ThreadQueue::Wake()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_woken = true;
     }
-    m_changed.notify_all();
+    NotifyChanged();
 }
 
 bool ThreadQueue::RunPending(bool sentOnly)
@@ -206,7 +206,7 @@ void ThreadQueue::Complete(const std::shared_ptr<SentMessage>& sent, LRESULT res
         sent->result = result;
         sent->done = true;
     }
-    m_changed.notify_all();
+    NotifyChanged();
 }
 
 bool ThreadQueue::WaitForReply(const std::shared_ptr<SentMessage>& sent)
@@ -294,10 +294,43 @@ std::optional<int64_t> ThreadQueue::NextDue()
     return NextDueLocked();
 }
 
+void ThreadQueue::NotifyChanged()
+{
+    m_changed.notify_all();
+    std::lock_guard<std::mutex> lock(m_integrationMutex);
+    if (m_integration != nullptr)
+        m_integration->Wake();
+}
+
+void ThreadQueue::SetIntegration(LoopIntegration* loop)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_integrationMutex);
+        m_integration = loop;
+    }
+    m_changed.notify_all();
+}
+
 void ThreadQueue::WaitForWork(std::optional<int64_t> dueMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [&] { return WorkLocked() || m_woken || (dueMs && *dueMs <= NowMs()); };
+    LoopIntegration* integration;
+    {
+        std::lock_guard<std::mutex> integrationLock(m_integrationMutex);
+        integration = m_integration;
+    }
+    if (integration != nullptr && IsOwner()) {
+        // The other loop waits in our place and handles its own events
+        // meanwhile; only its owner thread removes it, so it stays alive.
+        if (!ready()) {
+            lock.unlock();
+            integration->Wait(dueMs);
+            lock.lock();
+        }
+        m_woken = false;
+        return;
+    }
     if (!dueMs || IsVirtualClock()) {
         // The virtual clock wakes every queue when it moves.
         m_changed.wait(lock, ready);
@@ -322,7 +355,7 @@ UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC pr
             m_timers.erase(same);
         m_timers.push_back(Timer{hwnd, id, period, proc, now + period, m_nextOrder++});
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return id;
 }
 
@@ -360,7 +393,7 @@ uint64_t ThreadQueue::ScheduleAt(int64_t dueMs, std::function<void()> action)
         id = m_nextAction++;
         m_actions.push_back(Action{id, dueMs, std::move(action)});
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return id;
 }
 

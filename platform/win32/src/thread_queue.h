@@ -3,6 +3,7 @@
 // a sound). Any thread may add to it; only its owner takes from it.
 #pragma once
 
+#include "win32/message_queue.h"
 #include "win32/messages.h"
 #include "win32/timer.h"
 
@@ -102,6 +103,9 @@ public:
     void Close();
     bool IsClosed();
 
+    // Another event loop that runs this thread (win32::SetLoopIntegration).
+    void SetIntegration(LoopIntegration* loop);
+
     // How deep the owner is in SendMessage from other threads.
     int inSend = 0;
 
@@ -114,6 +118,8 @@ private:
 
     bool WorkLocked() const;
     std::optional<int64_t> NextDueLocked() const;
+    // Wakes the owner, in its own waiting or in the loop that runs it.
+    void NotifyChanged();
 
     const std::thread::id m_owner;
     const DWORD m_threadId;
@@ -130,6 +136,10 @@ private:
     bool m_woken = false;
     uint64_t m_nextOrder = 1;
     uint64_t m_nextAction = 1;
+    // Held while the integration is told, so that it is never told after
+    // its removal.
+    std::mutex m_integrationMutex;
+    LoopIntegration* m_integration = nullptr;
 };
 
 // A WM_PAINT for a window of `queue` that needs painting (paint.cpp).

@@ -70,23 +70,27 @@ int ZOrderOf(const user::Window& window)
 
 }  // namespace
 
-UiDriver::UiDriver()
+UiDriver::UiDriver(Mode mode) : m_mode(mode)
 {
     UiDriver* expected = nullptr;
     if (!g_driver.compare_exchange_strong(expected, this))
         throw std::logic_error("one UI driver at a time");
-    UseVirtualClock();
-    SetShellLaunching(false);
     ClearShownRecords();
     ClearSoundCalls();
     ClearShellCalls();
+    if (m_mode == Mode::Live)
+        return;
+    UseVirtualClock();
+    SetShellLaunching(false);
     SetModalIdleHandler([this](ModalFrame& frame) { OnModalIdle(frame); });
 }
 
 UiDriver::~UiDriver()
 {
-    SetModalIdleHandler(nullptr);
-    SetShellLaunching(true);
+    if (m_mode == Mode::Scripted) {
+        SetModalIdleHandler(nullptr);
+        SetShellLaunching(true);
+    }
     g_driver = nullptr;
 }
 

@@ -4,7 +4,9 @@
 
 #include "TestEnv.h"
 
+#include "win32/clock.h"
 #include "win32/text.h"
+#include "win32/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,21 @@ TEST_F(SipStack, TheStacksCallsAreRecordedWithItsParameters)
     EXPECT_EQ(calls[0].args,
               (std::vector<std::wstring>{L"sip1001", L"10.0.0.5", L"5060", L"3000", L"sip-secret"}));
     EXPECT_EQ(calls[0].params, (std::vector<std::pair<std::wstring, std::wstring>>{{L"ForceDeregister", L"int:1"}}));
+}
+
+TEST_F(SipStack, CallsCarryTheTimeOfTheLayersClock)
+{
+    win32::UseVirtualClock();
+    zoph::script::ClearCalls();
+    const int64_t start = win32::NowMs();
+    stack->Start();
+    Sleep(100);
+    stack->Stop();
+    const std::vector<zoph::script::Call> calls = zoph::script::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].atMs, start);
+    EXPECT_EQ(calls[1].method, L"Stop");
+    EXPECT_EQ(calls[1].atMs, start + 100);
 }
 
 TEST(Kick, EveryKickOutSourceRaisesOnKickOnItsThread)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -166,17 +167,21 @@ TEST(HostDeviceEvents, AStatusRaisedByAThreadThatEndedIsReadOnTheUiThread)
 
 namespace {
 
-// dashboard-host as a child process in `cwd`.
+// dashboard-host --headless as a child process in `cwd`.
 class HostProcess
 {
 public:
-    HostProcess(const std::vector<std::string>& args, const std::string& cwd)
+    // Headless unless told otherwise: most runs are about the host, not
+    // the screen.
+    HostProcess(const std::vector<std::string>& args, const std::string& cwd, bool headless = true)
     {
         m_pid = ::fork();
         if (m_pid == 0) {
             if (::chdir(cwd.c_str()) != 0)
                 ::_exit(127);
             std::vector<char*> argv = {const_cast<char*>(DASHBOARD_HOST_PROGRAM)};
+            if (headless)
+                argv.push_back(const_cast<char*>("--headless"));
             for (const std::string& arg : args)
                 argv.push_back(const_cast<char*>(arg.c_str()));
             argv.push_back(nullptr);
@@ -193,6 +198,12 @@ public:
     }
 
     void Signal(int signal) { ::kill(m_pid, signal); }
+
+    // Whether a library whose file name holds `part` is loaded in it.
+    bool HasLoaded(const std::string& part) const
+    {
+        return testenv::ReadFile("/proc/" + std::to_string(m_pid) + "/maps").find(part) != std::string::npos;
+    }
 
     // The exit code, or 128 + the signal that ended it.
     int Wait()
@@ -274,4 +285,64 @@ TEST(HostProgram, ABadCommandLineEndsWithTwo)
           std::vector<std::string>{"--plugins", "A,,B"}}) {
         EXPECT_EQ(2, testenv::RunProgram(DASHBOARD_HOST_PROGRAM, args, testenv::PrivateDir()));
     }
+}
+
+TEST(HostProgram, WithoutADisplayItSaysSoAndEndsWithTwo)
+{
+    HostFolder folder;
+    const std::string cwd = testenv::MakeDir("run");
+    const std::string out = cwd + "/out.txt";
+    EXPECT_EQ(2, testenv::RunProgram(DASHBOARD_HOST_PROGRAM, {"--folder", folder.Path()}, cwd,
+                                     {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="}, out));
+    // Nothing was loaded.
+    EXPECT_EQ(std::vector<std::string>{}, TraceIn(cwd, {"Initialize"}));
+}
+
+TEST(HostProgram, OffscreenItShowsTheWindowsAndSavesThem)
+{
+    HostFolder folder;
+    folder.Write("dashboard.ini", "[TalvikLoginUIPlugin]\r\nShowWindow=1\r\n[TalvikLoginPlugin]\r\nExitAnswer=0\r\n");
+    const std::string cwd = testenv::MakeDir("run");
+    const std::string shots = cwd + "/shots";
+    HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin", "--activate",
+                         "TalvikLoginUIPlugin", "--offscreen", "--screenshot", shots},
+                        cwd, false);
+    ASSERT_TRUE(AwaitTrace(cwd, "Window shown", 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string listing;
+    while (listing.find("TalvikLoginUIPlugin-window.png") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        listing = testenv::FileExists(shots) ? [&] {
+            std::string names;
+            for (const auto& entry : std::filesystem::directory_iterator(shots))
+                names += entry.path().filename().string() + "\n";
+            return names;
+        }() : std::string();
+    }
+    EXPECT_NE(std::string::npos, listing.find("TalvikLoginUIPlugin-window.png")) << listing;
+    EXPECT_TRUE(process.HasLoaded("libQt6Widgets"));
+    process.Signal(SIGTERM);
+    EXPECT_EQ(0, process.Wait());
+    EXPECT_EQ((std::vector<std::string>{"TalvikLoginUIPlugin: Release", "TalvikLoginPlugin: Release"}),
+              TraceIn(cwd, {"Release"}));
+}
+
+TEST(HostProgram, HeadlessNothingOfQtIsLoaded)
+{
+    HostFolder folder;
+    const std::string cwd = testenv::MakeDir("run");
+    HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin"}, cwd);
+    ASSERT_TRUE(AwaitTrace(cwd, "Initialize", 2));
+    EXPECT_FALSE(process.HasLoaded("libQt6"));
+    process.Signal(SIGTERM);
+    EXPECT_EQ(0, process.Wait());
+}
+
+TEST(HostProgram, TheDemoNeedsItsScriptInTheHostFolder)
+{
+    HostFolder folder;
+    const std::string cwd = testenv::MakeDir("run");
+    EXPECT_EQ(2, testenv::RunProgram(DASHBOARD_HOST_PROGRAM, {"--folder", folder.Path(), "--headless", "--demo"}, cwd));
+    EXPECT_EQ(std::vector<std::string>{}, TraceIn(cwd, {"Initialize"}));
 }

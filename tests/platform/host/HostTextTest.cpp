@@ -44,6 +44,67 @@ TEST(HostText, CommandLine)
               six);
 }
 
+TEST(HostText, ScreenOptions)
+{
+    struct Row
+    {
+        std::vector<std::string> args;
+        bool ok;
+        bool offscreen;
+        bool headless;
+        bool demo;
+        std::string screenshots;
+    };
+    const Row rows[] = {
+        {{"--offscreen"}, true, true, false, false, ""},
+        {{"--headless", "--demo"}, true, false, true, true, ""},
+        {{"--screenshot", "shots", "--offscreen"}, true, true, false, false, "shots"},
+        {{"--screenshot"}, false, false, false, false, ""},
+        {{"--headless", "--offscreen"}, false, false, false, false, ""},
+        {{"--headless", "--screenshot", "shots"}, false, false, false, false, ""},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        const auto options = host::ParseCommandLine(row.args, "/exe", &error);
+        ASSERT_EQ(row.ok, options.has_value()) << row.args[0] << " " << error;
+        if (!row.ok)
+            continue;
+        EXPECT_EQ(row.offscreen, options->offscreen);
+        EXPECT_EQ(row.headless, options->headless);
+        EXPECT_EQ(row.demo, options->demo);
+        EXPECT_EQ(row.screenshots, options->screenshotDir);
+    }
+}
+
+TEST(HostText, TheViewNeedsADisplayUnlessOffscreen)
+{
+    struct Row
+    {
+        std::vector<std::string> args;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool missing;
+    };
+    const Row rows[] = {
+        {{}, nullptr, nullptr, nullptr, true},
+        {{}, "", "", "", true},
+        {{}, "xcb", nullptr, nullptr, true},
+        {{}, nullptr, ":1", nullptr, false},
+        {{}, nullptr, nullptr, "wayland-0", false},
+        {{}, "offscreen", nullptr, nullptr, false},
+        {{}, "minimal", nullptr, nullptr, false},
+        {{"--offscreen"}, "xcb", nullptr, nullptr, false},
+        {{"--headless"}, nullptr, nullptr, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        const auto options = host::ParseCommandLine(row.args, "/exe", nullptr);
+        ASSERT_TRUE(options.has_value());
+        EXPECT_EQ(row.missing, host::MissingDisplay(*options, row.platform, row.display, row.wayland))
+            << (row.platform ? row.platform : "-") << " " << (row.display ? row.display : "-");
+    }
+}
+
 TEST(HostText, GuidsWithoutCaseOrBraces)
 {
     const std::pair<const char*, std::string> rows[] = {

@@ -4,6 +4,8 @@
 // answers from the host's configuration service, section = its name:
 //   ExitAnswer     what it answers to the exit request (113)
 //   TeardownOnExit 1: sends the teardown (112) to the six plug-ins first
+//   ShowWindow     1: a window plug-in's Activate shows a window titled
+//                  "<name> window"
 // Like the real plug-ins it queues notifications (but those of mode 1) and
 // device events, and handles them from a window of the thread that called
 // Initialize.
@@ -268,15 +270,32 @@ protected:
 class WindowPlugin : public PluginObject<IUIPlugin>
 {
 public:
+    // Its window goes with it, before its module does.
+    ~WindowPlugin() override
+    {
+        if (m_shown != nullptr)
+            DestroyWindow(m_shown);
+    }
+
     bool Reserved10(int, int, int, int, int) override { return true; }
     int Activate() override
     {
         Trace("Activate");
+        if (ConfigInt(L"ShowWindow", 0) == 1 && m_shown == nullptr) {
+            const std::string title = std::string(TEST_PLUGIN_NAME) + " window";
+            const std::wstring wide(title.begin(), title.end());
+            m_shown = CreateWindowExW(0, WindowClass(), wide.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                      120, 100, 300, 160, nullptr, nullptr, nullptr, nullptr);
+            Trace(m_shown != nullptr ? "Window shown" : "Window failed");
+        }
         return m_status = -2;
     }
     void Reserved12() override {}
     void Reserved13(int, int, int, int) override {}
     bool IsInitialized() override { return true; }
+
+private:
+    HWND m_shown = nullptr;
 };
 
 using LogicPlugin = PluginObject<IBasePlugin>;

@@ -507,3 +507,38 @@ TEST_F(ControlsTest, BrowserRecordsWhereItWentAndReloads)
     EXPECT_STREQ(L"file:///host/AdPath/Ad.htm", browser.GetLocationURL().GetString());
     browser.Detach();
 }
+
+// A control told to redraw after a new font or range asks to be painted
+// again (the on-screen view learns of it so); told not to, it does not.
+TEST_F(ControlsTest, NewFontsAndRangesAreRedrawnWhenAskedTo)
+{
+    RecordingDialog& sample = Open(IDD_SAMPLE);
+    RecordingDialog& controls = Open(IDD_CONTROLS);
+    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    struct Row {
+        const char* what;
+        HWND control;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool redrawn;
+    };
+    const Row rows[] = {
+        {"static", Item(sample, IDC_NAME_LABEL), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, true},
+        {"static, no redraw", Item(sample, IDC_NAME_LABEL), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE, false},
+        {"button", Item(sample, IDOK), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, true},
+        {"combo box", Item(sample, IDC_SERVER), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, true},
+        {"list", Item(controls, IDC_LIST), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, true},
+        {"slider", Item(controls, IDC_SLIDER), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, true},
+        {"slider range", Item(controls, IDC_SLIDER), TBM_SETRANGE, TRUE, MAKELPARAM(0, 20), true},
+        {"slider range, no redraw", Item(controls, IDC_SLIDER), TBM_SETRANGE, FALSE, MAKELPARAM(0, 30), false},
+        {"slider maximum", Item(controls, IDC_SLIDER), TBM_SETRANGEMAX, TRUE, 40, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Driver().Pump();
+        ASSERT_FALSE(Driver().State(row.control).needsPaint);
+        SendMessageW(row.control, row.message, row.wParam, row.lParam);
+        EXPECT_EQ(row.redrawn, Driver().State(row.control).needsPaint);
+    }
+}

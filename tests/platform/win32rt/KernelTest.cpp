@@ -1,4 +1,4 @@
-// Critical sections, waits, global memory and sockets start-up.
+// Critical sections, waits, global memory, sockets start-up and host names.
 #include "win32/handle.h"
 #include "win32/kernel.h"
 #include "win32/sockets.h"
@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads)
 {
@@ -81,6 +83,29 @@ TEST(Sockets, StartUpAndCleanUpNeedNothing)
     EXPECT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     EXPECT_EQ(MAKEWORD(1, 1), data.wVersion);
     EXPECT_EQ(0, WSACleanup());
+}
+
+TEST(Sockets, HostNamesResolveToTheirFirstIPv4Address)
+{
+    EXPECT_EQ(win32::ResolveHostIPv4("localhost"), "127.0.0.1");
+    EXPECT_EQ(win32::ResolveHostIPv4("10.1.2.3"), "10.1.2.3");
+    EXPECT_EQ(win32::ResolveHostIPv4(""), "");
+    EXPECT_EQ(win32::ResolveHostIPv4(std::string("local\0host", 10)), "");
+}
+
+TEST(Sockets, AScriptedResolverAnswersInPlaceOfTheSystem)
+{
+    std::vector<std::string> asked;
+    win32::SetHostResolver([&](const std::string& name) {
+        asked.push_back(name);
+        return name == "msg.example" ? std::string("192.0.2.7") : std::string();
+    });
+    EXPECT_EQ(win32::ResolveHostIPv4("msg.example"), "192.0.2.7");
+    EXPECT_EQ(win32::ResolveHostIPv4("localhost"), "");
+    EXPECT_EQ(win32::ResolveHostIPv4(""), "");  // never asked
+    EXPECT_EQ(asked, (std::vector<std::string>{"msg.example", "localhost"}));
+    win32::SetHostResolver(nullptr);
+    EXPECT_EQ(win32::ResolveHostIPv4("localhost"), "127.0.0.1");
 }
 
 TEST(Threads, HaveTheirOwnIds)

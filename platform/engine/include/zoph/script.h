@@ -12,6 +12,7 @@
 
 #include "zoph/zoph.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,11 +95,16 @@ struct CommandAnswer {
 struct Call {
     unsigned object = 0;  // one number per engine object, from 1
     std::wstring objectClass;  // "ZophLogin", "ZophSipStack", ...
-    std::wstring method;  // the raw name: "LoginAsync", "get_Params", "put_Value"
+    // The raw name ("LoginAsync", "get_Params", "put_Value"), or "Create"
+    // for an object a class factory made.
+    std::wstring method;
     std::vector<std::wstring> args;
     // The object's parameters when the call came, for the calls that use
     // them (LoginAsync, AddReg, Start, Execute).
     std::vector<std::pair<std::wstring, std::wstring>> params;
+    // When the call came, on the layer's clock (win32::NowMs): under the
+    // virtual clock, tests see where in a sequence of sleeps it fell.
+    int64_t atMs = 0;
 };
 
 // Forgets everything scripted and recorded, and puts the SIP stack back to

@@ -32,6 +32,7 @@ struct PluginRecord
     std::string guid;     // what GetGUID gave
     bool initialized = false;
     bool hasSink = false;  // GetComponent(NOTIFY_SINK_ID) gave an INotifySink
+    bool window = false;   // a window plug-in (IUIPlugin), which Activate opens
 };
 
 struct Activation

@@ -1,5 +1,6 @@
 // What dashboard-host is told on its command line:
 //   dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
+//                  [--offscreen | --headless] [--screenshot DIR] [--demo]
 #pragma once
 
 #include <optional>
@@ -14,14 +15,29 @@ struct HostOptions
     std::vector<std::string> plugins;  // loaded in this order
     std::string activate;              // the window plug-in to activate; empty: none
     std::string language = "en";       // the locale table read at start
+    bool offscreen = false;            // the view on Qt's offscreen platform, no display needed
+    bool headless = false;             // no view at all (services, tests)
+    std::string screenshotDir;         // each window shown saved there as a PNG
+    bool demo = false;                 // the engine plays the demo script of the host folder
 };
+
+// The demo's engine script, in the host folder.
+inline constexpr const char* kDemoScript = "demo.zoph";
+
+// Whether the view needs a display that is not there: no --offscreen or
+// --headless, no platform that needs none (QT_QPA_PLATFORM offscreen or
+// minimal) and neither DISPLAY nor WAYLAND_DISPLAY. Each variable's value,
+// NULL when unset.
+bool MissingDisplay(const HostOptions& options, const char* qpaPlatform, const char* display,
+                    const char* waylandDisplay);
 
 // The six plug-ins in the order the host loads them by default.
 std::vector<std::string> DefaultPlugins();
 
 // `args` without the program's name. Nothing, with `error` set, for an
-// unknown option, a missing value or an empty plug-in list entry. The folder
-// defaults to `defaultFolder`.
+// unknown option, a missing value, an empty plug-in list entry, or
+// --headless with --offscreen or --screenshot. The folder defaults to
+// `defaultFolder`.
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, const std::string& defaultFolder,
                                             std::string* error);
 

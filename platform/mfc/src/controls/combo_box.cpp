@@ -153,6 +153,8 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         if (state.edit != nullptr)
             SendMessageW(state.edit, WM_SETFONT, wParam, lParam);
         return 0;

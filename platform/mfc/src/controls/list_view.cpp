@@ -94,6 +94,8 @@ LRESULT HeaderProc(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
@@ -431,6 +433,8 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         SendMessageW(state.header, WM_SETFONT, wParam, lParam);
         return 0;
     case WM_GETFONT:

@@ -77,6 +77,8 @@ LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
@@ -96,14 +98,20 @@ LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPA
         state.min = static_cast<short>(LOWORD(lParam));
         state.max = static_cast<short>(HIWORD(lParam));
         state.position = std::clamp(state.position, state.min, std::max(state.min, state.max));
+        if (wParam != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGEMIN:
         state.min = static_cast<int>(lParam);
         state.position = std::max(state.position, state.min);
+        if (wParam != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGEMAX:
         state.max = static_cast<int>(lParam);
         state.position = std::min(state.position, state.max);
+        if (wParam != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETPAGESIZE: {
         const int old = state.page;
@@ -259,6 +267,8 @@ LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);

@@ -23,6 +23,8 @@ LRESULT StaticProc(HWND hwnd, StaticState& state, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
@@ -147,6 +149,8 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);

@@ -5,6 +5,7 @@
 #include "mfc/gdi_objects.h"
 #include "mfc/string.h"
 
+#include <string>
 #include <vector>
 
 class CSkinAniPicture {
@@ -34,9 +35,12 @@ public:
         int frame;
     };
     const std::vector<Drawing>& Drawings() const { return m_drawings; }
+    // The file loaded, as a native path; empty when none is.
+    const std::string& LoadedPath() const { return m_path; }
 
 private:
     bool m_loaded = false;
+    std::string m_path;
     int m_images = 0;
     int m_frame = 0;
     std::vector<Drawing> m_drawings;

@@ -42,6 +42,18 @@ struct NotifyState {
 };
 NotifyState Notify(HWND notifyWindow);
 
+// An animated picture alive: its file, frames, and where it was last drawn.
+struct AniPictureState {
+    const void* picture = nullptr;  // which one, for as long as it lives
+    std::string path;               // native path; empty when nothing is loaded
+    int frameCount = 0;
+    int frame = 0;  // of the last drawing
+    bool drawn = false;
+    HWND window = nullptr;
+    POINT point{};  // in the window's client area
+};
+std::vector<AniPictureState> AniPictures();
+
 // The captions a message box was shown with; none for a box shown before
 // InitMessageBoxLanguage was first called.
 std::optional<_tagMSGBOXTEXT> BoxTexts(HWND box);

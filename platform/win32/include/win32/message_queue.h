@@ -6,7 +6,9 @@
 #include "win32/messages.h"
 #include "win32/types.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #define PM_NOREMOVE 0x0000u
 #define PM_REMOVE 0x0001u
@@ -88,5 +90,28 @@ int RunMessageLoop();
 // included, without blocking; stops at WM_QUIT, which it puts back.
 // Returns the number of messages handled.
 int PumpPendingMessages();
+
+// Another event loop running a thread in the runtime's place (the on-screen
+// view's). Wake comes from any thread, with no lock of the runtime held,
+// whenever the thread's queue gains work or a timer is set: the loop is to
+// pump the thread's messages soon (PumpPendingMessages), on the thread.
+// Wait comes on the thread, in place of the runtime's own blocking, when a
+// loop of the runtime (GetMessageW, WaitMessage, a modal loop) has nothing
+// to do: the loop runs its own events until woken or until the layer's
+// clock reaches `dueMs`, and may return early.
+class LoopIntegration {
+public:
+    virtual ~LoopIntegration() = default;
+    virtual void Wake() = 0;
+    virtual void Wait(std::optional<int64_t> dueMs) = 0;
+};
+
+// For the calling thread; nullptr gives the waiting back to the runtime.
+// The loop must stay alive until it is removed, on this same thread.
+void SetLoopIntegration(LoopIntegration* loop);
+
+// When the calling thread's next timer or scheduled action falls due, on
+// the layer's clock; nothing when none is set.
+std::optional<int64_t> NextDueTime();
 
 }  // namespace win32

@@ -71,10 +71,18 @@ struct LoggedMessage {
 
 class UiDriver {
 public:
-    // Switches to the virtual clock (the calling thread is the UI thread),
-    // answers modal loops, keeps the shell from opening anything and
-    // starts the records afresh.
-    UiDriver();
+    enum class Mode {
+        // Tests: switches to the virtual clock (the calling thread is the UI
+        // thread), answers modal loops, keeps the shell from opening
+        // anything.
+        Scripted,
+        // A person at the screen (the on-screen view): real time goes on,
+        // modal loops wait for the person, the shell opens what it is asked.
+        Live,
+    };
+
+    // Starts the records afresh.
+    explicit UiDriver(Mode mode = Mode::Scripted);
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
     UiDriver& operator=(const UiDriver&) = delete;
@@ -162,6 +170,7 @@ private:
     void OnModalIdle(ModalFrame& frame);
     bool PostButton(HWND hwnd, std::optional<POINT> point, UINT down, UINT up, int clicks);
 
+    const Mode m_mode;
     std::deque<ScriptedAnswer> m_answers;
 };
 

@@ -4,3 +4,7 @@
 #pragma once
 
 #define TALVIK_INTERFACE __attribute__((visibility("default")))
+
+// What a plug-in module exports by name (CreatePlugin, CPublicFunction);
+// everything else in it stays hidden.
+#define TALVIK_EXPORT __attribute__((visibility("default")))

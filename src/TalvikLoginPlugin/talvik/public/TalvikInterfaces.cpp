@@ -5,6 +5,8 @@
 #include "talvik/public/IPlugin.h"
 #include "talvik/public/IPluginHost.h"
 #include "talvik/public/IPluginSinks.h"
+#include "talvik/public/IUICLoginBasic.h"
+#include "talvik/public/IUIPLoginBasic.h"
 
 IBaseInterface::~IBaseInterface() = default;
 IBasePlugin::~IBasePlugin() = default;
@@ -58,3 +60,6 @@ IAddrBookService::~IAddrBookService() = default;
 AddrBookContext::~AddrBookContext() = default;
 AddrBookCursor::~AddrBookCursor() = default;
 IAddrBookUIService::~IAddrBookUIService() = default;
+
+IUIPLoginBasic::~IUIPLoginBasic() = default;
+IUICLoginBasic::~IUICLoginBasic() = default;

@@ -203,6 +203,14 @@ TEST_P(FirmwareUpdateTest, BacksUpWritesAndRestores)
 
     // The backup comes before the first erase; after the reset the card's
     // restore is asked for (or ordered) and the card goes offline and resets.
+    // The engine does not wait for the card to take that last reset in: on
+    // a loaded machine the card's thread may read it after the engine ended.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const long reset = IndexOf(kDownloadReset, devsim::PortMode::Download);
+            return reset >= 0 && IndexOf({0x29, 0x02, 0x00}, devsim::PortMode::Diag, reset) >= 0;
+        },
+        10000));
     const auto status = card->Status();
     EXPECT_EQ(status.backupMade, row.backup);
     EXPECT_TRUE(status.radioSettingsIntact);

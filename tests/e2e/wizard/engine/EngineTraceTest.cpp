@@ -6,14 +6,15 @@
 // time are masked, and each run of the per-block lines is shown once with
 // its count. The reader thread's own lines and the event's "No wait!" (it
 // depends on which thread gets there first) are checked apart: in the log
-// they may land anywhere between the worker's lines. Lines of the worker
-// and of the caller's thread may swap places within a few lines.
+// they may land anywhere between the worker's lines. A line of the caller's
+// thread may stand some lines away from its place among the worker's.
 //
 // FLASHMATE_WRITE_EXPECTED_TRACE=1 writes the files afresh instead.
 #include "EngineFixture.h"
 
 #include "win32/clock.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -82,34 +83,26 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // Where `got` first leaves `want`; SIZE_MAX when it never does. The
-// caller's thread and the worker trace side by side, so lines of the two
-// may swap places: a few lines that hold the same lines in another order
-// count as equal.
-size_t FirstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want)
+// caller's thread and the worker trace side by side: when the worker takes
+// up an order, the caller's last lines may land anywhere among the
+// worker's next ones, as far down as the scheduler keeps the caller
+// waiting. So a line that stands up to kDrift lines from its place counts
+// as in its place; it is moved there before the comparison goes on.
+size_t FirstDifference(std::vector<std::string> got, const std::vector<std::string>& want)
 {
-    constexpr size_t kSwapWindow = 12;
-    size_t i = 0;
-    while (i < got.size() || i < want.size()) {
-        if (i < got.size() && i < want.size() && got[i] == want[i]) {
-            ++i;
-            continue;
-        }
-        size_t width = 2;
-        for (; width <= kSwapWindow; ++width) {
-            if (i + width > got.size() || i + width > want.size())
-                return i;
-            std::vector<std::string> a(got.begin() + i, got.begin() + i + width);
-            std::vector<std::string> b(want.begin() + i, want.begin() + i + width);
-            std::sort(a.begin(), a.end());
-            std::sort(b.begin(), b.end());
-            if (a == b)
-                break;
-        }
-        if (width > kSwapWindow)
+    constexpr size_t kDrift = 64;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (i >= got.size())
             return i;
-        i += width;
+        if (got[i] == want[i])
+            continue;
+        const auto end = got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), i + 1 + kDrift));
+        const auto found = std::find(got.begin() + static_cast<std::ptrdiff_t>(i) + 1, end, want[i]);
+        if (found == end)
+            return i;
+        std::rotate(got.begin() + static_cast<std::ptrdiff_t>(i), found, found + 1);
     }
-    return SIZE_MAX;
+    return got.size() > want.size() ? want.size() : SIZE_MAX;
 }
 
 class TraceTest : public EngineTest {

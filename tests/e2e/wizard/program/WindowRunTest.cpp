@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,7 @@ struct Session {
     QStringList codes;        // typed into the code dialog, in turn
     QList<int> pages;         // the window's pages, in the order seen
     QStringList boxes;        // texts of the boxes answered with their first button
+    QList<QPoint> boxOffsets; // each box's centre less the screen's
     QStringList updateInfo;   // values of the update-information table when Next was pressed
     QString result;           // the result text when Finish was pressed
     QStringList foldersAtBox; // the folders of the working directory when the first box showed
@@ -77,6 +79,8 @@ private:
             if (g_session.boxes.isEmpty())
                 g_session.foldersAtBox = QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             g_session.boxes << box->text();
+            QWidget* shown = box->window();
+            g_session.boxOffsets << shown->frameGeometry().center() - shown->screen()->availableGeometry().center();
             box->buttons().value(0)->click();
             return;
         }
@@ -226,6 +230,10 @@ TEST_F(WindowRun, AnotherCopyOrTheDashboardShowsTheStartFailureAndEndsWith29)
         g_session = Session();
         EXPECT_EQ(29, RunWindow({})) << (wizard ? "wizard" : "dashboard");
         EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
+        // In the middle of the screen, although the window is never shown.
+        ASSERT_EQ(1, g_session.boxOffsets.size());
+        EXPECT_LE(g_session.boxOffsets[0].manhattanLength(), 2)
+            << g_session.boxOffsets[0].x() << "," << g_session.boxOffsets[0].y();
         EXPECT_TRUE(g_session.pages.isEmpty());
         EXPECT_TRUE(CwdIsEmpty());
     }

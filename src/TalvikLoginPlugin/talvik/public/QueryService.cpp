@@ -1,0 +1,3 @@
+#include "talvik/public/QueryService.h"
+
+IPluginHost* g_pHost = nullptr;

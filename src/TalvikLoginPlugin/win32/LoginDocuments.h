@@ -1,0 +1,69 @@
+// The login documents apart from the store: how their texts begin, how they
+// are read (each child searched forward from the one before), the stored
+// PassWord record, and the rules for names and numbers in them.
+#pragma once
+
+#include "markup/MarkupSTL.h"
+
+#include <optional>
+#include <string>
+
+namespace logindoc {
+
+// Every document the login logic writes begins with this.
+inline constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
+
+// Reads the children of a document's root in order, each searched among
+// the children after the one found before; a child that is not found
+// leaves the position where it was.
+class ChildReader
+{
+public:
+    // False when the text does not parse or its root is not `root`.
+    bool Open(const std::string& text, const char* root);
+    // The next child of that name after the position; nothing when there
+    // is none.
+    std::optional<std::string> Next(const char* name);
+    // The next child element of any name after the position, as Next.
+    std::optional<std::string> NextAny();
+
+private:
+    CMarkupSTL m_doc;
+};
+
+// A document with the declaration and the root element; false when the
+// root cannot be added.
+bool BeginDocument(CMarkupSTL& doc, const char* root);
+
+// The PassWord record stored under a number: root PassWord, its Contact
+// holding Pwd then Remeber.
+std::string BuildPassWordRecord(const std::string& pwd, const std::string& remember);
+struct PassWordRecord
+{
+    std::string pwd;
+    std::string remember;
+};
+// Nothing when the text does not parse or is not such a record.
+std::optional<PassWordRecord> ReadPassWordRecord(const std::string& text);
+
+// An integer as the documents' flags are read: leading blanks, an optional
+// sign and the decimal digits that follow; 0 when there are none.
+long LeadingInteger(const std::string& text);
+// A port as the login reads it: the leading decimal digits, 0 for none.
+long LeadingDigits(const std::string& text);
+// A position in a stored list: decimal digits only; nothing otherwise.
+std::optional<long> ListPosition(const std::string& text);
+
+// Names a number or a server may not take, since stored under them they
+// would overwrite the store's own entries; the empty name too.
+bool IsReservedNumber(const std::string& number);
+bool IsReservedServerName(const std::string& name);
+
+// A value that would add lines to a line-based file.
+bool HasLineBreak(const std::string& text);
+
+// "dc.conf": the message server's address and port, each as a line ending
+// in CR LF when not empty.
+std::string DcConfText(const std::string& address, const std::string& port);
+
+}  // namespace logindoc

@@ -1,0 +1,285 @@
+// Login and logout: the login request, the engine's answer and the events
+// the login window gets for them.
+#include "UIPLoginBasicComp.h"
+
+#include "ComponentTrace.h"
+#include "LoginDocuments.h"
+#include "LoginTexts.h"
+
+#include "talvik/public/PublicFunction.h"
+#include "talvik/public/QueryService.h"
+
+#include "win32/codepage.h"
+#include "win32/profile.h"
+
+namespace {
+
+constexpr DWORD kEngineContext = 0x17;
+// Every registration is of this service type.
+constexpr LONG kServType = 3000;
+// GetErrMsg's category of login failures.
+constexpr LONG kLoginErrorCategory = 802;
+// The engine's error code that is told with its own code.
+constexpr LONG kErrorCodeTold = 55;
+// The first number of the code line.
+constexpr long kCodeLineFirst = 120;
+
+std::string Narrow(const _bstr_t& text)
+{
+    const char* bytes = text;
+    return bytes != nullptr ? std::string(bytes) : std::string();
+}
+
+}  // namespace
+
+int CUIPLoginBasicComp::Login(const std::string& number, const std::string& password, int /*mode*/, int isKicker,
+                              intptr_t /*extra*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (!m_spLogin) {
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "m_spLogin指针实例为空");
+        return -1;
+    }
+    try {
+        // Set on every login, so that one login that takes the account from
+        // another terminal does not make every later one do so.
+        IZophAttrListPtr params = m_spLogin->GetParams();
+        params->PutValue(L"isKicker", _variant_t(isKicker != 0 ? 1 : 0, VT_INT));
+        if (isKicker == 0)
+            params->PutValue(L"IsKicker", _variant_t(0, VT_INT));
+        m_bRegFailReported = 0;
+
+        m_pAdvanceInfo->ResetPos();
+        if (!m_pAdvanceInfo->FindElem("AdvanceInfo"))
+            return -1;
+        if (!m_pAdvanceInfo->IntoElem()) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "执行IntoElem失败");
+            return -1;
+        }
+        if (!m_pAdvanceInfo->FindElem("ServerIP"))
+            return -1;
+        const std::string serverIP = m_pAdvanceInfo->GetData();
+        if (!m_pAdvanceInfo->FindElem("ServerPort"))
+            return -1;
+        const std::string serverPort = m_pAdvanceInfo->GetData();
+        if (serverIP.empty() || serverPort.empty()) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "strServerIP或strServerPort为空");
+            return 2;
+        }
+        m_pAdvanceInfo->ResetPos();
+        m_strServerIP = serverIP;
+        m_strServerPort = serverPort;
+
+        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(logindoc::LeadingDigits(serverPort)));
+        // An answer raised inside LoginAsync finds the login as it is meant.
+        m_bCancelLogin = 0;
+        m_strNumber = number;
+        m_strPassword = password;
+        m_spLogin->LoginAsync(number.c_str(), password.c_str());
+        if (SaveAdvanceInfo(m_pAdvanceInfo) == -1) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "执行SaveAdvanceInfo");
+            // The caller is told the login failed: its late answer must not
+            // make the user online.
+            if (SUCCEEDED(m_spLogin->raw_Abort()))
+                m_bCancelLogin = 1;
+            return -1;
+        }
+        return 0;
+    } catch (const _com_error&) {
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "捕捉到COM异常！");
+        return -1;
+    }
+}
+
+HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
+{
+    TALVIK_FUNC_TRACE();
+    SendEvent(LOGIN_EVENT_REPLY, 0, 0);
+    if (m_bCancelLogin != 0) {
+        m_bCancelLogin = 0;
+        return S_OK;
+    }
+    try {
+        SaveHistoryNumber();
+        IZophDataSetPtr data(result);
+        if (!data)
+            _com_issue_error(E_NOINTERFACE);
+        m_bstrLoginReply = data->ToXml(L"data");
+        // Neither the reply nor the SIP password is ever traced.
+        const std::string reply = Narrow(m_bstrLoginReply);
+        const loginreply::LoginReply values = loginreply::ReadLoginReply(reply);
+        KeepReplyValues(values);
+        if (values.flag == "1") {
+            SendEvent(LOGIN_EVENT_REPLY_FLAG, 0, 0);
+            return S_OK;
+        }
+        m_xmlLoginReply.SetDoc(reply);
+        if (SaveAdvanceInfo(m_pAdvanceInfo) == -1) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "保存高级设置信息失败！");
+            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            return S_OK;
+        }
+        if (static_cast<IUIPLoginBasic*>(this)->SaveLoginInfo(m_pLoginInfo) == -1) {
+            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            return S_OK;
+        }
+        RegisterSipAccount();
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::OnSuccess", ErrorDescription(error).c_str());
+        SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+        if (m_spSipStack) {
+            try {
+                m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+            } catch (const _com_error&) {
+                // The registration may never have been made.
+            }
+        }
+    } catch (...) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::OnSuccess", "initialize call com error!");
+        SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+    }
+    return S_OK;
+}
+
+void CUIPLoginBasicComp::KeepReplyValues(const loginreply::LoginReply& values)
+{
+    // Taken only when present: a later reply without them keeps these.
+    if (values.staffId)
+        m_strStaffID = *values.staffId;
+    if (values.corpAccount)
+        m_strCorpAccount = *values.corpAccount;
+    if (values.comNo)
+        m_strComNo = *values.comNo;
+    if (values.firstPage)
+        m_strFirstPageURL = *values.firstPage;
+    m_strLanguage = "en";
+    m_strMaxPerPBook = values.maxPerPBook;
+    m_strMaxPerTeam = values.maxPerTeam;
+    m_strSipUser = values.sipUser;
+    m_strSipPassword = values.sipPassword;
+    m_strSipServerAddr = values.sipServerAddr;
+    m_strSipServerPort = values.sipServerPort;
+    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####ServerIP", m_strSipServerAddr.c_str());
+    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####ServerPort", m_strSipServerPort.c_str());
+    m_strVideoServerIP = values.videoServerIP;
+    m_strVideoServerPort = values.videoServerPort;
+    m_strImageServerIP = values.imageServerIP;
+    m_strImageServerPort = values.imageServerPort;
+    m_nFaxFileLimit = static_cast<int>(values.faxFileLimit);
+}
+
+void CUIPLoginBasicComp::RegisterSipAccount()
+{
+    if (!m_spSMS && !m_spSipStack) {
+        if (FAILED(m_spSMS.CreateInstance(CLSID_ZophSMS, nullptr, kEngineContext))) {
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::OnSuccess", "创建短信ZophSMS失败！");
+            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            return;
+        }
+    }
+    if (!m_spSipStack && m_spSMS)
+        m_spSipStack = m_spSMS->GetSipStack();
+    if (!m_spSipStack) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::InitializeCallCOM", "获取sipstack对象指针失败!");
+        SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+        return;
+    }
+    SubscribeRegChange();
+    IZophAttrListPtr params = m_spSipStack->GetParams();
+    params->PutValue(L"ForceDeregister", _variant_t(1, VT_INT));
+    const SIP_STACK_STATE state = m_spSipStack->GetState();
+    if (state == ZOPH_STACK_STATE_READY || state == ZOPH_STACK_STATE_SHUTDOWN) {
+        params->PutValue(L"Expires", _variant_t(SipExpires(), VT_INT));
+        m_spSipStack->Start();
+    }
+    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####Addr", m_strSipServerAddr.c_str());
+    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####Port", m_strSipServerPort.c_str());
+    m_spSipStack->AddReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType,
+                         m_strSipPassword.c_str());
+}
+
+LONG CUIPLoginBasicComp::SipPort() const
+{
+    return static_cast<LONG>(logindoc::LeadingDigits(m_strSipServerPort));
+}
+
+int CUIPLoginBasicComp::SipExpires()
+{
+    const std::wstring config = CPublicFunction::GetExeDirectory() + L"config.ini";
+    return static_cast<int>(GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 300, config.c_str()));
+}
+
+HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
+{
+    TALVIK_FUNC_TRACE();
+    const intptr_t told = errorCode == kErrorCodeTold ? kErrorCodeTold : statusCode;
+    std::string text;
+    try {
+        SaveHistoryNumber();
+        // The user is told of the failure all the same.
+        if (SaveAdvanceInfo(m_pAdvanceInfo) == -1)
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "保存高级设置信息失败！");
+        if (m_bCancelLogin != 0) {
+            m_strNumber.clear();
+            m_strPassword.clear();
+            m_bCancelLogin = 0;
+            return S_OK;
+        }
+        EnginePtr<IZophErrMsg> errorTexts;
+        if (FAILED(errorTexts.CreateInstance(CLSID_ZophErrMsg, nullptr, kEngineContext)))
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "启动错误码对象失败");
+        if (statusCode != 0 && errorCode != 0 && errorTexts)
+            text = Narrow(errorTexts->GetErrMsg(kLoginErrorCategory, errorCode));
+        TipsUserByErroCode(errorCode, text);
+        SendEvent(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(text.c_str()), told);
+    } catch (...) {
+        LOGIN_TRACE(TRACE_LEVEL_INFO, "异常啦");
+        SendEvent(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(text.c_str()), told);
+    }
+    return S_OK;
+}
+
+int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::string& text)
+{
+    const logintexts::ErrorTip* tip = logintexts::FindErrorTip(errorCode);
+    if (tip == nullptr)
+        return 0;
+    const wchar_t* section = L"TalvikLoginPlugin";
+    const std::wstring format = CPublicFunction::GetLocaleString(L"IDS_LOGIN_ERRO_INFO2", section, g_pHost, 0);
+    std::wstring line = CPublicFunction::GetLocaleString(tip->key, section, g_pHost, 0);
+    if (tip->lineBreak)
+        line += L"\r\n";
+    line += logintexts::FormatCodeLine(format, kCodeLineFirst, errorCode);
+    text = CPublicFunction::WideToMultiByte(line.c_str(), CP_ACP);
+    return 0;
+}
+
+int CUIPLoginBasicComp::CancelLogin()
+{
+    TALVIK_FUNC_TRACE();
+    try {
+        if (!m_spLogin)
+            _com_issue_error(E_POINTER);
+        m_spLogin->Abort();
+        m_bCancelLogin = 1;
+        if (m_spSipStack)
+            m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+        return 0;
+    } catch (const _com_error&) {
+        return -1;
+    }
+}
+
+int CUIPLoginBasicComp::Logout()
+{
+    if (m_spSipStack) {
+        try {
+            m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+        } catch (const _com_error&) {
+            // Logged out all the same.
+        }
+    }
+    m_nLoginState = LOGIN_STATE_OFFLINE;
+    SendEvent(LOGIN_EVENT_LOGOUT, 0, 0);
+    return 0;
+}

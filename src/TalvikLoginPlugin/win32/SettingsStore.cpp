@@ -1,0 +1,472 @@
+// The login component's settings store ("UCSystem.db") and the
+// configuration files of the host folder: the login settings, the stored
+// passwords, the number history and the server list, handed to the login
+// window as documents.
+#include "UIPLoginBasicComp.h"
+
+#include "ComponentTrace.h"
+#include "LoginDocuments.h"
+#include "PasswordProtection.h"
+
+#include "talvik/public/PublicFunction.h"
+
+#include "win32/codepage.h"
+#include "win32/file_attributes.h"
+#include "win32/files.h"
+#include "win32/path.h"
+#include "win32/profile.h"
+#include "win32/sockets.h"
+
+#include <cstdio>
+#include <optional>
+
+using logindoc::ChildReader;
+
+namespace {
+
+// The store's entries.
+constexpr char kAutoLogin[] = "AutoLogin";
+constexpr char kRememberPassWord[] = "RememberPassWord";
+constexpr char kCurrentNumber[] = "CurrentNumber";  // a value and a list
+constexpr char kHistoryNumber[] = "HistoryNumber";
+constexpr char kServerList[] = "ServerList";
+constexpr char kDefaultLoginServer[] = "DefaultLoginServer";
+
+// The items of a server's list after its address and port, with the
+// elements that carry them.
+constexpr const char* kServerItemElements[] = {"SetBySelf",    "MsgServerIP",    "MsgServerPort",
+                                               "SoftServerIP", "SoftServerPort", "VideoServerIP",
+                                               "VideoServerPort"};
+
+// "Config.ini" values are read up to this many characters.
+constexpr DWORD kConfigValueChars = 259;
+
+std::string Narrow(const _bstr_t& text)
+{
+    const char* bytes = text;
+    return bytes != nullptr ? std::string(bytes) : std::string();
+}
+
+std::wstring Wide(const std::string& text)
+{
+    return CPublicFunction::MultiByteToWide(text.c_str(), CP_ACP);
+}
+
+std::string ValueOf(IZophUserCfg* store, const std::string& name)
+{
+    return Narrow(store->GetValueStr(name.c_str(), ""));
+}
+
+std::string ItemOf(IZophUserCfg* store, const char* list, LONG position)
+{
+    return Narrow(store->GetListItem(list, position));
+}
+
+void SetItem(IZophUserCfg* store, const std::string& list, LONG position, const std::string& text)
+{
+    store->SetListItem(list.c_str(), position, text.c_str());
+}
+
+std::string ConfigValue(const std::wstring& file, const wchar_t* key)
+{
+    wchar_t value[kConfigValueChars + 1] = {};
+    GetPrivateProfileStringW(L"SERVER", key, L"", value, kConfigValueChars + 1, file.c_str());
+    return CPublicFunction::WideToMultiByte(value, CP_ACP);
+}
+
+// Writes a file of the host folder whole: a temporary file beside it,
+// renamed over it, so that a reader never sees it half written.
+bool ReplaceFile(const std::wstring& folder, const std::wstring& path, const std::string& content)
+{
+    wchar_t temporary[MAX_PATH] = {};
+    if (GetTempFileNameW(folder.c_str(), L"dc", 0, temporary) == 0)
+        return false;
+    const std::string from = win32::NativePath(std::wstring_view(temporary));
+    const std::string to = win32::NativePath(std::wstring_view(path));
+    FILE* file = from.empty() ? nullptr : std::fopen(from.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (written && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    DeleteFileW(temporary);
+    return false;
+}
+
+}  // namespace
+
+bool CUIPLoginBasicComp::StoreIsOpen()
+{
+    try {
+        return m_spUserCfg && m_spUserCfg->IsOpen() != VARIANT_FALSE;
+    } catch (...) {
+        return false;
+    }
+}
+
+template <typename Body>
+int CUIPLoginBasicComp::WithStore(const char* origin, Body&& body)
+{
+    if (!StoreIsOpen())
+        return -1;
+    try {
+        return body();
+    } catch (const _com_error& error) {
+        TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, ("Error Msg: " + ErrorDescription(error)).c_str());
+    } catch (...) {
+        TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, "Error Msg: ");
+    }
+    return -1;
+}
+
+int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unused*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (loginInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        if (!logindoc::BeginDocument(*loginInfo, "LoginInfo"))
+            return -1;
+        std::string number;
+        for (const char* name : {kAutoLogin, kRememberPassWord, kCurrentNumber}) {
+            const std::string value = ValueOf(m_spUserCfg, name);
+            if (!loginInfo->AddChildElem(name, value.c_str()))
+                return -1;
+            number = value;
+        }
+        if (number.empty())
+            return -1;
+        const std::optional<logindoc::PassWordRecord> record =
+            logindoc::ReadPassWordRecord(ValueOf(m_spUserCfg, number));
+        if (!record)
+            return -1;
+        const std::string password = loginpwd::UnprotectPassword(record->pwd);
+        return loginInfo->AddChildElem("PassWord", password.c_str()) ? 0 : -1;
+    });
+}
+
+int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
+{
+    TALVIK_FUNC_TRACE();
+    if (loginInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        ChildReader reader;
+        if (!reader.Open(loginInfo->GetDoc(), "LoginInfo"))
+            return -1;
+        const std::optional<std::string> autoLogin = reader.Next(kAutoLogin);
+        if (!autoLogin)
+            return -1;
+        m_spUserCfg->SetValue(kAutoLogin, autoLogin->c_str());
+        const std::optional<std::string> remember = reader.Next(kRememberPassWord);
+        if (!remember)
+            return -1;
+        m_spUserCfg->SetValue(kRememberPassWord, remember->c_str());
+        const std::optional<std::string> number = reader.Next(kCurrentNumber);
+        if (!number)
+            return -1;
+        if (logindoc::IsReservedNumber(*number)) {
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveLoginInfo",
+                           "the number is empty or names an entry of the store");
+            return -1;
+        }
+        m_spUserCfg->SetValue(kCurrentNumber, number->c_str());
+        const std::optional<std::string> password = reader.Next("PassWord");
+        if (!password)
+            return -1;
+        // A password the user asked not to keep is not kept.
+        const bool keep = logindoc::LeadingInteger(*remember) != 0;
+        std::string stored;
+        if (keep) {
+            if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password))
+                stored = std::move(*sealed);
+            else
+                LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveLoginInfo",
+                               "the password could not be protected and is not kept");
+        }
+        m_spUserCfg->SetValue(number->c_str(), logindoc::BuildPassWordRecord(stored, keep ? "1" : "0").c_str());
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::GetAutoInfo(CMarkupSTL* autoInfo, std::wstring /*unused*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (autoInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        if (!logindoc::BeginDocument(*autoInfo, "AutoInfo"))
+            return -1;
+        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+            if (!autoInfo->AddChildElem(name, ValueOf(m_spUserCfg, name).c_str()))
+                return -1;
+        }
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::SaveAutoInfo(CMarkupSTL* autoInfo)
+{
+    TALVIK_FUNC_TRACE();
+    if (autoInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        ChildReader reader;
+        if (!reader.Open(autoInfo->GetDoc(), "AutoInfo"))
+            return -1;
+        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+            const std::optional<std::string> value = reader.Next(name);
+            if (!value)
+                return -1;
+            m_spUserCfg->SetValue(name, value->c_str());
+        }
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
+{
+    TALVIK_FUNC_TRACE();
+    if (advanceInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        if (!logindoc::BeginDocument(*advanceInfo, "AdvanceInfo"))
+            return -1;
+        const std::string defaultServer = ItemOf(m_spUserCfg, kDefaultLoginServer, 0);
+        const LONG count = m_spUserCfg->GetListCount(kServerList);
+        for (LONG i = 0; i < count; ++i) {
+            const std::string name = ItemOf(m_spUserCfg, kServerList, i);
+            if (!advanceInfo->AddChildElem("ServerList") || !advanceInfo->IntoElem())
+                return -1;
+            AddServerElements(*advanceInfo, name, defaultServer);
+            advanceInfo->OutOfElem();
+        }
+        return advanceInfo->AddChildElem(kDefaultLoginServer, defaultServer.c_str()) ? 0 : -1;
+    });
+}
+
+void CUIPLoginBasicComp::AddServerElements(CMarkupSTL& doc, const std::string& name, const std::string& defaultServer)
+{
+    std::string address = ItemOf(m_spUserCfg, name.c_str(), 0);
+    std::string port = ItemOf(m_spUserCfg, name.c_str(), 1);
+    if (m_bTakeConfigServer != 0 && name == defaultServer) {
+        // Once per component: a server set up outside takes the default
+        // server's place, and is then no longer offered.
+        m_bTakeConfigServer = 0;
+        const std::wstring config = CPublicFunction::GetExeDirectory() + L"Config.ini";
+        const std::string configAddress = ConfigValue(config, L"ServerIp");
+        const std::string configPort = ConfigValue(config, L"ServerPort");
+        if (!configAddress.empty() && !configPort.empty()) {
+            address = configAddress;
+            port = configPort;
+            SetItem(m_spUserCfg, name, 0, address);
+            SetItem(m_spUserCfg, name, 1, port);
+            WritePrivateProfileStringW(L"SERVER", L"ServerIp", L"", config.c_str());
+            WritePrivateProfileStringW(L"SERVER", L"ServerPort", L"", config.c_str());
+        }
+    }
+    doc.AddChildElem("ServerName", name.c_str());
+    doc.AddChildElem("ServerIP", address.c_str());
+    doc.AddChildElem("ServerPort", port.c_str());
+    LONG item = 2;
+    for (const char* element : kServerItemElements)
+        doc.AddChildElem(element, ItemOf(m_spUserCfg, name.c_str(), item++).c_str());
+}
+
+int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
+{
+    TALVIK_FUNC_TRACE();
+    if (advanceInfo == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        ChildReader reader;
+        if (!reader.Open(advanceInfo->GetDoc(), "AdvanceInfo"))
+            return -1;
+        const std::optional<std::string> name = reader.Next("ServerName");
+        if (!name)
+            return -1;
+        if (logindoc::IsReservedServerName(*name)) {
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveAdvanceInfo",
+                           "the server name is empty or names a list of the store");
+            return -1;
+        }
+        bool listed = false;
+        const LONG count = m_spUserCfg->GetListCount(kServerList);
+        for (LONG i = 0; i < count && !listed; ++i)
+            listed = ItemOf(m_spUserCfg, kServerList, i) == *name;
+        if (!listed) {
+            const std::optional<std::string> positionText = reader.Next("ServerListPos");
+            const std::optional<long> position =
+                positionText ? logindoc::ListPosition(*positionText) : std::optional<long>();
+            if (!position)
+                return -1;
+            SetItem(m_spUserCfg, kServerList, static_cast<LONG>(*position), *name);
+        }
+
+        const std::optional<std::string> address = reader.Next("ServerIP");
+        if (!address)
+            return -1;
+        SetItem(m_spUserCfg, *name, 0, *address);
+        const std::optional<std::string> port = reader.Next("ServerPort");
+        if (!port)
+            return -1;
+        SetItem(m_spUserCfg, *name, 1, *port);
+        SetItem(m_spUserCfg, kDefaultLoginServer, 0, *name);
+        const std::optional<std::string> setBySelf = reader.Next("SetBySelf");
+        if (!setBySelf)
+            return -1;
+        SetItem(m_spUserCfg, *name, 2, *setBySelf);
+        if (logindoc::LeadingInteger(*setBySelf) == 0) {
+            for (LONG item = 3; item <= 8; ++item)
+                SetItem(m_spUserCfg, *name, item, "");
+            return 0;
+        }
+
+        // Both message-server values are read, and checked, before either
+        // file of the message server is touched.
+        const std::optional<std::string> msgAddress = reader.Next("MsgServerIP");
+        if (!msgAddress || logindoc::HasLineBreak(*msgAddress))
+            return -1;
+        m_strMsgServerIP = *msgAddress;
+        SetItem(m_spUserCfg, *name, 3, *msgAddress);
+        const std::optional<std::string> msgPort = reader.Next("MsgServerPort");
+        if (!msgPort || logindoc::HasLineBreak(*msgPort))
+            return -1;
+        m_strMsgServerPort = *msgPort;
+        SetItem(m_spUserCfg, *name, 4, *msgPort);
+        WriteMessageServerFiles(*msgAddress, *msgPort);
+
+        std::string* const members[] = {&m_strSipServerAddr, &m_strSipServerPort, &m_strVideoServerIP,
+                                         &m_strVideoServerPort};
+        const char* const elements[] = {"SoftServerIP", "SoftServerPort", "VideoServerIP", "VideoServerPort"};
+        for (LONG i = 0; i < 4; ++i) {
+            const std::optional<std::string> value = reader.Next(elements[i]);
+            if (!value)
+                return -1;
+            *members[i] = *value;
+            SetItem(m_spUserCfg, *name, 5 + i, *value);
+        }
+        return 0;
+    });
+}
+
+void CUIPLoginBasicComp::WriteMessageServerFiles(const std::string& msgServerIP, const std::string& msgServerPort)
+{
+    const std::wstring folder = CPublicFunction::GetExeDirectory();
+    std::string address = msgServerIP;
+    if (!address.empty()) {
+        const std::string resolved = win32::ResolveHostIPv4(address);
+        if (!resolved.empty())
+            address = resolved;
+        WritePrivateProfileStringW(L"system", L"ServerIp", Wide(address).c_str(), (folder + L"IMUNumConfig.ini").c_str());
+    }
+    const std::wstring dcConf = folder + L"dc.conf";
+    const DWORD attributes = GetFileAttributesW(dcConf.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(dcConf.c_str(),
+                           attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM));
+    // A file that cannot be written loses its lines; the rest goes on.
+    ReplaceFile(folder, dcConf, logindoc::DcConfText(address, msgServerPort));
+}
+
+int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
+{
+    TALVIK_FUNC_TRACE();
+    if (historyNumberList == nullptr)
+        return -1;
+    return WithStore(TALVIK_FUNCTION, [&] {
+        if (!logindoc::BeginDocument(*historyNumberList, "HistoryNumberList"))
+            return -1;
+        const LONG count = m_spUserCfg->GetListCount(kHistoryNumber);
+        for (LONG i = 0; i < count; ++i) {
+            const std::string number = ItemOf(m_spUserCfg, kHistoryNumber, i);
+            if (!number.empty() && !historyNumberList->AddChildElem(kHistoryNumber, number.c_str()))
+                return -1;
+        }
+        const std::string current = ItemOf(m_spUserCfg, kCurrentNumber, 0);
+        return historyNumberList->AddChildElem(kCurrentNumber, current.c_str()) ? 0 : -1;
+    });
+}
+
+int CUIPLoginBasicComp::SaveHistoryNumber()
+{
+    TALVIK_FUNC_TRACE();
+    return WithStore(TALVIK_FUNCTION, [&] {
+        // Each number once, the latest at the end.
+        for (LONG i = m_spUserCfg->GetListCount(kHistoryNumber) - 1; i >= 0; --i) {
+            if (ItemOf(m_spUserCfg, kHistoryNumber, i) == m_strNumber)
+                m_spUserCfg->DeleteListItem(kHistoryNumber, i);
+        }
+        m_spUserCfg->InsertListItem(kHistoryNumber, m_strNumber.c_str(), m_spUserCfg->GetListCount(kHistoryNumber));
+        WriteCurrentNumber();
+        return 0;
+    });
+}
+
+void CUIPLoginBasicComp::WriteCurrentNumber()
+{
+    if (m_spUserCfg->GetListCount(kCurrentNumber) > 0)
+        m_spUserCfg->SetListItem(kCurrentNumber, 0, m_strNumber.c_str());
+    else
+        m_spUserCfg->InsertListItem(kCurrentNumber, m_strNumber.c_str(), 0);
+}
+
+int CUIPLoginBasicComp::RecordCurLoginNumber()
+{
+    return WithStore(TALVIK_FUNCTION, [&] {
+        WriteCurrentNumber();
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::ClearHistoryNumber()
+{
+    TALVIK_FUNC_TRACE();
+    return WithStore(TALVIK_FUNCTION, [&] {
+        m_spUserCfg->ClearList(kHistoryNumber);
+        m_spUserCfg->ClearList(kCurrentNumber);
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::GetPassWordInfo(const std::string& number, std::string& record)
+{
+    return WithStore(TALVIK_FUNCTION, [&] {
+        const std::string stored = ValueOf(m_spUserCfg, number);
+        if (stored.empty())
+            return 0;
+        // Handed out with the password in clear, as the login window reads it.
+        if (const std::optional<logindoc::PassWordRecord> parsed = logindoc::ReadPassWordRecord(stored))
+            record = logindoc::BuildPassWordRecord(loginpwd::UnprotectPassword(parsed->pwd), parsed->remember);
+        else
+            record = stored;
+        return 0;
+    });
+}
+
+int CUIPLoginBasicComp::SaveDefaultServerIP(const std::string& serverName, const std::string& serverIP,
+                                            const std::string& serverPort, const std::string& msgServerIP,
+                                            const std::string& msgServerPort, const std::string& softServerIP,
+                                            const std::string& softServerPort, const std::string& videoServerIP,
+                                            const std::string& videoServerPort, bool setBySelf)
+{
+    TALVIK_FUNC_TRACE();
+    return WithStore(TALVIK_FUNCTION, [&] {
+        if (logindoc::IsReservedServerName(serverName)) {
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveDefaultServerIP",
+                           "the server name is empty or names a list of the store");
+            return -1;
+        }
+        SetItem(m_spUserCfg, serverName, 0, serverIP);
+        SetItem(m_spUserCfg, serverName, 1, serverPort);
+        if (setBySelf) {
+            SetItem(m_spUserCfg, serverName, 2, "1");
+            const std::string* const values[] = {&msgServerIP,    &msgServerPort, &softServerIP,
+                                                 &softServerPort, &videoServerIP, &videoServerPort};
+            LONG item = 3;
+            for (const std::string* value : values)
+                SetItem(m_spUserCfg, serverName, item++, *value);
+        }
+        return 0;
+    });
+}

@@ -1,0 +1,127 @@
+#include "TalvikLoginPluginImpl.h"
+
+#include "ExitConfirmation.h"
+
+#include "talvik/public/PublicFunction.h"
+
+#include "com/runtime.h"
+#include "win32/message_box.h"
+
+#include <cstdint>
+
+namespace {
+
+// NOTIFY_TEARDOWN goes to the windows first, the login logic last.
+const PluginIdentity* const kTeardownOrder[] = {&TALVIK_CALL_UI_PLUGIN, &TALVIK_CONF_UI_PLUGIN, &TALVIK_LOGIN_UI_PLUGIN,
+                                                &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,    &TALVIK_LOGIN_PLUGIN};
+
+// Device events: the device is gone, its state changed, and two the
+// plug-in takes without acting.
+constexpr int kDeviceRemoved = 20102;
+constexpr int kDeviceStatus = 20507;
+constexpr int kDeviceEventA = 20505;
+constexpr int kDeviceEventB = 20509;
+
+IUIPLoginBasic* OwnLoginComponent(IPluginHost* host)
+{
+    return QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, host);
+}
+
+}  // namespace
+
+TALVIK_PLUGIN_ENTRY(CTalvikLoginPluginImpl)
+
+CTalvikLoginPluginImpl::~CTalvikLoginPluginImpl()
+{
+    Uninitialize();
+}
+
+std::span<const CTalvikLoginPluginImpl::Slot> CTalvikLoginPluginImpl::Components()
+{
+    using Self = CTalvikLoginPluginImpl;
+    static const Slot slots[] = {
+        ComponentSlot<Self, &Self::m_pLoginComp, CUIPLoginBasicComp>(UIP_LOGIN_BASIC_ID),
+    };
+    return slots;
+}
+
+std::span<const int> CTalvikLoginPluginImpl::TeardownOrder()
+{
+    static const int order[] = {UIP_LOGIN_BASIC_ID};
+    return order;
+}
+
+bool CTalvikLoginPluginImpl::Initialize()
+{
+    CPluginObject::Initialize();
+    // Counted, and never undone by the plug-in; its result is not needed.
+    CoInitialize(nullptr);
+    return true;
+}
+
+int CTalvikLoginPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
+{
+    switch (code) {
+    case NOTIFY_TEARDOWN:
+        Uninitialize();
+        return 0;
+    case NOTIFY_EXIT_REQUEST:
+        return OnExitRequest();
+    case NOTIFY_UNREGISTER:
+        if (IUIPLoginBasic* login = OwnLoginComponent(m_pHost))
+            login->UnRegister();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CTalvikLoginPluginImpl::OnExitRequest()
+{
+    IUIPLoginBasic* login = OwnLoginComponent(m_pHost);
+    if (login != nullptr && login->GetLoginState() != LOGIN_STATE_ONLINE)
+        return 0;
+    const wchar_t* section = L"TalvikLoginPlugin";
+    const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", section, m_pHost, 0);
+    const std::wstring caption = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", section, m_pHost, 0);
+    if (ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return 1;
+    if (IUIPLoginBasic* again = OwnLoginComponent(m_pHost))
+        again->UnRegister();
+    return BroadcastTeardown() ? 1 : 0;
+}
+
+bool CTalvikLoginPluginImpl::OnDeviceEvent(int id, intptr_t param)
+{
+    switch (id) {
+    case kDeviceRemoved:
+        return BroadcastTeardown();
+    case kDeviceStatus:
+        // The status the event points to, read now; no status, nothing.
+        if (param == 0)
+            return true;
+        if (const int32_t status = *reinterpret_cast<const int32_t*>(param); status == 0 || status == 255)
+            return BroadcastTeardown();
+        return true;
+    case kDeviceEventA:
+    case kDeviceEventB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTalvikLoginPluginImpl::BroadcastTeardown()
+{
+    INotifyService* notify = QueryService<INotifyService>(NOTIFY_SERVICE_GUID, NOTIFY_SERVICE_ID, g_pHost);
+    if (notify == nullptr)
+        return true;
+    ServiceRelease release(notify);
+    try {
+        for (const PluginIdentity* plugin : kTeardownOrder)
+            notify->NotifyPlugin(plugin->guid, NOTIFY_TEARDOWN, 0, 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,278 @@
+// The login component's life: creation with its engine objects, the store
+// and the login window, teardown, and the operations that only hand out
+// what the component holds.
+#include "UIPLoginBasicComp.h"
+
+#include "ComponentTrace.h"
+#include "LoginDocuments.h"
+
+#include "talvik/public/PluginIdentity.h"
+#include "talvik/public/PublicFunction.h"
+#include "talvik/public/QueryService.h"
+#include "talvik/public/StorePassword.h"
+
+#include "win32/codepage.h"
+#include "win32/file_attributes.h"
+#include "win32/profile.h"
+
+#include <new>
+
+namespace {
+
+// In-process server and handler, local and remote server: every engine
+// object is asked for with this context.
+constexpr DWORD kEngineContext = 0x17;
+
+}  // namespace
+
+CUIPLoginBasicComp::CUIPLoginBasicComp() : m_pLoginInfo(new CMarkupSTL), m_pAdvanceInfo(new CMarkupSTL) {}
+
+CUIPLoginBasicComp::~CUIPLoginBasicComp()
+{
+    try {
+        if (m_spUserCfg && m_spUserCfg->IsOpen() != VARIANT_FALSE) {
+            m_spUserCfg->Flush();
+            m_spUserCfg->Close();
+        }
+    } catch (...) {
+        // The store's own errors at the end change nothing.
+    }
+    delete m_pLoginInfo;
+    m_pLoginInfo = nullptr;
+    delete m_pAdvanceInfo;
+    m_pAdvanceInfo = nullptr;
+    m_pUICLoginBasic = nullptr;
+    s_pInstance = nullptr;
+    LOGIN_TRACE(TRACE_LEVEL_INFO, "CUIPLoginBasicComp destroyed");
+}
+
+CUIPLoginBasicComp* CUIPLoginBasicComp::CreateInstance()
+{
+    TALVIK_FUNC_TRACE();
+    if (s_pInstance != nullptr)
+        return s_pInstance;
+    CUIPLoginBasicComp* component = nullptr;
+    try {
+        component = new CUIPLoginBasicComp();
+    } catch (...) {
+        return nullptr;
+    }
+    s_pInstance = component;
+    component->CreateEngineObjects();
+    // Bound whatever the engine did: without the window every login
+    // outcome would go nowhere.
+    component->BindLoginWindow();
+    return component;
+}
+
+void CUIPLoginBasicComp::CreateEngineObjects()
+{
+    try {
+        if (m_spSMS.CreateInstance(CLSID_ZophSMS, nullptr, kEngineContext) == S_OK)
+            m_spSipStack = m_spSMS->GetSipStack();
+        if (m_spLogin.CreateInstance(CLSID_ZophLogin, nullptr, kEngineContext) == S_OK &&
+            m_spVCH.CreateInstance(CLSID_ZophVCH, nullptr, kEngineContext) == S_OK)
+            HookLoginEvents();
+        if (m_spUserCfg.CreateInstance(CLSID_ZophUserCfg, nullptr, kEngineContext) == S_OK)
+            OpenSettingsStore();
+        m_spRowSet.CreateInstance(CLSID_ZophRowSet, nullptr, kEngineContext);
+        m_spAttrList.CreateInstance(CLSID_ZophAttrList, nullptr, kEngineContext);
+        StartSipStackLog();
+        m_spCmd.CreateInstance(CLSID_ZophCmd, nullptr, kEngineContext);
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::CreateInstance", ErrorDescription(error).c_str());
+    } catch (...) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::CreateInstance", "initialize call com error!");
+    }
+}
+
+void CUIPLoginBasicComp::HookLoginEvents()
+{
+    // MaxErrors' own result is not consulted.
+    m_spLogin->put_MaxErrors(1);
+    Hook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
+    Hook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
+    Hook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
+}
+
+void CUIPLoginBasicComp::OpenSettingsStore()
+{
+    const std::wstring path = CPublicFunction::GetExeDirectory() + L"UCSystem.db";
+    m_strSettingsPath = CPublicFunction::WideToMultiByte(path.c_str(), CP_ACP);
+    // The owner may write it again; a missing file is left alone.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(path.c_str(),
+                           attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM));
+    m_spUserCfg->GetParams()->PutValue(L"Password", _variant_t(GetStorePassword(g_pHost).c_str()));
+    m_spUserCfg->Open(path.c_str());
+}
+
+void CUIPLoginBasicComp::StartSipStackLog()
+{
+    const std::wstring folder = CPublicFunction::GetExeDirectory();
+    const std::wstring config = folder + L"config.ini";
+    if (GetPrivateProfileIntW(L"SIPSTACK", L"PrintLog", 0, config.c_str()) == 0 || !m_spSMS || !m_spSipStack)
+        return;
+    m_spSipStack->StartLog((folder + L"sipstack_log.txt").c_str());
+}
+
+void CUIPLoginBasicComp::BindLoginWindow()
+{
+    m_pUICLoginBasic = QueryService<IUICLoginBasic>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_BASIC_ID, g_pHost);
+}
+
+void CUIPLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+{
+    {
+        TALVIK_FUNC_TRACE();
+        m_pUICLoginBasic = nullptr;
+        if (m_spVCH)
+            Unhook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
+        try {
+            if (m_spLogin) {
+                Unhook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
+                Unhook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
+                m_spLogin->Abort();
+            }
+        } catch (const _com_error& error) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+        }
+        try {
+            if (m_spSipStack) {
+                UnhookAll(m_spSipStack);
+                StopRunningSipStack();
+            }
+        } catch (const _com_error& error) {
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+        }
+    }
+    delete this;
+}
+
+void CUIPLoginBasicComp::StopRunningSipStack()
+{
+    if (m_spSipStack->GetState() != ZOPH_STACK_STATE_RUNNING)
+        return;
+    CFuncTrace scope("CUIPLoginBasicComp::DestroyCOMP m_spSipStack->Stop", TraceLevel[TRACE_LEVEL_INFO - 1], __FILE__,
+                     __LINE__, TRACE_LEVEL_INFO);
+    Sleep(100);
+    m_spSipStack->Stop();
+    Sleep(150);
+}
+
+void CUIPLoginBasicComp::SendEvent(int code, intptr_t wParam, intptr_t lParam)
+{
+    if (m_pUICLoginBasic == nullptr)
+        return;
+    try {
+        m_pUICLoginBasic->OnEventHandle(code, wParam, lParam);
+    } catch (...) {
+        // The window's failures stay with the window.
+    }
+}
+
+int CUIPLoginBasicComp::Reserved6()
+{
+    return 0;
+}
+
+int CUIPLoginBasicComp::SetHistoryNumber(const std::string& number)
+{
+    m_strNumber = number;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetMaxPerPBookAndTeam(std::string& maxPerPBook, std::string& maxPerTeam)
+{
+    maxPerPBook = m_strMaxPerPBook;
+    maxPerTeam = m_strMaxPerTeam;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetUserAndPassWord(std::string& number, std::string& password)
+{
+    number = m_strNumber;
+    password = m_strPassword;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetLoginState()
+{
+    return m_nLoginState;
+}
+
+int CUIPLoginBasicComp::GetCurrentAdvanceInfo(CMarkupSTL* out)
+{
+    if (out == nullptr)
+        return -1;
+    *out = *m_pAdvanceInfo;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetFaxFileLimit(int* limit)
+{
+    if (limit != nullptr)
+        *limit = m_nFaxFileLimit;
+    return m_nFaxFileLimit == -1 ? -1 : 0;
+}
+
+int CUIPLoginBasicComp::GetCustomChannelInfo(CMarkupSTL* out)
+{
+    if (out != nullptr)
+        *out = m_xmlCustomChannel;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetFirstPageURL(std::string& url)
+{
+    url = m_strFirstPageURL;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetSysBulletinURL(std::string& url)
+{
+    url = m_strSysBulletinURL;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetPictureURL(std::string& url)
+{
+    url = m_strPictureURL;
+    return 0;
+}
+
+int CUIPLoginBasicComp::GetLoginXMLInfo(CMarkupSTL* out)
+{
+    if (out != nullptr)
+        *out = m_xmlLoginReply;
+    return 0;
+}
+
+int CUIPLoginBasicComp::SetLoginInfo(CMarkupSTL* loginInfo)
+{
+    if (loginInfo == nullptr)
+        return -1;
+    return m_pLoginInfo->SetDoc(loginInfo->GetDoc()) ? 0 : -1;
+}
+
+int CUIPLoginBasicComp::SetAdvanceInfo(CMarkupSTL* advanceInfo)
+{
+    if (advanceInfo == nullptr)
+        return -1;
+    return m_pAdvanceInfo->SetDoc(advanceInfo->GetDoc()) ? 0 : -1;
+}
+
+int CUIPLoginBasicComp::GetHeadImgInfo(CMarkupSTL* out)
+{
+    if (out == nullptr || !logindoc::BeginDocument(*out, "HeadImgInfo"))
+        return -1;
+    const std::pair<const char*, const std::string*> children[] = {
+        {"SerIp", &m_strImageServerIP}, {"Port", &m_strImageServerPort},
+        {"MuUser", &m_strNumber},       {"MuPwd", &m_strMuPassword}};
+    for (const auto& [name, value] : children) {
+        if (!out->AddChildElem(name, value->c_str()))
+            return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,188 @@
+// The login logic's one component behind IUIPLoginBasic: the engine objects
+// of the login (login object, kick-out source, settings store, server
+// commands, the SIP stack and its owner), the login and server data the
+// other plug-ins read, and the two documents the login window hands over.
+// One per module, made by the first request for UIP_LOGIN_BASIC_ID, ended
+// by DestroyCOMP; everything runs on the host's UI thread.
+#pragma once
+
+#include "LoginReply.h"
+
+#include "talvik/public/EngineClassLoader.h"
+#include "talvik/public/IUICLoginBasic.h"
+#include "talvik/public/IUIPLoginBasic.h"
+
+#include "markup/MarkupSTL.h"
+#include "zoph/zoph.h"
+
+#include <cstdint>
+#include <string>
+
+class CUIPLoginBasicComp : public IUIPLoginBasic, public com::EventReceiver
+{
+public:
+    static constexpr const char* kClassName = "CUIPLoginBasicComp";
+
+    // The module's component, made and set up on the first call; NULL only
+    // when it cannot be made.
+    static CUIPLoginBasicComp* CreateInstance();
+    // Unhooks, stops a running SIP stack and deletes the component. The
+    // argument is not read.
+    void DestroyCOMP(intptr_t unused);
+
+    // IBaseInterface: the component lives until DestroyCOMP.
+    void Release() override {}
+    int GetStatus() override { return 0; }
+
+    // IUIPLoginBasic, in slot order.
+    int FirstLoginChangePsw(CMarkupSTL passwordInfo) override;
+    int GetFaxFileLimit(int* limit) override;
+    int Login(const std::string& number, const std::string& password, int mode, int isKicker,
+              intptr_t extra) override;
+    int Reserved6() override;
+    int Logout() override;
+    int CancelLogin() override;
+    int SetLoginInfo(CMarkupSTL* loginInfo) override;
+    int GetLoginInfo(CMarkupSTL* loginInfo, std::wstring unused) override;
+    int GetAutoInfo(CMarkupSTL* autoInfo, std::wstring unused) override;
+    int SaveLoginInfo(CMarkupSTL* loginInfo) override;
+    int SaveAutoInfo(CMarkupSTL* autoInfo) override;
+    int SetAdvanceInfo(CMarkupSTL* advanceInfo) override;
+    int GetAdvanceInfo(CMarkupSTL* advanceInfo) override;
+    int GetHistoryNumber(CMarkupSTL* historyNumberList) override;
+    int SetHistoryNumber(const std::string& number) override;
+    int RecordCurLoginNumber() override;
+    int ClearHistoryNumber() override;
+    int GetPassWordInfo(const std::string& number, std::string& record) override;
+    int GetMaxPerPBookAndTeam(std::string& maxPerPBook, std::string& maxPerTeam) override;
+    int SaveDefaultServerIP(const std::string& serverName, const std::string& serverIP, const std::string& serverPort,
+                            const std::string& msgServerIP, const std::string& msgServerPort,
+                            const std::string& softServerIP, const std::string& softServerPort,
+                            const std::string& videoServerIP, const std::string& videoServerPort,
+                            bool setBySelf) override;
+    int GetCustomChannelInfo(CMarkupSTL* out) override;
+    int GetFirstPageURL(std::string& url) override;
+    int GetSysBulletinURL(std::string& url) override;
+    int GetPictureURL(std::string& url) override;
+    int GetLoginXMLInfo(CMarkupSTL* out) override;
+    int GetKeyAndSecInfo(std::string& skey, std::string& secInfo) override;
+    int GetToken(std::string& token) override;
+    int GetHeadImgInfo(CMarkupSTL* out) override;
+    int GetUserAndPassWord(std::string& number, std::string& password) override;
+    int GetLoginState() override;
+    int GetCurrentAdvanceInfo(CMarkupSTL* out) override;
+    int UnRegister() override;
+    int ReRegister() override;
+
+    // The engine's events: the login's answer and the kick-out, hooked at
+    // creation; the registration's reports, hooked while one is pending.
+    HRESULT OnSuccess(IDispatch* result);
+    HRESULT OnFail(LONG statusCode, LONG errorCode);
+    HRESULT OnKick();
+    HRESULT OnSipStackRegChange(BSTR from, BSTR proxy, LONG servType, ZOPH_SIP_REG_STATE regState);
+
+    // The tip of an engine error code, with its code line, in place of
+    // `text`; other codes leave it. Always 0.
+    int TipsUserByErroCode(int errorCode, std::string& text);
+
+    // Writes the number of the last login to the end of the history and as
+    // the current number; after every login reply.
+    int SaveHistoryNumber();
+    // Writes the single-server AdvanceInfo document's server to the store
+    // (and, when its servers are set by hand, the message server's files).
+    int SaveAdvanceInfo(CMarkupSTL* advanceInfo);
+
+private:
+    CUIPLoginBasicComp();
+    ~CUIPLoginBasicComp() override;
+
+    CUIPLoginBasicComp(const CUIPLoginBasicComp&) = delete;
+    CUIPLoginBasicComp& operator=(const CUIPLoginBasicComp&) = delete;
+
+    // Creation, in order: the engine objects and the store, then the
+    // login window.
+    void CreateEngineObjects();
+    void HookLoginEvents();
+    void OpenSettingsStore();
+    void StartSipStackLog();
+    void BindLoginWindow();
+
+    // Teardown: the SIP stack stopped when it runs.
+    void StopRunningSipStack();
+
+    // The accepted reply's values, kept for the other plug-ins.
+    void KeepReplyValues(const loginreply::LoginReply& values);
+    // Starts the SIP registration of the reply's account.
+    void RegisterSipAccount();
+    // At most one subscription to the stack's reports.
+    void SubscribeRegChange();
+    void UnsubscribeRegChange();
+    // The SIP port as the engine takes it.
+    LONG SipPort() const;
+    // "Expires" of [SIPSTACK] in "config.ini", 300 when absent.
+    static int SipExpires();
+
+    // Whether the store exists and is open; an engine error counts as no.
+    bool StoreIsOpen();
+    // A store operation's body: -1 without an open store, and when the
+    // engine raised (traced after "Error Msg: " with `origin`).
+    template <typename Body>
+    int WithStore(const char* origin, Body&& body);
+    // The current number as the store's current-number list.
+    void WriteCurrentNumber();
+    // One server's stored entry in the list form of AdvanceInfo.
+    void AddServerElements(CMarkupSTL& doc, const std::string& name, const std::string& defaultServer);
+    // The message server's lines in "dc.conf" and "IMUNumConfig.ini".
+    void WriteMessageServerFiles(const std::string& msgServerIP, const std::string& msgServerPort);
+
+    // A login event to the bound login window; nothing when none is bound.
+    void SendEvent(int code, intptr_t wParam, intptr_t lParam);
+
+    IUICLoginBasic* m_pUICLoginBasic = nullptr;
+    int m_bCancelLogin = 0;
+    int m_nFaxFileLimit = -1;
+    int m_bRegFailReported = 0;
+    std::string m_strServerIP;
+    std::string m_strServerPort;
+    EnginePtr<IZophLogin> m_spLogin;
+    EnginePtr<IZophVCH> m_spVCH;
+    EnginePtr<IZophUserCfg> m_spUserCfg;
+    EnginePtr<IZophRowSet> m_spRowSet;
+    EnginePtr<IZophAttrList> m_spAttrList;
+    EnginePtr<IZophCmd> m_spCmd;
+    EnginePtr<IZophSMS> m_spSMS;
+    EnginePtr<IZophSipStack> m_spSipStack;
+    _bstr_t m_bstrLoginReply;
+    std::string m_strNumber;
+    std::string m_strPassword;
+    std::string m_strMuPassword;
+    CMarkupSTL* m_pLoginInfo = nullptr;
+    CMarkupSTL* m_pAdvanceInfo = nullptr;
+    std::string m_strSipUser;
+    std::string m_strSipPassword;
+    std::string m_strSipServerAddr;
+    std::string m_strSipServerPort;
+    std::string m_strMsgServerIP;
+    std::string m_strMsgServerPort;
+    std::string m_strVideoServerIP;
+    std::string m_strVideoServerPort;
+    std::string m_strImageServerIP;
+    std::string m_strImageServerPort;
+    std::string m_strMaxPerPBook;
+    std::string m_strMaxPerTeam;
+    std::string m_strSettingsPath;
+    std::string m_strFirstPageURL;
+    std::string m_strSysBulletinURL;
+    std::string m_strPictureURL;
+    CMarkupSTL m_xmlLoginReply;
+    std::string m_strStaffID;
+    std::string m_strComNo;
+    std::string m_strCorpAccount;
+    std::string m_strLanguage;
+    CMarkupSTL m_xmlCustomChannel;
+    int m_bTakeConfigServer = 1;
+    int m_nLoginState = LOGIN_STATE_OFFLINE;
+    bool m_bRegChangeSubscribed = false;
+
+    inline static CUIPLoginBasicComp* s_pInstance = nullptr;
+};

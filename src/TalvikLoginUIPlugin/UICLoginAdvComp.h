@@ -1,0 +1,46 @@
+// The server-settings panel component (IUICLoginAdvance): the panel that
+// the login dialog folds out below its form.
+#pragma once
+
+#include "talvik/public/IUICLoginAdvance.h"
+
+#include <cstdint>
+
+class CUICLoginAdvDlg;
+
+class CUICLoginAdvComp : public IUICLoginAdvance
+{
+public:
+    static CUICLoginAdvComp* CreateInstance();
+
+    void Release() override {}
+    int GetStatus() override { return 0; }
+    int CreateComponent(CWnd* parent) override;
+    HWND GetComponentHWnd() override;
+    // Shows the panel; the place is the caller's MoveAdvanceDlg.
+    int ShowAdvanceDlg(int x, int y, int cx, int cy, CWnd* parent) override;
+    int Reserved6() override { return 0; }
+    int HideAdvanceDlg() override;
+    int MoveAdvanceDlg(int x, int y, int cx, int cy) override;
+    int SetComponentLanguage() override;
+    int OnCommandFunction(int command, intptr_t wparam, intptr_t lparam) override;
+    int OnEventHandle(int event, intptr_t wparam, intptr_t lparam) override;
+
+    void DestroyCOMP(intptr_t unused);
+
+    // The panel's object is going (it deletes itself with its window).
+    void OnDialogGone(const CUICLoginAdvDlg* dialog);
+    static CUICLoginAdvComp* Instance() { return s_pInstance; }
+
+private:
+    CUICLoginAdvComp() = default;
+    ~CUICLoginAdvComp() override;
+    CUICLoginAdvComp(const CUICLoginAdvComp&) = delete;
+    CUICLoginAdvComp& operator=(const CUICLoginAdvComp&) = delete;
+
+    HWND DialogWindow() const;
+
+    CUICLoginAdvDlg* m_pAdvanceDlg = nullptr;
+
+    inline static CUICLoginAdvComp* s_pInstance = nullptr;
+};

@@ -1,0 +1,37 @@
+// The login form's three layouts: for each control, its offset below the
+// tip line (the login dialog's RelayoutBelowTip) in the normal layout,
+// when a login starts, and with the error line shown.
+#pragma once
+
+#include <climits>
+#include <span>
+
+namespace loginui {
+
+enum LayoutColumn { kLayoutNormal = 0, kLayoutLoginStart = 1, kLayoutError = 2 };
+
+// The control stays where it is in that layout.
+inline constexpr int kNotMoved = INT_MIN;
+
+struct LayoutRow {
+    int id;
+    int offset[3];  // by LayoutColumn
+};
+
+std::span<const LayoutRow> LoginLayout();
+
+// The top of a control placed below the tip line.
+constexpr int TopBelowTip(int tipBottom, int offset)
+{
+    return tipBottom + offset - 20;
+}
+
+// Where the banner static 20591 and the browser stand below the form.
+inline constexpr int kBrowserLeft = 53;
+inline constexpr int kBrowserTopNormal = 300;
+inline constexpr int kBrowserTopError = 330;
+inline constexpr int kBrowserWidth = 214;
+inline constexpr int kBrowserWidthAtStart = 217;
+inline constexpr int kBrowserHeight = 70;
+
+}  // namespace loginui

@@ -1,0 +1,399 @@
+#include "LoginFixture.h"
+
+#include "TestEnv.h"
+
+#include "com/runtime.h"
+#include "markup/MarkupSTL.h"
+#include "talvik/public/PluginDefines.h"
+#include "win32/module.h"
+#include "win32/text.h"
+#include "zoph/module.h"
+
+#include "win32/codepage.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace logintest {
+
+namespace {
+
+int s_folders = 0;
+
+void Link(const std::string& built, const std::string& path)
+{
+    ::unlink(path.c_str());
+    if (::symlink(built.c_str(), path.c_str()) != 0)
+        ADD_FAILURE() << "cannot link " << built;
+}
+
+template <typename Fn>
+Fn ExportOf(const std::string& module, const char* name)
+{
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return nullptr;
+    auto function = reinterpret_cast<Fn>(::dlsym(handle, name));
+    ::dlclose(handle);
+    return function;
+}
+
+}  // namespace
+
+TestStore::TestStore(const std::string& path, const char* password)
+{
+    IClassFactory* factory = nullptr;
+    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophUserCfg, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory)))) {
+        ADD_FAILURE() << "no settings store class";
+        return;
+    }
+    factory->CreateInstance(nullptr, __uuidof(IZophUserCfg), reinterpret_cast<void**>(&m_store));
+    factory->Release();
+    if (m_store == nullptr)
+        return;
+    try {
+        m_store->GetParams()->PutValue("Password", password);
+        m_store->Open(path.c_str());
+        m_open = true;
+    } catch (const _com_error&) {
+        m_open = false;
+    }
+}
+
+TestStore::~TestStore()
+{
+    if (m_store == nullptr)
+        return;
+    if (m_open)
+        m_store->raw_Close();
+    m_store->Release();
+}
+
+std::string TestStore::Value(const std::string& name)
+{
+    return std::string(static_cast<const char*>(m_store->GetValueStr(name.c_str(), "")));
+}
+
+void TestStore::SetValue(const std::string& name, const std::string& text)
+{
+    m_store->SetValue(name.c_str(), text.c_str());
+}
+
+std::vector<std::string> TestStore::List(const std::string& name)
+{
+    std::vector<std::string> items;
+    const LONG count = m_store->GetListCount(name.c_str());
+    for (LONG i = 0; i < count; ++i)
+        items.emplace_back(static_cast<const char*>(m_store->GetListItem(name.c_str(), i)));
+    return items;
+}
+
+void TestStore::SetList(const std::string& name, const std::vector<std::string>& items)
+{
+    m_store->ClearList(name.c_str());
+    for (size_t i = 0; i < items.size(); ++i)
+        m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
+}
+
+std::vector<zoph::script::ReplyElement> SampleReply()
+{
+    using zoph::script::ReplyElement;
+    const ReplyElement service{L"service", {{L"addr", L"10.0.0.5"}, {L"port", L"5060"}}, {}, {}};
+    return {
+        {L"staffid", {}, L"1001", {}},
+        {L"corpAccount", {}, L"corp-7", {}},
+        {L"comno", {}, L"13912345678", {}},
+        {L"firstPage", {}, L"http://portal.example/first", {}},
+        {L"nativePrefix", {}, L"86", {}},
+        {L"maxPerPBook", {}, L"500", {}},
+        {L"maxPerTeam", {}, L"50", {}},
+        {L"service_terminal", {{L"user", L"sip1001"}, {L"pwd", L"sip-Secret-55"}}, {}, {service}},
+        {L"VideoServerIP", {}, L"10.0.0.6", {}},
+        {L"VideoServerPort", {}, L"7000", {}},
+        {L"imageServerIP", {}, L"10.0.0.7", {}},
+        {L"imageServerPort", {}, L"8000", {}},
+        {L"faxFileLimit", {}, L"20", {}},
+        {L"replyFlag", {}, L"0", {}},
+    };
+}
+
+std::vector<zoph::script::ReplyElement> Without(std::vector<zoph::script::ReplyElement> reply, const std::wstring& name)
+{
+    std::erase_if(reply, [&](const zoph::script::ReplyElement& element) { return element.name == name; });
+    return reply;
+}
+
+std::vector<zoph::script::ReplyElement> WithText(std::vector<zoph::script::ReplyElement> reply,
+                                                 const std::wstring& name, const std::wstring& text)
+{
+    for (zoph::script::ReplyElement& element : reply) {
+        if (element.name == name)
+            element.text = text;
+    }
+    return reply;
+}
+
+std::vector<std::pair<std::string, std::string>> AdvanceChildren(
+    const std::string& serverName, const std::vector<std::pair<std::string, std::string>>& bySelf)
+{
+    std::vector<std::pair<std::string, std::string>> children = {
+        {"ServerName", serverName}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "8080"},
+        {"SetBySelf", bySelf.empty() ? "0" : "1"}};
+    children.insert(children.end(), bySelf.begin(), bySelf.end());
+    return children;
+}
+
+std::string Cp936(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(936, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(936, 0, text.c_str(), -1, bytes.data(), length, nullptr, nullptr);
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
+}
+
+IZophSipStackPtr EngineStack()
+{
+    IClassFactory* factory = nullptr;
+    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophSMS, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        return nullptr;
+    IZophSMS* sms = nullptr;
+    factory->CreateInstance(nullptr, __uuidof(IZophSMS), reinterpret_cast<void**>(&sms));
+    factory->Release();
+    if (sms == nullptr)
+        return nullptr;
+    IZophSipStackPtr stack = sms->GetSipStack();
+    sms->Release();
+    return stack;
+}
+
+LoginTest::LoginTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_folders)) + "/")
+{
+    Link(LOGIN_PLUGIN, Path("TalvikLoginPlugin.so"));
+    Link(RECORDING_WINDOW, Path("TalvikLoginUIPlugin.so"));
+    Link(ZOPH_UC_MODULE, Path("ZophUC.so"));
+    Link(std::string(PLUGIN_DIR) + "/TalvikCallPlugin.so", Path("TalvikCallPlugin.so"));
+    Link(std::string(PLUGIN_DIR) + "/TalvikCallUIPlugin.so", Path("TalvikCallUIPlugin.so"));
+    Link(std::string(PLUGIN_DIR) + "/TalvikConfPlugin.so", Path("TalvikConfPlugin.so"));
+    Link(std::string(PLUGIN_DIR) + "/TalvikConfUIPlugin.so", Path("TalvikConfUIPlugin.so"));
+    Write("locale/en.ini", kLocaleTable);
+    win32::SetExecutablePath(m_folder + "dashboard-host");
+    CoInitialize(nullptr);
+    zoph::script::Reset();
+}
+
+LoginTest::~LoginTest()
+{
+    m_store.reset();
+    m_host.reset();
+    m_driver.Pump();
+    win32::SetExecutablePath("");
+}
+
+host::DashboardHost& LoginTest::Load(const std::vector<std::string>& plugins)
+{
+    host::HostOptions options;
+    options.folder = m_folder.substr(0, m_folder.size() - 1);
+    options.plugins = plugins;
+    m_host = std::make_unique<host::DashboardHost>(options);
+    m_host->Load();
+    return *m_host;
+}
+
+void LoginTest::Unload()
+{
+    m_host.reset();
+    m_driver.Pump();
+}
+
+IUIPLoginBasic* LoginTest::Login()
+{
+    return m_host->Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
+}
+
+void LoginTest::Teardown()
+{
+    m_host->Notifications().NotifyPlugin(TALVIK_LOGIN_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
+    m_driver.Pump();
+}
+
+void LoginTest::Write(const std::string& relative, const std::string& content) const
+{
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        ::mkdir(Path(relative.substr(0, slash)).c_str(), 0700);
+    testenv::WriteFile(Path(relative), content);
+}
+
+std::string LoginTest::Read(const std::string& relative) const
+{
+    return testenv::ReadFile(Path(relative));
+}
+
+bool LoginTest::Exists(const std::string& relative) const
+{
+    return testenv::FileExists(Path(relative));
+}
+
+void LoginTest::AddMessageBoxModule() const
+{
+    Link(XMESSAGEBOX_MODULE, Path("XMessageBox.so"));
+}
+
+TestStore& LoginTest::Stored()
+{
+    if (!m_store)
+        m_store = std::make_unique<TestStore>(Path("UCSystem.db"));
+    EXPECT_TRUE(m_store->IsOpen());
+    return *m_store;
+}
+
+void LoginTest::CloseStore()
+{
+    m_store.reset();
+}
+
+void LoginTest::SeedServers(const std::vector<ServerEntry>& servers, const std::string& defaultServer)
+{
+    TestStore& store = Stored();
+    std::vector<std::string> names;
+    for (const ServerEntry& server : servers) {
+        names.push_back(server.name);
+        store.SetList(server.name, server.items);
+    }
+    store.SetList("ServerList", names);
+    store.SetList("DefaultLoginServer", {defaultServer});
+}
+
+void LoginTest::GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance,
+                              const std::string& remember)
+{
+    IUIPLoginBasic* login = Login();
+    ASSERT_NE(login, nullptr);
+    CMarkupSTL doc;
+    doc.SetDoc(Document("AdvanceInfo", advance));
+    ASSERT_EQ(login->SetAdvanceInfo(&doc), 0);
+    doc.SetDoc(Document("LoginInfo", {{"AutoLogin", "0"},
+                                      {"RememberPassWord", remember},
+                                      {"CurrentNumber", kNumber},
+                                      {"PassWord", kUserPassword}}));
+    ASSERT_EQ(login->SetLoginInfo(&doc), 0);
+}
+
+int LoginTest::StartLogin(int isKicker, const std::string& number)
+{
+    IUIPLoginBasic* login = Login();
+    login->SetHistoryNumber(number);
+    return login->Login(number, kUserPassword, 1, isKicker, 0);
+}
+
+void LoginTest::Settle()
+{
+    for (int round = 0; round < 100 && m_driver.Pump() > 0; ++round) {
+    }
+}
+
+void LoginTest::GoOnline()
+{
+    zoph::script::AddLoginAnswer(L"*", zoph::script::LoginAnswer::Success(SampleReply()));
+    zoph::script::SetRegistration(win32::WideFromUtf8(kSipUser), {{{ZOPH_REG_STATE_REGISTERED}}, 0});
+    GiveDocuments();
+    ASSERT_EQ(StartLogin(), 0);
+    Settle();
+    ASSERT_EQ(Login()->GetLoginState(), LOGIN_STATE_ONLINE);
+}
+
+std::vector<int> LoginTest::EventCodes() const
+{
+    std::vector<int> codes;
+    for (const RecordedEvent& event : Events())
+        codes.push_back(event.code);
+    return codes;
+}
+
+std::vector<RecordedEvent> LoginTest::Events() const
+{
+    std::vector<RecordedEvent> events;
+    if (auto fn = ExportOf<RecordedEventsFunction>(RECORDING_WINDOW, RECORDED_EVENTS_EXPORT))
+        fn(&events);
+    return events;
+}
+
+std::vector<size_t> LoginTest::WindowLookups() const
+{
+    std::vector<size_t> lookups;
+    if (auto fn = ExportOf<WindowLookupsFunction>(RECORDING_WINDOW, WINDOW_LOOKUPS_EXPORT))
+        fn(&lookups);
+    return lookups;
+}
+
+std::vector<std::string> CallTexts(const std::wstring& objectClass)
+{
+    std::vector<std::string> texts;
+    for (const zoph::script::Call& call : zoph::script::Calls()) {
+        // A class's own calls and those of its parameter lists.
+        if (!objectClass.empty() && call.objectClass != objectClass &&
+            call.objectClass.rfind(objectClass + L".", 0) != 0)
+            continue;
+        std::wstring text = call.objectClass + L"." + call.method + L"(";
+        for (size_t i = 0; i < call.args.size(); ++i)
+            text += (i > 0 ? L", " : L"") + call.args[i];
+        texts.push_back(win32::Utf8FromWide(text + L")"));
+    }
+    return texts;
+}
+
+std::vector<zoph::script::Call> CallsOf(const std::wstring& objectClass, const std::wstring& method)
+{
+    std::vector<zoph::script::Call> calls;
+    for (const zoph::script::Call& call : zoph::script::Calls()) {
+        if (call.objectClass == objectClass && (method.empty() || call.method == method))
+            calls.push_back(call);
+    }
+    return calls;
+}
+
+std::string Document(const std::string& root, const std::vector<std::pair<std::string, std::string>>& children)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<" + root + ">";
+    for (const auto& [name, value] : children)
+        text += "<" + name + ">" + value + "</" + name + ">";
+    return text + "</" + root + ">";
+}
+
+std::string ChildText(const std::string& document, const char* child, bool* found)
+{
+    CMarkupSTL doc;
+    doc.SetDoc(document);
+    doc.ResetPos();
+    const bool there = doc.FindElem() && doc.FindChildElem(child);
+    if (found != nullptr)
+        *found = there;
+    return there ? doc.GetChildData() : std::string();
+}
+
+std::vector<testenv::TraceRecord> Trace()
+{
+    if (!testenv::FileExists(kTraceFile))
+        return {};
+    return testenv::ReadTraceLog(kTraceFile);
+}
+
+std::vector<std::string> TextsOf(const std::string& origin)
+{
+    std::vector<std::string> texts;
+    for (const testenv::TraceRecord& record : Trace()) {
+        if (record.origin == origin)
+            texts.push_back(record.text);
+    }
+    return texts;
+}
+
+std::string TraceBytes()
+{
+    return testenv::FileExists(kTraceFile) ? testenv::ReadFile(kTraceFile) : std::string();
+}
+
+}  // namespace logintest

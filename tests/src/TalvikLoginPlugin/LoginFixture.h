@@ -1,0 +1,176 @@
+// A fresh host folder per test holding the login logic plug-in, a recording
+// login window under the login window's name, the engine's module and, when
+// a test asks, the other plug-ins and the message box module; a host over
+// it on this thread (the UI thread, run by the UI driver); the settings
+// store as the test sees it; and the engine's record of calls.
+#pragma once
+
+#include "RecordingLoginWindow.h"
+#include "TraceLog.h"
+
+#include "host/DashboardHost.h"
+#include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/PluginIdentity.h"
+#include "win32/ui_driver.h"
+#include "zoph/script.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace logintest {
+
+inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
+inline const std::string kTraceFile = "ikuromts_trace_0.log";
+
+// The login logic and the recording login window.
+inline const std::vector<std::string> kLoginPlugins = {"TalvikLoginPlugin", "TalvikLoginUIPlugin"};
+// With the call and conference plug-ins: every GUID of the teardown.
+inline const std::vector<std::string> kAllPlugins = {"TalvikLoginPlugin", "TalvikLoginUIPlugin",
+                                                     "TalvikCallPlugin",  "TalvikCallUIPlugin",
+                                                     "TalvikConfPlugin",  "TalvikConfUIPlugin"};
+
+// The settings store of a host folder as the test opens it beside the
+// component (every write is on disk when it returns).
+class TestStore
+{
+public:
+    // Made with `password` when the file does not exist yet.
+    explicit TestStore(const std::string& path, const char* password = kStorePassword);
+    ~TestStore();
+
+    bool IsOpen() const { return m_open; }
+    std::string Value(const std::string& name);
+    void SetValue(const std::string& name, const std::string& text);
+    std::vector<std::string> List(const std::string& name);
+    void SetList(const std::string& name, const std::vector<std::string>& items);
+
+private:
+    IZophUserCfg* m_store = nullptr;
+    bool m_open = false;
+};
+
+inline constexpr char kNumber[] = "13800000001";
+inline constexpr char kUserPassword[] = "user-Pw-77";
+inline constexpr char kSipUser[] = "sip1001";
+inline constexpr char kSipPassword[] = "sip-Secret-55";
+
+// The login window's texts of the login logic, and the message box's
+// button captions, in the host's locale table.
+inline constexpr char kLocaleTable[] =
+    "[TalvikLoginPlugin]\r\n"
+    "IDS_LOGIN_ERRO_INFO2=(%d-%d)\r\n"
+    "IDS_LOGIN_STATIC_FAIL=Login failed.\r\n"
+    "IDS_LOGIN_LOGIN_OFFLINE_PWDERR=Wrong number or password.\r\n"
+    "IDS_LOGIN_NUM_NOUSE=Number not in use.\r\n"
+    "IDS_LOGIN_LOGIN_ERRO_NOPARM=Missing parameter.\r\n"
+    "IDS_LOGIN_NUM_MANYOUFAIL=Too many failures.\r\n"
+    "IDS_LOGIN_QARV_EXIT=Exit now?\r\n"
+    "IDS_LOGIN_QARV_EXIT_TITLE=Exit\r\n"
+    "[XFramePlugin]\r\n"
+    "IDS_OK=Sure\r\n"
+    "IDS_CANCEL=A caption far longer than the field that holds it\r\n";
+
+// A login reply: every element the login reads, in the server's order,
+// with the reply flag "0" last.
+std::vector<zoph::script::ReplyElement> SampleReply();
+// The reply without the element of that name, or with its text replaced.
+std::vector<zoph::script::ReplyElement> Without(std::vector<zoph::script::ReplyElement> reply, const std::wstring& name);
+std::vector<zoph::script::ReplyElement> WithText(std::vector<zoph::script::ReplyElement> reply,
+                                                 const std::wstring& name, const std::wstring& text);
+
+// The single-server AdvanceInfo of a login: server A, servers not set by
+// hand unless SoftServerIP and so on are given.
+std::vector<std::pair<std::string, std::string>> AdvanceChildren(
+    const std::string& serverName = "A", const std::vector<std::pair<std::string, std::string>>& bySelf = {});
+
+// Text in code page 936, as the plug-in's literals are.
+std::string Cp936(const std::wstring& text);
+
+// The engine's one SIP stack, as the test reaches it.
+IZophSipStackPtr EngineStack();
+
+// One server's stored entry: the nine items.
+struct ServerEntry
+{
+    std::string name;
+    std::vector<std::string> items;
+};
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    LoginTest();
+    ~LoginTest() override;
+
+    // The host over the folder, loading these plug-ins in order.
+    host::DashboardHost& Load(const std::vector<std::string>& plugins = kLoginPlugins);
+    // Ends the host: its plug-ins are released and their modules closed.
+    void Unload();
+    host::DashboardHost& Host() { return *m_host; }
+    win32::UiDriver& Driver() { return m_driver; }
+
+    // The login component through the host (made on the first request).
+    IUIPLoginBasic* Login();
+    // NOTIFY_TEARDOWN to the login logic, delivered.
+    void Teardown();
+
+    // The folder, ending with "/".
+    const std::string& Folder() const { return m_folder; }
+    std::string Path(const std::string& relative) const { return m_folder + relative; }
+    void Write(const std::string& relative, const std::string& content) const;
+    std::string Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+    // Puts the message box module into the folder.
+    void AddMessageBoxModule() const;
+
+    // The folder's store, opened by the test (made with the default
+    // password when missing) and kept open until CloseStore.
+    TestStore& Stored();
+    void CloseStore();
+    // The store with these servers (in list order) and the default server.
+    void SeedServers(const std::vector<ServerEntry>& servers, const std::string& defaultServer);
+
+    // The login window's documents for the next login.
+    void GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance = AdvanceChildren(),
+                       const std::string& remember = "1");
+    // Login() with the number and password; its result.
+    int StartLogin(int isKicker = 0, const std::string& number = kNumber);
+    // Handles what the UI thread has waiting until nothing more comes.
+    void Settle();
+    // A login that the SIP stack registers: the user online.
+    void GoOnline();
+
+    // What the recording window got.
+    std::vector<RecordedEvent> Events() const;
+    std::vector<int> EventCodes() const;
+    std::vector<size_t> WindowLookups() const;
+
+private:
+    win32::UiDriver m_driver;
+    std::string m_folder;
+    std::unique_ptr<host::DashboardHost> m_host;
+    std::unique_ptr<TestStore> m_store;
+};
+
+// The engine's calls as "Class.method(arg, ...)", in order, optionally only
+// those of one class (and of its parameter lists, "Class.Params").
+std::vector<std::string> CallTexts(const std::wstring& objectClass = L"");
+// The engine's calls as recorded.
+std::vector<zoph::script::Call> CallsOf(const std::wstring& objectClass, const std::wstring& method = L"");
+
+// A document's text (the declaration and one root with these children).
+std::string Document(const std::string& root, const std::vector<std::pair<std::string, std::string>>& children);
+// The text of a document's child of the root, and whether there is one.
+std::string ChildText(const std::string& document, const char* child, bool* found = nullptr);
+
+// Every line of the trace file.
+std::vector<testenv::TraceRecord> Trace();
+// The texts of the lines with this origin, in order.
+std::vector<std::string> TextsOf(const std::string& origin);
+// The trace file's bytes.
+std::string TraceBytes();
+
+}  // namespace logintest
