@@ -36,9 +36,12 @@ bench: deps
 	$(MAKE) build
 	@scripts/bench.sh $(BUILD)
 
-# libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each (default 60).
+# libFuzzer targets (clang, build-fuzz/), one after another, each for
+# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
-	@JOBS=$(JOBS) scripts/fuzz.sh build-fuzz
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh build-fuzz
 
 # The tests under ASan+UBSan (build-asan/) and the engine's under TSan (build-tsan/).
 test-sanitize: deps

@@ -16,6 +16,10 @@ bool CEvent::Wait(int32_t milliseconds)
         return true;
     }
     m_bWaiting = true;
+    // A wait of no time only looks: a condition wait that is due at once
+    // may still sleep until the next tick of a coarse clock.
+    if (milliseconds == 0)
+        return false;
     const uint64_t generation = m_nGeneration;
     const QDeadlineTimer deadline = milliseconds < 0
                                         ? QDeadlineTimer(QDeadlineTimer::Forever)

@@ -62,19 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    static fuzz::MemoryFile package("package.bin");
+    static const QString path = QString::fromStdString(package.Path());
     std::vector<uint8_t> file(data + 1, data + size);
     Mend(file, data[0]);
-    const std::string path = fuzz::WriteScratchFile("package.bin", file.data(), file.size());
+    package.Write(file.data(), file.size());
 
     CAppFileReader reader;
-    if (!reader.SetAppFileName(QString::fromStdString(path))) {
+    if (!reader.SetAppFileName(path)) {
         fuzz::Keep(reader.GetUnitCount());
         return 0;
     }
     const int32_t unitCount = reader.GetUnitCount();
     fuzz::Keep(reader.GetTotalDataLength());
 
-    std::vector<char> block(UNIT_BLOCK_SIZE);
+    static std::vector<char> block(UNIT_BLOCK_SIZE);
     for (int32_t unit = 0; unit < unitCount; ++unit) {
         UnitHeader header{};
         reader.GetUnitHeader(unit, &header);

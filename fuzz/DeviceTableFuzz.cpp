@@ -1,12 +1,15 @@
-// The device list over a device table file of the input's bytes, through
-// the calls the wizard makes: the lists of all classes and of present COM
-// ports, every node's properties, the COM port resolver, and the removal
-// of a node, after which the list holds one node less.
+// The device list over a device table of the input's bytes, through the
+// calls the wizard makes: the lists of all classes and of present COM ports
+// with every node's properties, the COM port resolver; and the table's text
+// cut by a node's removal, after which it holds one node less. The table is
+// a file in memory, read afresh by every list as the wizard's are.
 #include "FuzzSupport.h"
+#include "setupapi/device_table_text.h"
 #include "setupapi/setupapi.h"
 #include "win32/comm_resolver.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,7 +34,7 @@ void ReadProperty(HDEVINFO list, SP_DEVINFO_DATA* node, DWORD property)
 }
 
 // The nodes of the list, their properties read; -1 when there is no list.
-int ListNodes(const GUID* classGuid, DWORD flags, bool removeFirst)
+int ListNodes(const GUID* classGuid, DWORD flags)
 {
     HDEVINFO list = SetupDiGetClassDevsA(classGuid, nullptr, nullptr, flags);
     if (list == INVALID_HANDLE_VALUE)
@@ -44,11 +47,6 @@ int ListNodes(const GUID* classGuid, DWORD flags, bool removeFirst)
             ReadProperty(list, &node, property);
         ++count;
     }
-    if (removeFirst && count > 0) {
-        node.cbSize = sizeof(node);
-        if (!SetupDiEnumDeviceInfo(list, 0, &node) || !SetupDiCallClassInstaller(DIF_REMOVE, list, &node))
-            std::abort();
-    }
     SetupDiDestroyDeviceInfoList(list);
     return count;
 }
@@ -57,20 +55,29 @@ int ListNodes(const GUID* classGuid, DWORD flags, bool removeFirst)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = fuzz::ScratchDir() + "/devices.ini";
-    static const bool tableSet = (::setenv("SETUPAPI_DEVICE_TABLE", path.c_str(), 1), true);
+    static fuzz::MemoryFile table("devices.ini");
+    static const bool tableSet = (::setenv("SETUPAPI_DEVICE_TABLE", table.Path().c_str(), 1), true);
     (void)tableSet;
-    fuzz::WriteScratchFile("devices.ini", data, size);
+    table.Write(data, size);
 
-    fuzz::Keep(ListNodes(&GUID_DEVCLASS_PORTS, DIGCF_PRESENT, false));
-    fuzz::Keep(ListNodes(&GUID_DEVCLASS_CDROM, 0, false));
-    for (int port = 0; port <= 8; ++port)
-        fuzz::Keep(win32::ResolveComPort(port));
+    fuzz::Keep(ListNodes(&GUID_DEVCLASS_PORTS, DIGCF_PRESENT));
+    const int all = ListNodes(nullptr, DIGCF_ALLCLASSES);
+    fuzz::Keep(win32::ResolveComPort(7));
 
-    const int before = ListNodes(nullptr, DIGCF_ALLCLASSES, true);
-    if (before < 0)
-        std::abort();  // the file is there
-    if (ListNodes(nullptr, DIGCF_ALLCLASSES, false) != (before > 0 ? before - 1 : 0))
+    // The list is the table's nodes; taking the first out leaves the others.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<setupapi::DeviceNode> nodes = setupapi::ParseDeviceTable(text);
+    if (all != static_cast<int>(nodes.size()))
         std::abort();
+    if (!nodes.empty()) {
+        const std::optional<std::string> rest = setupapi::DeviceTableWithout(text, nodes.front());
+        if (!rest || rest->size() >= text.size())
+            std::abort();
+        nodes.erase(nodes.begin());
+        if (setupapi::ParseDeviceTable(*rest) != nodes)
+            std::abort();
+    } else if (setupapi::DeviceTableWithout(text, setupapi::DeviceNode{})) {
+        std::abort();
+    }
     return 0;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
+#include <ctime>
 #include <functional>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -13,18 +15,8 @@ namespace {
 
 volatile uint64_t g_sink = 0;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
-
-void RemoveScratchDir()
-{
-    ::nftw(ScratchDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// Runs before the fuzzer's first input: the readers' trace lines would
-// otherwise fill the user's own trace log at thousands of runs a second.
+// Runs before the fuzzer's first input: the readers' trace lines go to the
+// null device, which the log keeps open, instead of the user's own log.
 [[maybe_unused]] const bool g_environmentSet = [] {
     ::setenv("FLASHMATE_LOG", "/dev/null", 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -33,31 +25,24 @@ void RemoveScratchDir()
 
 }  // namespace
 
-const std::string& ScratchDir()
+MemoryFile::MemoryFile(const char* name) : m_fd(::memfd_create(name, MFD_CLOEXEC))
 {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/flashmate-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        return pattern;
-    }();
-    static const bool cleanup = (std::atexit(RemoveScratchDir), true);
-    (void)cleanup;
-    return dir;
-}
-
-std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
-{
-    const std::string path = ScratchDir() + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
-        std::perror(path.c_str());
+    if (m_fd < 0) {
+        std::perror("memfd_create");
         std::abort();
     }
-    return path;
+    m_path = "/proc/self/fd/" + std::to_string(m_fd);
+}
+
+void MemoryFile::Write(const uint8_t* data, size_t size)
+{
+    // Times a second apart, counted from a fixed start: never one seen before.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000 + ++m_writes, 0}};
+    if (::ftruncate(m_fd, 0) != 0 ||
+        (size > 0 && ::pwrite(m_fd, data, size, 0) != static_cast<ssize_t>(size)) || ::futimens(m_fd, times) != 0) {
+        std::perror(m_path.c_str());
+        std::abort();
+    }
 }
 
 void Keep(uint64_t value) { g_sink = g_sink + value; }

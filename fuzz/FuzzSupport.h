@@ -1,6 +1,6 @@
-// What every fuzz target shares: a private scratch folder for readers that
-// want a file, and a sink that keeps a parser's result alive so that the
-// compiler cannot drop the parsing.
+// What every fuzz target shares: a file in memory for readers that want a
+// path, and a sink that keeps a parser's result alive so that the compiler
+// cannot drop the parsing.
 #pragma once
 
 #include <QString>
@@ -8,14 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 namespace fuzz {
 
-// A folder of this process's own, removed at a normal exit.
-const std::string& ScratchDir();
+// A file that lives in memory (memfd), reached by a path of its own
+// ("/proc/self/fd/<n>"): each input is written over the last, with a
+// modification time of its own, so that no reader that keeps files by name
+// and time takes it for the one before.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name);
+    const std::string& Path() const { return m_path; }
+    void Write(const uint8_t* data, size_t size);
 
-// Writes `size` bytes to `name` in the scratch folder and returns its path.
-std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
+private:
+    int m_fd;
+    std::string m_path;
+    long m_writes = 0;
+};
 
 void Keep(uint64_t value);
 void Keep(const QString& text);

@@ -4,8 +4,9 @@
 //
 // Input: one control byte, then the bytes off the wire. The control byte's
 // top bit keeps the link's own frame limit; otherwise its low bits give a
-// small one, so that over-long frames are common. The buffer is exactly as
-// long as the limit, so a byte stored past it is an ASan report.
+// small one, so that over-long frames are common. The buffer is allocated
+// once and the frame ends exactly at its end, so a byte stored past the
+// limit is an ASan report.
 #include "FuzzSupport.h"
 #include "Host/HdlcFrame.h"
 #include "Host/PktQueue.h"
@@ -22,12 +23,14 @@ constexpr uint32_t kCheckBytes = 2;
 void CheckRoundTrip(const uint8_t* frame, uint32_t length)
 {
     // Room for every byte stuffed, check bytes and flag included.
-    std::vector<uint8_t> wire(2 * length + 1);
+    static std::vector<uint8_t> wire;
+    wire.resize(2 * length + 1);
     const uint32_t wireLength =
         HDLCEncode(frame, length - kCheckBytes, false, wire.data(), static_cast<uint32_t>(wire.size()));
     if (wireLength == 0)
         std::abort();
-    std::vector<uint8_t> buffer(length);
+    static std::vector<uint8_t> buffer;
+    buffer.resize(length);
     CHdlcDeframer deframer(buffer.data(), length);
     for (uint32_t i = 0; i + 1 < wireLength; ++i) {
         if (deframer.Feed(wire[i]) != CHdlcDeframer::NeedMore)
@@ -46,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t limit = (data[0] & 0x80) != 0 ? HDLC_MAX_FRAME : (data[0] & 0x3F) + 1u;
     const uint8_t replyCode = data[size - 1];
-    std::vector<uint8_t> buffer(limit);
-    CHdlcDeframer deframer(buffer.data(), limit);
+    static std::vector<uint8_t> storage(HDLC_MAX_FRAME);
+    uint8_t* const buffer = storage.data() + (HDLC_MAX_FRAME - limit);
+    CHdlcDeframer deframer(buffer, limit);
     CPktQueue queue;
 
     for (size_t i = 1; i < size; ++i) {
@@ -58,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint32_t length = deframer.Length();
         if (length == 0 || length > limit)
             std::abort();
-        if (!HDLCFrameIsGood(buffer.data(), length))
+        if (!HDLCFrameIsGood(buffer, length))
             continue;
-        CheckRoundTrip(buffer.data(), length);
-        if (!queue.PushPkt(buffer.data(), length - kCheckBytes))
+        CheckRoundTrip(buffer, length);
+        if (!queue.PushPkt(buffer, length - kCheckBytes))
             std::abort();
         // A sender that asked for the last byte's command takes its reply
         // whenever the control byte says so, as a real one would between

@@ -18,8 +18,9 @@ const char* const kFriendlyNames[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = fuzz::WriteScratchFile("DeviceInfo.xml", data, size);
-    if (!readConfigFile(path.c_str()))
+    static fuzz::MemoryFile config("DeviceInfo.xml");
+    config.Write(data, size);
+    if (!readConfigFile(config.Path().c_str()))
         std::abort();  // the file is there and readable
     for (const auto* list : {&g_vecPcuiPortNames, &g_vecDiagPortNames, &g_vecModemPortNames}) {
         for (const std::string& fragment : *list) {

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t idLength = newline != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) : 0;
     const size_t tableStart = newline != nullptr ? idLength + 1 : 0;
 
-    const std::string path = fuzz::WriteScratchFile("StringTable.xml", data + tableStart, size - tableStart);
-    QString languageId = ChooseLanguageId(QString::fromStdString(path));
+    static fuzz::MemoryFile tableFile("StringTable.xml");
+    static const QString path = QString::fromStdString(tableFile.Path());
+    tableFile.Write(data + tableStart, size - tableStart);
+    QString languageId = ChooseLanguageId(path);
     fuzz::Keep(languageId);
     if (newline != nullptr)
         languageId = QString::fromUtf8(text, static_cast<qsizetype>(idLength));

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in their own build folder
-# and runs each for FUZZ_SECONDS (60 by default), all at once, from a copy of
-# its seed corpus, so that the runs never grow the repository's corpus.
-# A target that crashes, hangs, leaks or trips a sanitizer fails the run; its
-# input is kept under <build>/fuzz-run/<name>/ and printed.
+# and runs them one after another, each for FUZZ_SECONDS (60 by default) in
+# FUZZ_JOBS processes at once (libFuzzer's -fork; all cores by default), from
+# a copy of its seed corpus, so that the runs never grow the repository's
+# corpus. A target that crashes, hangs, leaks or trips a sanitizer fails the
+# run; its input is kept under <build>/fuzz-run/<name>/ and printed. Each
+# target's executions, time and rate are said at the end.
 #   scripts/fuzz.sh [build folder] [target name ...]
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 shift || true
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
+fuzz_jobs=${FUZZ_JOBS:-$jobs}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFLASHMATE_FUZZ=ON
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFLASHMATE_FUZZ=ON || exit 1
 fi
-cmake --build "$build" --target fuzzers -j "$jobs"
+cmake --build "$build" --target fuzzers -j "$jobs" || exit 1
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
@@ -25,30 +28,53 @@ if [ ${#names[@]} -eq 0 ]; then
   done
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+# A small quarantine: freed memory comes back soon instead of fresh pages
+# (the default 256 MB costs most targets half their speed in page faults);
+# an input's own use after free is still caught.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
 
-run_one() {
-  local name=$1 build=$2 seconds=$3
-  local target="$build/fuzz/fuzz_$name"
-  local work="$build/fuzz-run/$name"
+# The executions a run reports last: the final stats of a single process,
+# or the last status line of a forking run (all its jobs together).
+executions() {
+  local log=$1 n
+  n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
+  [ -n "$n" ] || n=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+  echo "${n:-0}"
+}
+
+report=()
+failed=0
+for name in "${names[@]}"; do
+  target="$build/fuzz/fuzz_$name"
+  work="$build/fuzz-run/$name"
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/tmp"
   cp -r "fuzz/corpus/$name/." "$work/corpus/"
-  local dict=()
+  dict=()
   [ -f "fuzz/dict/$name.dict" ] && dict=("-dict=fuzz/dict/$name.dict")
-  if TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" -max_total_time="$seconds" \
-       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
-       >"$work/log" 2>&1; then
-    echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$') runs)"
+  fork=()
+  [ "$fuzz_jobs" -gt 1 ] && fork=("-fork=$fuzz_jobs")
+  start=$(date +%s)
+  TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" "${fork[@]}" -max_total_time="$seconds" \
+    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1
+  status=$?
+  elapsed=$(( $(date +%s) - start ))
+  runs=$(executions "$work/log")
+  rate=$(( runs / (elapsed > 0 ? elapsed : 1) ))
+  if [ $status -eq 0 ]; then
+    line="fuzz: $name ok, $runs runs in ${elapsed}s ($rate/s, $fuzz_jobs jobs)"
   else
-    echo "fuzz: $name FAILED, log $work/log"
+    line="fuzz: $name FAILED after $runs runs in ${elapsed}s, log $work/log"
+    failed=1
     tail -n 60 "$work/log"
-    ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null || true
-    return 1
+    ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null
   fi
-}
-export -f run_one
+  echo "$line"
+  report+=("$line")
+done
 
-printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds"
+echo "== Summary"
+printf '%s\n' "${report[@]}"
+exit $failed

@@ -7,8 +7,9 @@
 #   queues and the plug-in framework with its sinks, with ThreadSanitizer.
 #   Qt from Debian is not built for it; tsan.supp, beside this script,
 #   names the one Qt internal it cannot see into.
-# Any sanitizer report fails its test.
-set -euo pipefail
+# Any sanitizer report fails its test. Both halves always run; each says how
+# it went at the end, and the script fails when either did.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 supp=$PWD/scripts/tsan.supp
@@ -19,36 +20,68 @@ configure() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE="$sanitize"
 }
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
-configure build-asan address,undefined
-cmake --build build-asan -j "$jobs"
-(
-  cd build-asan
+# Runs ctest in a build folder with the given arguments, keeping its
+# summary line for the report.
+run_ctest() {
+  local dir=$1 log=$2
+  shift 2
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee -a "$log"
+}
+
+asan() {
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
+  rm -f build-asan/test-sanitize.log
+  configure build-asan address,undefined || return 1
+  cmake --build build-asan -j "$jobs" || return 1
   ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
-    ctest --output-on-failure -j "$jobs"
-)
+    run_ctest build-asan build-asan/test-sanitize.log
+}
 
-echo "== ThreadSanitizer (build-tsan)"
-engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
-              win32rt_tests framework_tests)
-# Of the wizard's tests only the facade's: the window tests run QtGui, whose
-# own thread pool the sanitizer cannot follow.
-facade_tests='^Facade(Timer)?\.'
-
-configure build-tsan thread
-# Build-time tools (the package and skin-picture makers) run instrumented
-# too; their runs are not under test here, and Qt's thread pool inside them
-# is all the sanitizer could report, so they run with reports off.
-TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}" wizard_tests
-# Labels are "<product>/<program>".
-labels=$(IFS='|'; echo "^(wizard|client)/(${engine_tests[*]})\$")
-(
-  cd build-tsan
-  # The sanitizer slows the code several times over; the tests' clock runs
-  # slower to keep their real-time margins.
-  export WIN32_TIME_SCALE=${WIN32_TIME_SCALE:-0.03}
+tsan() {
+  echo "== ThreadSanitizer (build-tsan)"
+  local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
+                      win32rt_tests framework_tests)
+  # Of the wizard's tests only the facade's: the window tests run QtGui, whose
+  # own thread pool the sanitizer cannot follow.
+  local facade_tests='^Facade(Timer)?\.'
+  rm -f build-tsan/test-sanitize.log
+  configure build-tsan thread || return 1
+  # Build-time tools (the package and skin-picture makers) run instrumented
+  # too; their runs are not under test here, and Qt's thread pool inside them
+  # is all the sanitizer could report, so they run with reports off.
+  TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}" wizard_tests || return 1
+  # Labels are "<product>/<program>".
+  local labels
+  labels=$(IFS='|'; echo "^(wizard|client)/(${engine_tests[*]})\$")
+  # The sanitizer slows the code several times over: every program's clock
+  # runs that much slower than its own (cmake/Testing.cmake), so that the
+  # real-time margins of those that talk to the simulated card stay theirs.
+  export TEST_CLOCK_SLOWDOWN=${TEST_CLOCK_SLOWDOWN:-3}
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp}
-  ctest --output-on-failure -j "$jobs" -L "$labels"
-  ctest --output-on-failure -j "$jobs" -L '^wizard/wizard_tests$' -R "$facade_tests"
-)
+  local status=0
+  run_ctest build-tsan build-tsan/test-sanitize.log -L "$labels" || status=1
+  run_ctest build-tsan build-tsan/test-sanitize.log -L '^wizard/wizard_tests$' -R "$facade_tests" || status=1
+  return $status
+}
+
+# What a half's ctest runs said, one line each.
+summary() {
+  local log=$1
+  if [ -f "$log" ] && grep -q 'tests passed' "$log"; then
+    grep -o '[0-9]*% tests passed, [0-9]* tests failed out of [0-9]*' "$log" | paste -sd ';' -
+  else
+    echo "did not get to its tests"
+  fi
+}
+
+asan_status=0
+tsan_status=0
+asan || asan_status=$?
+tsan || tsan_status=$?
+
+echo "== Summary"
+verdict() { [ "$1" -eq 0 ] && echo passed || echo FAILED; }
+echo "AddressSanitizer + UndefinedBehaviorSanitizer: $(verdict $asan_status) ($(summary build-asan/test-sanitize.log))"
+echo "ThreadSanitizer: $(verdict $tsan_status) ($(summary build-tsan/test-sanitize.log))"
+[ $asan_status -eq 0 ] && [ $tsan_status -eq 0 ]

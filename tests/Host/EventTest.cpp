@@ -31,10 +31,19 @@ TEST(CEvent, EverySetIsCounted)
 
 TEST(CEvent, TimedOutWaitStaysCountedSoTheNextSetOnlyCancelsIt)
 {
-    CEvent event;
-    EXPECT_FALSE(event.Wait(10));
-    event.Set();                   // cancels the timed-out wait
-    EXPECT_FALSE(event.Wait(10));  // so this one sleeps and times out
+    // A wait of no time times out at once, and is counted as any other.
+    for (int32_t ms : {10, 0}) {
+        SCOPED_TRACE(ms);
+        CEvent event;
+        EXPECT_FALSE(event.Wait(ms));
+        event.Set();                   // cancels the timed-out wait
+        EXPECT_FALSE(event.Wait(ms));  // so this one sleeps and times out
+        event.Set();
+        EXPECT_FALSE(event.Wait(ms));
+        event.Set();
+        event.Set();
+        EXPECT_TRUE(event.Wait(ms));
+    }
 }
 
 TEST(CEvent, SetWakesASleepingWaiter)

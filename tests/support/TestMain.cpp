@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -16,8 +17,17 @@ void SetPrivateDir(const std::string& dir);
 
 int main(int argc, char** argv)
 {
-    // Defaults a test run may override from outside.
-    ::setenv("WIN32_TIME_SCALE", TEST_TIME_SCALE, 0);
+    // Defaults a test run may override from outside: WIN32_TIME_SCALE sets
+    // the clock of every program alike; TEST_CLOCK_SLOWDOWN (a factor of 1
+    // or more, for slow builds such as the sanitizers') slows each program's
+    // own clock by that much.
+    std::string scale = TEST_TIME_SCALE;
+    if (const char* slowdown = std::getenv("TEST_CLOCK_SLOWDOWN")) {
+        const double factor = std::strtod(slowdown, nullptr);
+        if (factor >= 1)
+            scale = std::to_string(std::min(1.0, std::strtod(TEST_TIME_SCALE, nullptr) * factor));
+    }
+    ::setenv("WIN32_TIME_SCALE", scale.c_str(), 0);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleMock(&argc, argv);
 

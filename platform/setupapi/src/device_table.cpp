@@ -1,8 +1,12 @@
 #include "device_table.h"
 
+#include "setupapi/device_table_text.h"
+
 #include "setupapi/setupapi.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,35 +15,36 @@
 namespace setupapi {
 namespace {
 
-constexpr const char* kBlanks = " \t\r\n";
+constexpr std::string_view kBlanks = " \t\r\n";
 
-std::string Trim(const std::string& text)
+// Views into the table's text: only what a node keeps is copied.
+std::string_view Trim(std::string_view text)
 {
     const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string_view::npos)
+        return std::string_view();
     const size_t last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> SplitMultiString(const std::string& value)
+std::vector<std::string> SplitMultiString(std::string_view value)
 {
     std::vector<std::string> entries;
     size_t start = 0;
     while (start <= value.size()) {
         size_t bar = value.find('|', start);
-        if (bar == std::string::npos)
+        if (bar == std::string_view::npos)
             bar = value.size();
         // An empty entry would end the multi-string early, so it is dropped.
-        std::string entry = Trim(value.substr(start, bar - start));
+        const std::string_view entry = Trim(value.substr(start, bar - start));
         if (!entry.empty())
-            entries.push_back(std::move(entry));
+            entries.emplace_back(entry);
         start = bar + 1;
     }
     return entries;
 }
 
-void SetKey(DeviceNode& node, const std::string& key, const std::string& value)
+void SetKey(DeviceNode& node, std::string_view key, std::string_view value)
 {
     if (EqualsNoCase(key, "Class"))
         node.className = value;
@@ -66,39 +71,41 @@ struct Section {
 
 // Lines keep their terminators, so that untouched lines are written back
 // byte for byte.
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        end = (end == std::string::npos) ? text.size() : end + 1;
+        end = (end == std::string_view::npos) ? text.size() : end + 1;
         lines.push_back(text.substr(start, end - start));
         start = end;
     }
     return lines;
 }
 
-std::vector<Section> ParseSections(const std::vector<std::string>& lines)
+std::vector<Section> ParseSections(const std::vector<std::string_view>& lines)
 {
     std::vector<Section> sections;
+    // At most one section a line that opens with '[': allocated once.
+    sections.reserve(static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [](std::string_view line) { return Trim(line).starts_with('['); })));
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = Trim(lines[i]);
+        const std::string_view line = Trim(lines[i]);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
             if (!sections.empty())
                 sections.back().endLine = i;
-            Section section;
+            Section& section = sections.emplace_back();
             const size_t close = line.rfind(']');
-            section.node.section = Trim(close == std::string::npos ? line.substr(1)
-                                                                   : line.substr(1, close - 1));
+            section.node.section = Trim(close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1));
             section.firstLine = i;
-            sections.push_back(std::move(section));
             continue;
         }
         const size_t equals = line.find('=');
-        if (equals == std::string::npos || sections.empty())
+        if (equals == std::string_view::npos || sections.empty())
             continue;
         SetKey(sections.back().node, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
     }
@@ -109,22 +116,25 @@ std::vector<Section> ParseSections(const std::vector<std::string>& lines)
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
     std::string text;
     char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        SetLastError(ERROR_READ_FAULT);
-        return std::nullopt;
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof(buffer))) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            SetLastError(ERROR_READ_FAULT);
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<size_t>(n));
     }
+    ::close(fd);
     return text;
 }
 
@@ -167,7 +177,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
 
 }  // namespace
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
+bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -180,23 +190,19 @@ bool EqualsNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-std::optional<std::vector<DeviceNode>> ReadDeviceTable(const std::string& path)
+std::vector<DeviceNode> ParseDeviceTable(const std::string& text)
 {
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text)
-        return std::nullopt;
+    std::vector<Section> sections = ParseSections(SplitLines(text));
     std::vector<DeviceNode> nodes;
-    for (Section& section : ParseSections(SplitLines(*text)))
+    nodes.reserve(sections.size());
+    for (Section& section : sections)
         nodes.push_back(std::move(section.node));
     return nodes;
 }
 
-bool RemoveDeviceTableNode(const std::string& path, const DeviceNode& node)
+std::optional<std::string> DeviceTableWithout(const std::string& text, const DeviceNode& node)
 {
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text)
-        return false;
-    std::vector<std::string> lines = SplitLines(*text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     for (const Section& section : ParseSections(lines)) {
         if (!(section.node == node))
             continue;
@@ -205,11 +211,31 @@ bool RemoveDeviceTableNode(const std::string& path, const DeviceNode& node)
             if (i < section.firstLine || i >= section.endLine)
                 rest += lines[i];
         }
-        return ReplaceFile(path, rest);
+        return rest;
     }
-    // Rewritten meanwhile by whoever plays the device: the node is gone.
-    SetLastError(ERROR_NO_SUCH_DEVINST);
-    return false;
+    return std::nullopt;
+}
+
+std::optional<std::vector<DeviceNode>> ReadDeviceTable(const std::string& path)
+{
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text)
+        return std::nullopt;
+    return ParseDeviceTable(*text);
+}
+
+bool RemoveDeviceTableNode(const std::string& path, const DeviceNode& node)
+{
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text)
+        return false;
+    const std::optional<std::string> rest = DeviceTableWithout(*text, node);
+    if (!rest) {
+        // Rewritten meanwhile by whoever plays the device: the node is gone.
+        SetLastError(ERROR_NO_SUCH_DEVINST);
+        return false;
+    }
+    return ReplaceFile(path, *rest);
 }
 
 }  // namespace setupapi

@@ -2,7 +2,7 @@
 // names it (format in setupapi/setupapi.h).
 #pragma once
 
-#include "device_node.h"
+#include "setupapi/device_node.h"
 
 #include <optional>
 #include <string>

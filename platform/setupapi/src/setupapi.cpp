@@ -2,7 +2,7 @@
 // resolver that lets CreateFile open the tty behind a COM name.
 #include "setupapi/setupapi.h"
 
-#include "device_node.h"
+#include "setupapi/device_node.h"
 #include "device_table.h"
 #include "sysfs_ports.h"
 #include "win32/comm_resolver.h"

@@ -1,7 +1,8 @@
 #include "sysfs_ports.h"
 
+#include "setupapi/usb_port_node.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -13,40 +14,10 @@
 namespace setupapi {
 namespace {
 
-struct TtyName {
-    const char* prefix;
-    int firstCom;
-};
-// ttyUSB<n> is COM<n+1>, ttyACM<n> is COM<n+101>.
-constexpr TtyName kTtyNames[] = {{"ttyUSB", 1}, {"ttyACM", 101}};
-constexpr int kPortsPerName = 100;
-
 std::string SysfsRoot()
 {
     const char* root = std::getenv("SETUPAPI_SYSFS_ROOT");
     return (root != nullptr && *root != '\0') ? std::string(root) : std::string("/sys");
-}
-
-// The COM number a tty keeps, or 0 when it is not a USB serial tty.
-int ComNumberOf(const std::string& tty)
-{
-    for (const TtyName& name : kTtyNames) {
-        const std::string prefix = name.prefix;
-        if (tty.compare(0, prefix.size(), prefix) != 0 || tty.size() == prefix.size() ||
-            tty.size() > prefix.size() + 2)
-            continue;
-        int n = 0;
-        for (size_t i = prefix.size(); i < tty.size(); ++i) {
-            if (tty[i] < '0' || tty[i] > '9')
-                return 0;
-            n = n * 10 + (tty[i] - '0');
-        }
-        // "ttyUSB01" would share a number with "ttyUSB1".
-        if (tty.size() == prefix.size() + 2 && tty[prefix.size()] == '0')
-            return 0;
-        return n < kPortsPerName ? name.firstCom + n : 0;
-    }
-    return 0;
 }
 
 // The first line of a small sysfs attribute, without its line end.
@@ -94,42 +65,20 @@ std::string FindInterface(const std::string& root, const std::string& tty)
     return std::string();
 }
 
-// A two- or four-digit hex attribute in upper case, zero-padded.
-std::string Hex(const std::string& path, size_t width)
-{
-    std::string value = ReadAttribute(path);
-    if (value.empty() || value.size() > width ||
-        value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        value = "0";
-    for (char& c : value)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return std::string(width - value.size(), '0') + value;
-}
-
 DeviceNode MakeNode(const std::string& tty, int com, const std::string& iface)
 {
     const std::string usb = Parent(iface);
-    std::string name = ReadAttribute(iface + "/interface");
-    if (name.empty())
-        name = ReadAttribute(usb + "/product");
-    if (name.empty())
-        name = "USB Serial Port";
-
-    const std::string vidPid =
-        "USB\\VID_" + Hex(usb + "/idVendor", 4) + "&PID_" + Hex(usb + "/idProduct", 4);
-    const std::string mi = "&MI_" + Hex(iface + "/bInterfaceNumber", 2);
-    const std::string cls = "USB\\Class_" + Hex(iface + "/bInterfaceClass", 2);
-    const std::string sub = "&SubClass_" + Hex(iface + "/bInterfaceSubClass", 2);
-    const std::string prot = "&Prot_" + Hex(iface + "/bInterfaceProtocol", 2);
-
-    DeviceNode node;
-    node.className = "Ports";
-    node.port = "COM" + std::to_string(com);
-    node.friendlyName = name + " (" + node.port + ")";
-    node.hardwareIds = {vidPid + "&REV_" + Hex(usb + "/bcdDevice", 4) + mi, vidPid + mi};
-    node.compatibleIds = {cls + sub + prot, cls + sub, cls};
-    node.device = "/dev/" + tty;
-    return node;
+    UsbPortStrings strings;
+    strings.interfaceName = ReadAttribute(iface + "/interface");
+    strings.product = ReadAttribute(usb + "/product");
+    strings.idVendor = ReadAttribute(usb + "/idVendor");
+    strings.idProduct = ReadAttribute(usb + "/idProduct");
+    strings.bcdDevice = ReadAttribute(usb + "/bcdDevice");
+    strings.interfaceNumber = ReadAttribute(iface + "/bInterfaceNumber");
+    strings.interfaceClass = ReadAttribute(iface + "/bInterfaceClass");
+    strings.interfaceSubClass = ReadAttribute(iface + "/bInterfaceSubClass");
+    strings.interfaceProtocol = ReadAttribute(iface + "/bInterfaceProtocol");
+    return MakeUsbPortNode(tty, com, strings);
 }
 
 }  // namespace
@@ -143,7 +92,7 @@ std::vector<DeviceNode> ListSysfsPorts()
         return {};
     while (const dirent* entry = ::readdir(dir)) {
         const std::string tty = entry->d_name;
-        const int com = ComNumberOf(tty);
+        const int com = ComNumberOfTty(tty);
         if (com == 0)
             continue;
         const std::string iface = FindInterface(root, tty);

@@ -2,7 +2,7 @@
 // setupapi/setupapi.h).
 #pragma once
 
-#include "device_node.h"
+#include "setupapi/device_node.h"
 
 #include <vector>
 

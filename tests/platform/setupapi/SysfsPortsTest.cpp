@@ -112,6 +112,35 @@ TEST_F(SysfsPortsTest, UsbSerialPortsGetFriendlyNamesIdsAndStableComNumbers)
     EXPECT_EQ("", win32::ResolveComPort(8));
 }
 
+// The USB device names itself: its name never passes for another port's
+// number (the first "COM" of a friendly name gives the port) nor carries
+// control characters.
+TEST_F(SysfsPortsTest, DeviceNamesCannotPassForAnotherPort)
+{
+    struct Row {
+        std::string interfaceName;
+        std::string friendlyName;
+    };
+    const Row rows[] = {
+        {"COM9 PC UI Interface", "Com9 PC UI Interface (COM1)"},
+        {"PC UI Interface (COM9)", "PC UI Interface (Com9) (COM1)"},
+        {"COMCOM", "ComCom (COM1)"},
+        {"com2 is fine", "com2 is fine (COM1)"},
+        {"tab\there\x1b[2J", "tab here [2J (COM1)"},
+    };
+    for (const Row& row : rows) {
+        testenv::RunShell("rm -rf '" + m_sysfs.Root() + "/class/tty'/* '" + m_sysfs.Root() + "/devices'");
+        testenv::FakeUsbPort port;
+        port.tty = "ttyUSB0";
+        port.busPort = "1-1";
+        port.interfaceName = row.interfaceName;
+        m_sysfs.AddUsbPort(port);
+        const std::vector<Node> nodes = ListPorts();
+        ASSERT_EQ(1u, nodes.size()) << row.interfaceName;
+        EXPECT_EQ(row.friendlyName, nodes[0].friendlyName);
+    }
+}
+
 TEST_F(SysfsPortsTest, KernelNodesCannotBeRemoved)
 {
     testenv::FakeUsbPort port;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace setupapi {
@@ -19,6 +20,6 @@ struct DeviceNode {
     bool operator==(const DeviceNode&) const = default;
 };
 
-bool EqualsNoCase(const std::string& a, const std::string& b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace setupapi
