@@ -3,6 +3,7 @@
 #include "PtyPeer.h"
 #include "TestEnv.h"
 
+#include "win32/clock.h"
 #include "win32/comm.h"
 
 #include <gtest/gtest.h>
@@ -154,10 +155,14 @@ TEST_F(HdlcAdapterTest, OversizeSendsAreRefusedWith102AndNothingIsWritten)
     EXPECT_EQ(HDLC_ERR_TX_TOO_LONG, m_link.GetLastError());
     EXPECT_TRUE(m_device.Silent());
 
-    // The largest packet goes, while the device reads it.
+    // The largest packet goes, while the device reads it. The write may
+    // take 5 s before it gives up; at the tests' time scale that would be
+    // 50 ms, less than a loaded machine may take to read 66 KB off the line.
+    win32::SetTimeScale(1.0);
     auto sender = std::async(std::launch::async, [this] { return Send(Bytes(HDLC_MAX_FRAME, 0x41)); });
     EXPECT_EQ(HDLC_MAX_FRAME + 3, m_device.Receive(HDLC_MAX_FRAME + 3).size());
     EXPECT_TRUE(sender.get());
+    win32::SetTimeScale(0);
 }
 
 TEST_F(HdlcAdapterTest, AWriteNobodyReadsFailsWithThePortsNineAndTracesNoRequestBytes)

@@ -142,8 +142,11 @@ protected:
         const auto at = [](const std::vector<std::string>& lines, size_t i) {
             return i < lines.size() ? lines[i] : std::string("<end>");
         };
+        std::string around;
+        for (size_t i = differs < 8 ? 0 : differs - 8; i < differs + 8 && i < log.worker.size(); ++i)
+            around += "\n  " + log.worker[i];
         FAIL() << "line " << differs + 1 << " of " << ExpectedPath(name) << ": expected \"" << at(expected, differs)
-               << "\", the engine wrote \"" << at(log.worker, differs) << "\"";
+               << "\", the engine wrote \"" << at(log.worker, differs) << "\"; the engine's lines there:" << around;
     }
 
     size_t m_logStart = 0;

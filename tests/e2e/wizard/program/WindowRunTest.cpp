@@ -239,12 +239,27 @@ TEST_F(WindowRun, AnotherCopyOrTheDashboardShowsTheStartFailureAndEndsWith29)
     }
 }
 
-// A copy of the wizard already runs in this folder, in its window: the
-// second makes its own numbered folder beside the first one's, shows the
-// start failure and removes only what it made. A termination signal then
-// ends the first as its own exit would.
-TEST_F(WindowRun, SecondCopyInTheSameFolderKeepsToItsOwnWorkFolder)
+// A copy of the wizard already runs in this folder, in its window, and
+// other copies may hold numbered folders beside it: the next copy makes
+// the first free numbered folder, shows the start failure in the middle of
+// the screen and removes only what it made. A termination signal then ends
+// the first as its own exit would. The parameter is how many numbered
+// folders other copies hold (the folder is chosen once per process, so
+// each row is a process of its own).
+class SecondWindowCopy : public WindowRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
 {
+    const int held = GetParam();
+    const QDir cwd(QString::fromStdString(m_cwd));
+    QStringList others{"TempFolder"};
+    for (int n = 1; n <= held; ++n) {
+        others << QString("TempFolder_%1").arg(n);
+        ASSERT_TRUE(cwd.mkdir(others.last()));
+        testenv::WriteFile(m_cwd + "/" + others.last().toStdString() + "/settings.TMP", "held");
+    }
+    const QString own = QString("TempFolder_%1").arg(held + 1);
+
     const std::string firstLog = testenv::PrivateDir() + "/first.log";
     const pid_t first = testenv::StartProgram(FLASHMATE_PATH, {}, m_cwd, {"FLASHMATE_LOG=" + firstLog});
     ASSERT_GT(first, 0);
@@ -252,24 +267,37 @@ TEST_F(WindowRun, SecondCopyInTheSameFolderKeepsToItsOwnWorkFolder)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!folder.exists(QStringLiteral("title.png")) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(folder.exists(QStringLiteral("title.png")));
+    // No assertion may return while the first copy runs.
+    EXPECT_TRUE(folder.exists(QStringLiteral("title.png")));
     const QStringList firstFiles = folder.entryList(QDir::Files | QDir::Hidden);
 
     g_session = Session();
     EXPECT_EQ(29, RunWindow({}));
 
     EXPECT_EQ((QStringList{"Dashboard or Flashmate is running, please quit it and retry."}), g_session.boxes);
-    EXPECT_EQ((QStringList{"TempFolder", "TempFolder_1"}), g_session.foldersAtBox);
+    EXPECT_EQ(1, g_session.boxOffsets.size());
+    const QPoint offset = g_session.boxOffsets.value(0, QPoint(99, 99));
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    EXPECT_EQ(others + QStringList{own}, g_session.foldersAtBox);
     EXPECT_EQ(firstFiles, folder.entryList(QDir::Files | QDir::Hidden));
-    EXPECT_EQ((QStringList{"TempFolder"}), QDir(QString::fromStdString(m_cwd)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(others, cwd.entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    for (int n = 1; n <= held; ++n)
+        EXPECT_EQ("held", testenv::ReadFile(m_cwd + "/TempFolder_" + std::to_string(n) + "/settings.TMP"));
 
     ::kill(first, SIGTERM);
     const int status = testenv::WaitProgram(first);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status));
+    for (int n = 1; n <= held; ++n)
+        EXPECT_TRUE(QDir(cwd.filePath(QString("TempFolder_%1").arg(n))).removeRecursively());
     EXPECT_TRUE(CwdIsEmpty());
     EXPECT_NE(std::string::npos, testenv::ReadFile(firstLog).rfind("Flashmate exit!"));
 }
+
+INSTANTIATE_TEST_SUITE_P(HeldFolders, SecondWindowCopy, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("BesideTheFirst") : std::string("BesideAThird");
+                         });
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps its caches until the process ends: not a leak of ours.
