@@ -174,3 +174,33 @@ INSTANTIATE_TEST_SUITE_P(States, LoginWindowPicture,
                                  c = c == '-' ? '_' : c;
                              return name;
                          });
+
+// What ends dashboard-host before or while it plays, and with what code.
+TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
+{
+    const std::string folder = testenv::MakeDir("host");
+    testenv::WriteFile(folder + "/bad.steps", "open-login\njump 3\n");
+    testenv::WriteFile(folder + "/open.steps", "open-login\n");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+    } rows[] = {
+        {"no display and no --offscreen", {}, 2},
+        {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
+        {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},
+        // No plug-ins in the folder: no login window to open.
+        {"a step that cannot be taken", {"--offscreen", "--play", folder + "/open.steps"}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"--folder", folder};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        EXPECT_EQ(row.exitCode,
+                  testenv::RunProgram(DASHBOARD_HOST, args, folder,
+                                      {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+                                       "WIN32_EXE_PATH=" + folder + "/dashboard-host"},
+                                      folder + "/out.txt"));
+    }
+}
