@@ -41,7 +41,8 @@ for language in "${languages[@]}"; do
   folder="$work/$language"
   make_host_folder "$folder"
   rm -rf "${shots:?}/$language"
-  mkdir -p "$shots/$language" "$work/home-$language"
+  mkdir -p "$shots/$language"
+  mkdir -m 0700 "$work/home-$language"
   echo "demo-client: the login in '$language'"
   # The program's folder is the host folder; the run's stores, trace and
   # protected secrets stay in the run's own places.
