@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo demo-client demo-window bench fuzz test-sanitize clean
+.PHONY: all deps configure build test demo demo-client demo-client-window demo-window bench fuzz test-sanitize clean
 
 all: build
 
@@ -33,6 +33,12 @@ demo: deps
 demo-client: deps
 	$(MAKE) build
 	@scripts/demo-client.sh $(BUILD)
+
+# The client on the display with the demo's engine, for a person to use;
+# CLIENT_LANGUAGE=he for Hebrew.
+demo-client-window: deps
+	$(MAKE) build
+	@scripts/demo-client.sh $(BUILD) window $(CLIENT_LANGUAGE)
 
 # The wizard window against the simulated card, on the display; ARGS=/d
 # shows the card's information first. The card goes when the window ends.
