@@ -100,6 +100,10 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
 {
     // Loaded only now, so that a headless run has nothing of Qt in it.
     void* module = ::dlopen(VIEW_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+    // A sanitizer's dlopen searches from its own library, without this
+    // program's run path: then the view is taken from where it was built.
+    if (module == nullptr)
+        module = ::dlopen(VIEW_LIBRARY_BUILT, RTLD_NOW | RTLD_LOCAL);
     const auto run = module != nullptr ? reinterpret_cast<decltype(&RunHostView)>(::dlsym(module, VIEW_RUN_HOST_ENTRY))
                                        : nullptr;
     if (run == nullptr) {
