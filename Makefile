@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo demo-window bench fuzz test-sanitize clean
+.PHONY: all deps configure build test demo demo-client demo-client-window demo-window bench fuzz test-sanitize clean
 
 all: build
 
@@ -22,9 +22,23 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The wizard's demo, then the client's.
 demo: deps
 	$(MAKE) build
 	@scripts/demo.sh $(BUILD)
+	@scripts/demo-client.sh $(BUILD)
+
+# The client's login as a person does it, offscreen, in English and Hebrew:
+# steps and notifications printed, pictures in $(BUILD)/screenshots/client/.
+demo-client: deps
+	$(MAKE) build
+	@scripts/demo-client.sh $(BUILD)
+
+# The client on the display with the demo's engine, for a person to use;
+# CLIENT_LANGUAGE=he for Hebrew.
+demo-client-window: deps
+	$(MAKE) build
+	@scripts/demo-client.sh $(BUILD) window $(CLIENT_LANGUAGE)
 
 # The wizard window against the simulated card, on the display; ARGS=/d
 # shows the card's information first. The card goes when the window ends.

@@ -6,13 +6,16 @@
 #   facade driving the worker), the client's runtime with its message
 #   queues and the plug-in framework with its sinks, with ThreadSanitizer.
 #   Qt from Debian is not built for it; tsan.supp, beside this script,
-#   names the one Qt internal it cannot see into.
+#   names the one Qt internal it cannot see into; lsan.supp names the
+#   system libraries Qt loads for the client's view, whose own leaks the
+#   leak checker would otherwise report.
 # Any sanitizer report fails its test. Both halves always run; each says how
 # it went at the end, and the script fails when either did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 supp=$PWD/scripts/tsan.supp
+lsan_supp=$PWD/scripts/lsan.supp
 
 configure() {
   local dir=$1 sanitize=$2
@@ -35,6 +38,7 @@ asan() {
   cmake --build build-asan -j "$jobs" || return 1
   ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$lsan_supp} \
     run_ctest build-asan build-asan/test-sanitize.log
 }
 

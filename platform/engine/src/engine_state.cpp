@@ -47,6 +47,7 @@ struct Engine::State {
     bool noSipStack = false;
     std::map<std::pair<LONG, LONG>, std::wstring> errorTexts;
     std::map<std::wstring, script::CommandAnswer> commands;
+    StoreSeed storeSeed;
 
     std::vector<std::pair<EventThread, std::function<void()>>> held;
     std::map<unsigned, std::function<void()>> kickSources;
@@ -76,6 +77,7 @@ void Engine::Reset()
         m_state->noSipStack = false;
         m_state->errorTexts.clear();
         m_state->commands.clear();
+        m_state->storeSeed = StoreSeed();
         held.swap(m_state->held);
     }
     // Held answers go with the script; what they hold is released here,
@@ -167,6 +169,12 @@ std::optional<script::Registration> Engine::RegistrationOf(const std::wstring& u
     return it->second;
 }
 
+Engine::StoreSeed Engine::StoreSeedOf()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->storeSeed;
+}
+
 bool Engine::NoSipStack()
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
@@ -210,6 +218,10 @@ void Engine::Apply(const script::Script& script)
         m_state->runResults[failure.clsid] = failure.hr;
     for (const auto& error : script.callErrors)
         m_state->callErrors[{error.objectClass, error.method}].push_back({error.hr, error.description});
+    m_state->storeSeed.values.insert(m_state->storeSeed.values.end(), script.storeValues.begin(),
+                                     script.storeValues.end());
+    m_state->storeSeed.lists.insert(m_state->storeSeed.lists.end(), script.storeLists.begin(),
+                                    script.storeLists.end());
 }
 
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)

@@ -37,6 +37,12 @@ public:
     bool NoSipStack();
     std::wstring ErrorText(LONG category, LONG code);
     std::optional<script::CommandAnswer> CommandAnswerOf(const std::wstring& name);
+    // What a settings store made afresh is given (UTF-8 texts).
+    struct StoreSeed {
+        std::vector<std::pair<std::string, std::string>> values;
+        std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    };
+    StoreSeed StoreSeedOf();
 
     // Script: changes.
     void Apply(const script::Script& script);

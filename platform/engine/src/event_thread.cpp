@@ -6,8 +6,10 @@
 
 #include "win32/kernel.h"
 #include "win32/message_queue.h"
+#include "win32/timer.h"
 #include "win32/window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -25,7 +27,9 @@ uint64_t g_lastEvent = 0;
 
 LRESULT CALLBACK EventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kRaiseEvent)
+    if (message == WM_TIMER)
+        KillTimer(window, wParam);  // a delayed event: once
+    else if (message != kRaiseEvent)
         return DefWindowProcW(window, message, wParam, lParam);
     std::function<void()> raise;
     {
@@ -83,6 +87,32 @@ bool EventThread::Post(std::function<void()> raise) const
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_waiting.find(number);
     if (it != g_waiting.end()) {
+        dropped = std::move(it->second);
+        g_waiting.erase(it);
+    }
+    return false;
+}
+
+bool EventThread::PostAfter(int64_t delayMs, std::function<void()> raise) const
+{
+    if (delayMs <= 0)
+        return Post(std::move(raise));
+    if (m_window == nullptr || !raise)
+        return false;
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        number = ++g_lastEvent;
+        g_waiting.emplace(number, std::move(raise));
+    }
+    // The timer is set from the window's own thread, which owns its timers.
+    const HWND window = m_window;
+    const UINT elapse = static_cast<UINT>(std::min<int64_t>(delayMs, USER_TIMER_MAXIMUM));
+    if (Post([window, number, elapse] { SetTimer(window, static_cast<UINT_PTR>(number), elapse, nullptr); }))
+        return true;
+    std::function<void()> dropped;  // let go of outside the lock
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (auto it = g_waiting.find(number); it != g_waiting.end()) {
         dropped = std::move(it->second);
         g_waiting.erase(it);
     }

@@ -5,6 +5,7 @@
 
 #include "win32/types.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace zoph {
@@ -18,6 +19,9 @@ public:
     // Queues `raise` to run on the thread. False when the thread's queue
     // takes nothing (the thread is gone); `raise` is then dropped.
     bool Post(std::function<void()> raise) const;
+    // The same, raised `delayMs` later on the layer's clock (a timer of the
+    // thread's window); events of the same delay keep their order.
+    bool PostAfter(int64_t delayMs, std::function<void()> raise) const;
 
     bool IsCurrent() const;
 

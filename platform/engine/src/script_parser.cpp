@@ -148,6 +148,10 @@ public:
             return ClassLine(words, m_script.runFailures);
         if (keyword == "fail-call")
             return FailCallLine(words);
+        if (keyword == "store-value")
+            return StoreValueLine(words);
+        if (keyword == "store-list")
+            return StoreListLine(words);
         return "unknown instruction \"" + std::string(keyword) + "\"";
     }
 
@@ -250,7 +254,18 @@ private:
             return "expected register <user> <state>...";
         Registration registration;
         std::string_view word;
+        std::optional<LONG> delay;
         while (words.Next(word)) {
+            if (word == "after") {
+                std::string_view ms;
+                LONG value = 0;
+                if (!words.Next(ms) || !ReadLong(ms, value) || value < 0)
+                    return "expected after <milliseconds>";
+                delay = value;
+                continue;
+            }
+            if (delay && word == "error")
+                return "expected a registration state after the delay";
             if (word == "error") {
                 std::string_view code;
                 if (!words.Next(code) || !ReadLong(code, registration.errorCode))
@@ -268,9 +283,35 @@ private:
                     return "expected <state>/<event state>";
                 report.eventState = static_cast<ZOPH_SIP_REG_STATE>(eventState);
             }
+            report.delayMs = delay.value_or(0);
+            delay.reset();
             registration.reports.push_back(report);
         }
+        if (delay)
+            return "expected a registration state after the delay";
         return Register(user, registration);
+    }
+
+    std::string StoreValueLine(Words& words)
+    {
+        std::string_view name;
+        if (!words.Next(name))
+            return "expected store-value <name> [text]";
+        m_script.storeValues.emplace_back(std::string(name), std::string(words.Rest()));
+        return {};
+    }
+
+    std::string StoreListLine(Words& words)
+    {
+        std::string_view name;
+        if (!words.Next(name))
+            return "expected store-list <name> [item]...";
+        std::vector<std::string> items;
+        std::string_view item;
+        while (words.Next(item))
+            items.emplace_back(item);
+        m_script.storeLists.emplace_back(std::string(name), std::move(items));
+        return {};
     }
 
     std::string Register(std::string_view user, const Registration& registration)

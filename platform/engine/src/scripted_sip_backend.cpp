@@ -19,8 +19,11 @@ public:
         const std::optional<script::Registration> scripted = Engine::Instance().RegistrationOf(account.user);
         if (!scripted)
             return;  // the network never answers
+        int64_t delayMs = 0;
         for (const script::RegReport& scriptedReport : scripted->reports) {
+            delayMs += scriptedReport.delayMs;
             SipReport next;
+            next.delayMs = delayMs;
             next.state = scriptedReport.state;
             next.eventState = scriptedReport.eventState.value_or(scriptedReport.state);
             next.errorCode = IsFailure(scriptedReport.state) ? scripted->errorCode : 0;

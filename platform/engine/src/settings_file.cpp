@@ -110,6 +110,7 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, const 
             ::unlink(path.c_str());
         return nullptr;
     }
+    file->m_fresh = fresh;
     return file;
 }
 

@@ -22,6 +22,8 @@ public:
     // password does not open it or it cannot be opened.
     static std::unique_ptr<SettingsFile> Open(const std::string& path, const std::string& password,
                                               std::string& error);
+    // Whether Open made the store afresh.
+    bool Fresh() const { return m_fresh; }
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -51,6 +53,7 @@ private:
     bool InTransaction(std::string& error, Body&& body);
 
     sqlite3* m_db;
+    bool m_fresh = false;
 };
 
 }  // namespace zoph

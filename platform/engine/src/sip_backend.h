@@ -6,6 +6,7 @@
 
 #include "engine_object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ struct SipReport {
     ZOPH_SIP_REG_STATE state = ZOPH_REG_STATE_REGISTERING;  // what GetRegState answers from then on
     ZOPH_SIP_REG_STATE eventState = ZOPH_REG_STATE_REGISTERING;  // what the event carries
     LONG errorCode = 0;  // what GetRegErrorCode answers from then on
+    int64_t delayMs = 0;  // after the registration began, on the layer's clock
 };
 
 class SipBackend {

@@ -192,7 +192,8 @@ HRESULT SipStack::raw_AddReg(BSTR user, BSTR addr, LONG port, LONG servType, BST
         Ref<SipStack> self(this);
         const EventThread thread = m_thread;
         m_backend->Register(account, ArgText(pswd), params, [self, thread, account, generation](const SipReport& report) {
-            thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+            thread.PostAfter(report.delayMs,
+                             [self, account, generation, report] { self->Deliver(account, generation, report); });
         });
         return S_OK;
     });

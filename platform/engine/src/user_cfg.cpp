@@ -1,5 +1,7 @@
 #include "user_cfg.h"
 
+#include "engine_state.h"
+
 #include "win32/codepage.h"
 #include "win32/path.h"
 #include "win32/text.h"
@@ -32,6 +34,15 @@ BSTR TextFromStore(const std::string& bytes)
     if (text != nullptr && size > 0)
         MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text, size);
     return text;
+}
+
+std::string StoreBytesFromUtf8(const std::string& utf8)
+{
+    const std::wstring wide = win32::WideFromUtf8(utf8);
+    BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    std::string bytes = StoreBytes(text);
+    SysFreeString(text);
+    return bytes;
 }
 
 }  // namespace
@@ -96,8 +107,33 @@ HRESULT UserCfg::raw_Open(BSTR path)
             return Fail(E_INVALIDARG, L"the settings store's path is not valid");
         std::string error;
         m_file = SettingsFile::Open(nativePath, secret, error);
-        return m_file != nullptr ? S_OK : StoreFailure(error);
+        if (m_file == nullptr)
+            return StoreFailure(error);
+        if (m_file->Fresh() && !Seed(error)) {
+            m_file.reset();
+            return StoreFailure(error);
+        }
+        return S_OK;
     });
+}
+
+bool UserCfg::Seed(std::string& error)
+{
+    const Engine::StoreSeed seed = Engine::Instance().StoreSeedOf();
+    for (const auto& [name, text] : seed.values) {
+        if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
+            return false;
+    }
+    for (const auto& [name, items] : seed.lists) {
+        const std::string list = StoreBytesFromUtf8(name);
+        if (!m_file->ClearList(list, error))
+            return false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+                return false;
+        }
+    }
+    return true;
 }
 
 HRESULT UserCfg::raw_Close()

@@ -53,6 +53,8 @@ private:
     HRESULT EnterOpen(const wchar_t* method, std::vector<std::wstring> args);
     HRESULT StoreFailure(const std::string& error) const;
     HRESULT PositionFailure() const;
+    // A store made afresh takes what the script seeds it with.
+    bool Seed(std::string& error);
 
     Ref<AttrList> m_params;
     std::unique_ptr<SettingsFile> m_file;

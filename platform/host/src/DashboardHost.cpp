@@ -2,7 +2,12 @@
 
 #include "host/Guid.h"
 #include "host/PathRules.h"
+#include "talvik/public/IUICLoginBasic.h"
+#include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginDefines.h"
+#include "talvik/public/PluginIdentity.h"
+
+#include "mfc/wnd.h"
 
 #include "win32/message_queue.h"
 #include "win32/modal.h"
@@ -272,6 +277,25 @@ Activation DashboardHost::Activate(const std::string& name)
 const std::vector<Activation>& DashboardHost::Activations() const
 {
     return m_activations;
+}
+
+bool DashboardHost::OpenLoginWindow()
+{
+    if (auto* logic = Lookup<IUIPLoginBasic>(kLoginLogicGuid, UIP_LOGIN_BASIC_ID);
+        logic != nullptr && logic->GetLoginState() == LOGIN_STATE_ONLINE)
+        return false;
+    auto* window = Lookup<IUICLoginBasic>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_BASIC_ID);
+    if (window == nullptr)
+        return false;
+    CWnd* desktop = CWnd::GetDesktopWindow();
+    window->CreateComponent(desktop);
+    window->ShowLoginDlg(0, 0, 320, 548, desktop);
+    const HWND dialog = window->GetComponentHWnd();
+    if (dialog == nullptr)
+        return false;
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    return true;
 }
 
 bool DashboardHost::SetLanguage(const std::string& language)

@@ -25,7 +25,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             (option == "--offscreen" ? options.offscreen : option == "--headless" ? options.headless : options.demo) = true;
             continue;
         }
-        if (option != "--folder" && option != "--plugins" && option != "--activate" && option != "--screenshot")
+        if (option != "--folder" && option != "--plugins" && option != "--activate" && option != "--screenshot" &&
+            option != "--language" && option != "--play")
             return fail("unknown option " + option);
         if (i + 1 >= args.size() || args[i + 1].empty())
             return fail(option + " needs a value");
@@ -36,6 +37,10 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             options.activate = value;
         } else if (option == "--screenshot") {
             options.screenshotDir = value;
+        } else if (option == "--language") {
+            options.language = value;
+        } else if (option == "--play") {
+            options.play = value;
         } else {
             options.plugins.clear();
             size_t start = 0;
@@ -51,8 +56,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             }
         }
     }
-    if (options.headless && (options.offscreen || !options.screenshotDir.empty()))
-        return fail("--headless shows nothing: no --offscreen or --screenshot with it");
+    if (options.headless && (options.offscreen || !options.screenshotDir.empty() || !options.play.empty()))
+        return fail("--headless shows nothing: no --offscreen, --screenshot or --play with it");
     return options;
 }
 

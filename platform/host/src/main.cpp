@@ -1,15 +1,22 @@
 // dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
-//                [--offscreen | --headless] [--screenshot DIR] [--demo]
+//                [--language LANG] [--offscreen | --headless]
+//                [--screenshot DIR] [--demo] [--play FILE]
 // Loads the plug-ins, activates the named window plug-in and runs until an
 // exit request (SIGINT, SIGTERM, the main window closed) ends it. With a
 // display, or --offscreen, the client's windows are on screen (the view,
 // loaded only then) beside a small main window with one entry per window
-// plug-in; --headless runs without any. --screenshot DIR saves each window
-// shown as a PNG; --demo has the engine play the host folder's demo script.
-// Exit code 0; 2 for a bad command line, no display, or no view to load.
+// plug-in; --headless runs without any. --language picks the locale table
+// (locale/LANG.ini, default en). --screenshot DIR saves each window shown
+// as a PNG; --demo has the engine play the host folder's demo script;
+// --play FILE plays a person's steps (host/Steps.h) on the windows shown,
+// printing each step and each notification the host delivers.
+// Exit code 0; 1 when a step could not be played; 2 for a bad command
+// line or steps file, no display, or no view to load.
 #include "host/DashboardHost.h"
 #include "host/ExitSignals.h"
 #include "host/HostOptions.h"
+#include "host/StepPlayer.h"
+#include "host/Steps.h"
 
 #include "view/HostView.h"
 #include "win32/module.h"
@@ -17,8 +24,12 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +37,8 @@ namespace {
 
 const char* const kUsage =
     "usage: dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]\n"
-    "                      [--offscreen | --headless] [--screenshot DIR] [--demo]\n";
+    "                      [--language LANG] [--offscreen | --headless]\n"
+    "                      [--screenshot DIR] [--demo] [--play FILE]\n";
 
 void LoadAndActivate(host::DashboardHost& dashboard, const host::HostOptions& options)
 {
@@ -60,10 +72,38 @@ bool UseDemoScript(const host::HostOptions& options)
     return true;
 }
 
-int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options, int argc, char** argv)
+bool ReadSteps(const std::string& path, std::vector<host::Step>& steps)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "dashboard-host: --play: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<std::string> problems;
+    if (host::ParseSteps(text.str(), steps, problems))
+        return true;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "dashboard-host: %s: %s\n", path.c_str(), problem.c_str());
+    return false;
+}
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options, std::vector<host::Step> steps,
+                int argc, char** argv)
 {
     // Loaded only now, so that a headless run has nothing of Qt in it.
     void* module = ::dlopen(VIEW_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+    // A sanitizer's dlopen searches from its own library, without this
+    // program's run path: then the view is taken from where it was built.
+    if (module == nullptr)
+        module = ::dlopen(VIEW_LIBRARY_BUILT, RTLD_NOW | RTLD_LOCAL);
     const auto run = module != nullptr ? reinterpret_cast<decltype(&RunHostView)>(::dlsym(module, VIEW_RUN_HOST_ENTRY))
                                        : nullptr;
     if (run == nullptr) {
@@ -91,8 +131,40 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
     };
     view.requestExit = [&] { dashboard.RequestExit(); };
     view.ended = [&] { return dashboard.Ended(); };
+    view.openLogin = [&] {
+        if (!dashboard.OpenLoginWindow())
+            std::printf("dashboard-host: no login window to open (logged in already?)\n");
+        std::fflush(stdout);
+    };
+    std::unique_ptr<host::StepPlayer> player;
+    bool played = false;
+    if (!options.play.empty()) {
+        view.idle = [&](win32::UiDriver& driver, const view::HostViewOptions::SaveWindow& save) -> std::optional<int> {
+            if (dashboard.Ended() || played)
+                return std::nullopt;
+            if (!player)
+                player = std::make_unique<host::StepPlayer>(dashboard, driver, steps, save, stdout);
+            switch (player->Play(SteadyMs())) {
+            case host::StepPlayer::Progress::Playing:
+                return std::nullopt;
+            case host::StepPlayer::Progress::Done:
+                played = true;
+                std::printf("dashboard-host: every step played\n");
+                std::fflush(stdout);
+                return std::nullopt;
+            case host::StepPlayer::Progress::Failed:
+                break;
+            }
+            // A loop of the runtime's own (a box waiting for its person)
+            // may hold the view's loop: a failed play ends the program now.
+            std::fflush(stdout);
+            std::_Exit(1);
+        };
+    }
     const int code = run(argc, argv, &view);
     dashboard.End();
+    if (player)
+        player->ReportDeliveries();
     // The view's module stays: Qt does not come apart cleanly before exit.
     return code;
 }
@@ -121,10 +193,16 @@ int main(int argc, char** argv)
     }
     if (options->demo && !UseDemoScript(*options))
         return 2;
+    std::vector<host::Step> steps;
+    if (!options->play.empty() && !ReadSteps(options->play, steps))
+        return 2;
 
     host::DashboardHost dashboard(*options);
+    if (dashboard.Locale().Language() != options->language)
+        std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini\n", options->folder.c_str(),
+                     options->language.c_str());
     if (!options->headless)
-        return RunWithView(dashboard, *options, argc, argv);
+        return RunWithView(dashboard, *options, std::move(steps), argc, argv);
     LoadAndActivate(dashboard, *options);
     host::ExitSignals signals(dashboard);
     return dashboard.Run();

@@ -9,7 +9,9 @@
 #include "win32/ui_driver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,10 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
         if (options->activate)
             options->activate(plugin.toStdString());
     });
+    QObject::connect(&main, &view::HostWindow::loginRequested, &main, [options] {
+        if (options->openLogin)
+            options->openLogin();
+    });
     QObject::connect(&main, &view::HostWindow::closeRequested, &main, [options] {
         if (options->requestExit)
             options->requestExit();
@@ -53,10 +59,38 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
             QCoreApplication::exit(0);
     };
     QObject::connect(&onScreen.Loop(), &view::RuntimeLoop::idle, &app, checkEnded, Qt::QueuedConnection);
+    QTimer nowAndThen;
+    std::optional<int> endCode;
+    if (options->idle) {
+        const QString dir = viewOptions.screenshotDir.isEmpty() ? QDir::currentPath() : viewOptions.screenshotDir;
+        QDir().mkpath(dir);
+        const view::HostViewOptions::SaveWindow save = [&onScreen, dir](HWND window, const std::string& name) {
+            QWidget* shown = onScreen.WindowOf(window);
+            return shown != nullptr && shown->isVisible() &&
+                   shown->grab().save(dir + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"),
+                                      "PNG");
+        };
+        const auto play = [options, &onScreen, &driver, save, &endCode] {
+            // Only on what the view shows: a change not yet read comes
+            // back with another idle.
+            if (endCode || onScreen.Pending())
+                return;
+            endCode = options->idle(driver, save);
+            if (endCode)
+                QCoreApplication::exit(*endCode);
+        };
+        QObject::connect(&onScreen.Loop(), &view::RuntimeLoop::idle, &app, play);
+        // Waits with a bound notice its end even when nothing happens.
+        QObject::connect(&nowAndThen, &QTimer::timeout, &onScreen.Loop(), &view::RuntimeLoop::Wake);
+        nowAndThen.start(250);
+    }
     main.move(8, 8);
     main.show();
     onScreen.Loop().PumpNow();
+    if (endCode)
+        return *endCode;
     if (options->ended && options->ended())
         return 0;
-    return app.exec();
+    const int code = app.exec();
+    return endCode.value_or(code);
 }

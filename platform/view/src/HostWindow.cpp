@@ -24,6 +24,11 @@ HostWindow::HostWindow(const std::vector<std::string>& windowPlugins, QWidget* p
         connect(entry, &QPushButton::clicked, this, [this, name] { emit activateRequested(name); });
         layout->addWidget(entry);
     }
+    // What a window plug-in opens while nobody is logged in.
+    auto* login = new QPushButton(QStringLiteral("Login window"), this);
+    login->setObjectName(QStringLiteral("login"));
+    connect(login, &QPushButton::clicked, this, &HostWindow::loginRequested);
+    layout->addWidget(login);
     layout->addStretch(1);
     resize(240, sizeHint().height());
 }

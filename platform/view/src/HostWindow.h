@@ -1,5 +1,5 @@
 // dashboard-host's own small main window: one entry per window plug-in,
-// each of which activates its plug-in.
+// each of which activates its plug-in, and one that opens the login window.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +16,7 @@ public:
 
 signals:
     void activateRequested(const QString& plugin);
+    void loginRequested();
     void closeRequested();
 
 protected:

@@ -8,6 +8,7 @@
 #include "skin/kit_driver.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
@@ -83,9 +84,13 @@ public:
 protected:
     void SyncContent(const win32::WindowState&) override
     {
-        // No pages are rendered: the place the browser was sent to shows.
+        // No pages are rendered: the place the browser was sent to shows,
+        // a file by its name alone (where the host folder is says nothing).
         const mfc::driver::BrowserState browser = mfc::driver::Browser(Hwnd());
-        m_label->setText(browser.navigations.empty() ? QStringLiteral("about:blank") : Qs(browser.navigations.back()));
+        QString place = browser.navigations.empty() ? QStringLiteral("about:blank") : Qs(browser.navigations.back());
+        if (!place.contains(QStringLiteral("://")) && !place.startsWith(QStringLiteral("about:")))
+            place = place.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+        m_label->setText(place);
     }
 
 private:

@@ -23,6 +23,10 @@ reply faxFileLimit 20
 login 13800000002 fail 404 999 held
 login-nested on
 register sip1001 1 2/1 error 403
+register sip1002 1 after 1000 2
+store-value CurrentNumber 13800000001
+store-list ServerList Demo
+store-list Empty
 no-sip-stack
 errmsg 802 999 账号 不存在
 command GetRandom ok
@@ -62,7 +66,16 @@ TEST(ScriptFile, EveryInstructionReads)
     EXPECT_TRUE(failure.held);
     EXPECT_EQ(script.nestedLogin, true);
 
-    ASSERT_EQ(script.registrations.size(), 1u);
+    ASSERT_EQ(script.registrations.size(), 2u);
+    const zoph::script::Registration& delayed = script.registrations[1].second;
+    ASSERT_EQ(delayed.reports.size(), 2u);
+    EXPECT_EQ(delayed.reports[0].delayMs, 0);
+    EXPECT_EQ(delayed.reports[1].delayMs, 1000);
+    EXPECT_EQ(delayed.reports[1].state, ZOPH_REG_STATE_REGISTERED);
+    EXPECT_EQ(script.storeValues,
+              (std::vector<std::pair<std::string, std::string>>{{"CurrentNumber", "13800000001"}}));
+    EXPECT_EQ(script.storeLists, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                                     {"ServerList", {"Demo"}}, {"Empty", {}}}));
     const zoph::script::Registration& registration = script.registrations[0].second;
     ASSERT_EQ(registration.reports.size(), 2u);
     EXPECT_EQ(registration.reports[0].state, ZOPH_REG_STATE_REGISTERING);
@@ -100,6 +113,11 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
         {"reply staffid 1", "a reply line follows no successful login line"},
         {"register u 1 x", "expected a registration state"},
         {"register u 1 error", "expected error <code>"},
+        {"register u after soon 2", "expected after <milliseconds>"},
+        {"register u after -5 2", "expected after <milliseconds>"},
+        {"register u 1 after 500", "expected a registration state after the delay"},
+        {"store-value", "expected store-value <name> [text]"},
+        {"store-list", "expected store-list <name> [item]..."},
         {"result skey 1", "a result line follows no command line"},
         {"command GetRandom maybe", "expected command <name> ok|fail"},
         {"fail-create ZophNothing 0x80004005", "unknown class \"ZophNothing\""},

@@ -144,6 +144,33 @@ TEST_F(SipStack, ReportsOfAWithdrawnRegistrationAreDropped)
     EXPECT_EQ(events.seen.size(), 1u);
 }
 
+TEST_F(SipStack, ADelayedReportComesWhenTheClockHasPassedItsDelay)
+{
+    win32::UseVirtualClock();
+    RegReport registered{ZOPH_REG_STATE_REGISTERED};
+    registered.delayMs = 1000;
+    zoph::script::SetRegistration(L"sip1001", {{RegReport{ZOPH_REG_STATE_REGISTERING}, registered}, 0});
+    StackEvents events(stack);
+    AddReg();
+    PumpAll();
+    ASSERT_EQ(events.seen.size(), 1u);
+    win32::AdvanceClock(999);
+    EXPECT_EQ(events.seen.size(), 1u);
+    EXPECT_EQ(RegState(), ZOPH_REG_STATE_REGISTERING);
+    win32::AdvanceClock(1);
+    ASSERT_EQ(events.seen.size(), 2u);
+    EXPECT_EQ(events.seen[1], (Seen{ZOPH_REG_STATE_REGISTERED, ZOPH_REG_STATE_REGISTERED, 0}));
+    win32::AdvanceClock(5000);
+    EXPECT_EQ(events.seen.size(), 2u);  // once
+
+    // Withdrawn before it is due: never raised.
+    AddReg();
+    PumpAll();
+    stack->DelReg("sip1001", "10.0.0.5", 5060, kServType);
+    win32::AdvanceClock(2000);
+    EXPECT_EQ(events.seen.size(), 3u);
+}
+
 TEST_F(SipStack, TheStackRunsStopsAndItsOwnerShutsItDown)
 {
     EXPECT_EQ(stack->GetState(), ZOPH_STACK_STATE_READY);

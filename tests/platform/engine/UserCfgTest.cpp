@@ -59,6 +59,31 @@ protected:
 
 }  // namespace
 
+TEST_F(UserCfg, AStoreMadeAfreshTakesTheScriptsSeedAndAnExistingOneDoesNot)
+{
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript("store-value CurrentNumber 13800000000\n"
+                                          "store-value 名字 服务器\n"
+                                          "store-list ServerList Demo\n"
+                                          "store-list Demo 192.0.2.10 5060 0\n",
+                                          script, problems));
+    zoph::script::Apply(script);
+    {
+        IZophUserCfgPtr store = Opened();
+        EXPECT_EQ(std::wstring(store->GetValueStr("CurrentNumber", "")), L"13800000000");
+        EXPECT_EQ(std::wstring(store->GetValueStr(L"名字", L"")), L"服务器");
+        EXPECT_EQ(Items(store, "ServerList"), std::vector<std::wstring>{L"Demo"});
+        EXPECT_EQ(Items(store, "Demo"), (std::vector<std::wstring>{L"192.0.2.10", L"5060", L"0"}));
+        store->SetValue("CurrentNumber", "13900000000");
+        store->ClearList("ServerList");
+        store->Close();
+    }
+    IZophUserCfgPtr store = Opened();
+    EXPECT_EQ(std::wstring(store->GetValueStr("CurrentNumber", "")), L"13900000000");
+    EXPECT_TRUE(Items(store, "ServerList").empty());
+}
+
 TEST_F(UserCfg, ValuesAndListsSurviveReopening)
 {
     {

@@ -1,8 +1,11 @@
 #include "host/Guid.h"
 #include "host/HostOptions.h"
 #include "host/IniText.h"
+#include "host/Steps.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 TEST(HostText, CommandLine)
 {
@@ -54,14 +57,20 @@ TEST(HostText, ScreenOptions)
         bool headless;
         bool demo;
         std::string screenshots;
+        std::string language;
+        std::string play;
     };
     const Row rows[] = {
-        {{"--offscreen"}, true, true, false, false, ""},
-        {{"--headless", "--demo"}, true, false, true, true, ""},
-        {{"--screenshot", "shots", "--offscreen"}, true, true, false, false, "shots"},
-        {{"--screenshot"}, false, false, false, false, ""},
-        {{"--headless", "--offscreen"}, false, false, false, false, ""},
-        {{"--headless", "--screenshot", "shots"}, false, false, false, false, ""},
+        {{"--offscreen"}, true, true, false, false, "", "en", ""},
+        {{"--headless", "--demo"}, true, false, true, true, "", "en", ""},
+        {{"--screenshot", "shots", "--offscreen"}, true, true, false, false, "shots", "en", ""},
+        {{"--screenshot"}, false, false, false, false, "", "", ""},
+        {{"--headless", "--offscreen"}, false, false, false, false, "", "", ""},
+        {{"--headless", "--screenshot", "shots"}, false, false, false, false, "", "", ""},
+        {{"--language", "he", "--play", "login.steps"}, true, false, false, false, "", "he", "login.steps"},
+        {{"--language"}, false, false, false, false, "", "", ""},
+        {{"--play", ""}, false, false, false, false, "", "", ""},
+        {{"--headless", "--play", "login.steps"}, false, false, false, false, "", "", ""},
     };
     for (const Row& row : rows) {
         std::string error;
@@ -73,6 +82,8 @@ TEST(HostText, ScreenOptions)
         EXPECT_EQ(row.headless, options->headless);
         EXPECT_EQ(row.demo, options->demo);
         EXPECT_EQ(row.screenshots, options->screenshotDir);
+        EXPECT_EQ(row.language, options->language);
+        EXPECT_EQ(row.play, options->play);
     }
 }
 
@@ -185,4 +196,70 @@ TEST(HostText, Utf8Decoding)
     };
     for (const auto& [utf8, wide] : rows)
         EXPECT_EQ(wide, host::Utf8ToWide(utf8));
+}
+
+TEST(HostText, APersonsStepsRead)
+{
+    std::vector<host::Step> steps;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(host::ParseSteps("# the login\n"
+                                 "open-login\n"
+                                 "window 20438\r\n"
+                                 "  click 20441\n"
+                                 "type 138 0000\n"
+                                 "press 20447\n"
+                                 "wait-shown 20579\n"
+                                 "wait-notified 105 6\n"
+                                 "shot login-en\n"
+                                 "\n"
+                                 "wait-hidden\n"
+                                 "exit\n"
+                                 "box 1\n",
+                                 steps, problems))
+        << problems.front();
+    using Kind = host::Step::Kind;
+    const std::vector<std::tuple<Kind, int, int, std::string, int>> expected = {
+        {Kind::OpenLogin, 0, 0, "", 2},       {Kind::Window, 20438, 0, "", 3},
+        {Kind::Click, 20441, 0, "", 4},       {Kind::Type, 0, 0, "138 0000", 5},
+        {Kind::Press, 20447, 0, "", 6},       {Kind::WaitShown, 20579, 0, "", 7},
+        {Kind::WaitNotified, 105, 6, "", 8},  {Kind::Shot, 0, 0, "login-en", 9},
+        {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Exit, 0, 0, "", 12},
+        {Kind::Box, 1, 0, "", 13},
+    };
+    ASSERT_EQ(expected.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].line);
+        EXPECT_EQ(expected[i], std::make_tuple(steps[i].kind, steps[i].number, steps[i].count, steps[i].text,
+                                               steps[i].lineNumber));
+    }
+    EXPECT_EQ("click 20441", steps[2].line);
+}
+
+TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
+{
+    const struct
+    {
+        const char* line;
+        const char* problem;
+    } rows[] = {
+        {"jump 1", "unknown step \"jump\""},
+        {"click", "click needs 1 number"},
+        {"click x", "click needs 1 number"},
+        {"click -3", "click needs 1 number"},
+        {"click 1 2", "more words than click takes"},
+        {"wait-notified 105", "wait-notified needs 2 numbers"},
+        {"type", "type needs a text"},
+        {"shot", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"shot ../up", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"shot a/b", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"exit now", "more words than exit takes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::vector<host::Step> steps;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(host::ParseSteps(std::string("open-login\n") + row.line + "\nexit\n", steps, problems));
+        EXPECT_EQ(std::vector<std::string>{std::string("line 2: ") + row.problem}, problems);
+        EXPECT_EQ(2u, steps.size());
+    }
 }

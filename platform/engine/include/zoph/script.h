@@ -71,6 +71,9 @@ struct RegReport {
 
     ZOPH_SIP_REG_STATE state = ZOPH_REG_STATE_REGISTERED;
     std::optional<ZOPH_SIP_REG_STATE> eventState;
+    // How long after the report before it (or the AddReg, for the first)
+    // the network sends it, on the layer's clock.
+    int64_t delayMs = 0;
 };
 
 // What the network answers an AddReg of one account: the reports, raised
@@ -173,6 +176,10 @@ struct Script {
         std::wstring description;
     };
     std::vector<CallError> callErrors;
+    // What a settings store holds when the engine makes it afresh (a store
+    // file that does not exist yet or is empty): values, then lists.
+    std::vector<std::pair<std::string, std::string>> storeValues;
+    std::vector<std::pair<std::string, std::vector<std::string>>> storeLists;
 };
 
 // Reads a script file's text (UTF-8): one instruction per line, words
@@ -184,7 +191,8 @@ struct Script {
 //   attr <path> <name> [value]
 //   login <number> fail <status> <error> [held]
 //   login-nested on|off
-//   register <user> <state>[/<event state>]... [error <code>]
+//   register <user> [after <ms>] <state>[/<event state>]... [error <code>]
+//                                        "after" delays the report after it
 //   no-sip-stack
 //   errmsg <category> <code> <text>
 //   command <name> ok|fail [error <code>]   then its results:
@@ -192,6 +200,8 @@ struct Script {
 //   fail-create <class> <hresult>
 //   fail-run <class> <hresult>
 //   fail-call <class> <method> <hresult> [description]
+//   store-value <name> [text]            a new settings store's value
+//   store-list <name> [item]...          a new settings store's list
 // Numbers are decimal, HRESULTs decimal or 0x hexadecimal. A line that
 // does not read is left out and described in `problems` ("line N: ...").
 // Returns whether every line read.

@@ -77,6 +77,11 @@ public:
     Activation Activate(const std::string& name);
     const std::vector<Activation>& Activations() const;
 
+    // The login window made, placed and shown, as a window plug-in opens it
+    // on Activate while nobody is logged in. False when the user is logged
+    // in or there is no login window.
+    bool OpenLoginWindow();
+
     // Reads another locale table and, when it could, sends
     // NOTIFY_LANGUAGE_CHANGED to every plug-in.
     bool SetLanguage(const std::string& language);

@@ -1,6 +1,7 @@
 // What dashboard-host is told on its command line:
 //   dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
-//                  [--offscreen | --headless] [--screenshot DIR] [--demo]
+//                  [--language LANG] [--offscreen | --headless]
+//                  [--screenshot DIR] [--demo] [--play FILE]
 #pragma once
 
 #include <optional>
@@ -19,6 +20,7 @@ struct HostOptions
     bool headless = false;             // no view at all (services, tests)
     std::string screenshotDir;         // each window shown saved there as a PNG
     bool demo = false;                 // the engine plays the demo script of the host folder
+    std::string play;                  // a person's steps (host/Steps.h) played on the view
 };
 
 // The demo's engine script, in the host folder.
@@ -36,7 +38,7 @@ std::vector<std::string> DefaultPlugins();
 
 // `args` without the program's name. Nothing, with `error` set, for an
 // unknown option, a missing value, an empty plug-in list entry, or
-// --headless with --offscreen or --screenshot. The folder defaults to
+// --headless with --offscreen, --screenshot or --play. The folder defaults to
 // `defaultFolder`.
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, const std::string& defaultFolder,
                                             std::string* error);

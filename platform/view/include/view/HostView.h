@@ -3,9 +3,16 @@
 // headless run of it, loads nothing of Qt. No Qt in this header.
 #pragma once
 
+#include "win32/types.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace win32 {
+class UiDriver;
+}
 
 namespace view {
 
@@ -25,12 +32,23 @@ struct HostViewOptions {
     std::function<void()> requestExit;
     // The host has ended: the view's loop stops.
     std::function<bool()> ended;
+    // The login window, opened from the main window's entry for it.
+    std::function<void()> openLogin;
+
+    // Saves a top-level window's picture now as <screenshotDir>/<name>.png
+    // (or the working folder's, without one); false when it is not shown.
+    using SaveWindow = std::function<bool(HWND window, const std::string& name)>;
+    // Runs each time the runtime has gone idle and the view has read it
+    // (and now and then besides), with the view's UI driver: whoever plays
+    // the person. An exit code ends the view's loop with it.
+    std::function<std::optional<int>(win32::UiDriver& driver, const SaveWindow& save)> idle;
 };
 
 }  // namespace view
 
 // Runs the view's event loop as the UI thread's loop until the host has
-// ended; 0, or 2 when there is no display to show on.
+// ended; 0, 2 when there is no display to show on, or the code `idle`
+// ended it with.
 extern "C" int RunHostView(int argc, char** argv, const view::HostViewOptions* options);
 
 #define VIEW_LIBRARY_NAME "libview.so"

@@ -1,0 +1,73 @@
+// Plays a person's steps (host/Steps.h) at the client through the UI
+// driver: each step waits until the client is where it can be taken (a
+// window shown, a control clickable, notifications delivered), then acts as
+// a person does, through the runtime's queue. It writes each step taken and
+// each notification the host delivered, in order, to `out`.
+//
+// On the UI thread, called each time the runtime has gone idle.
+#pragma once
+
+#include "host/DashboardHost.h"
+#include "host/Steps.h"
+
+#include "win32/ui_driver.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class StepPlayer
+{
+public:
+    // Saves a top-level window's picture now as <name>.png; false when it
+    // cannot.
+    using SaveFunction = std::function<bool(HWND window, const std::string& name)>;
+
+    // A step that cannot be taken within `boundMs` fails the play.
+    StepPlayer(DashboardHost& host, win32::UiDriver& driver, std::vector<Step> steps, SaveFunction save,
+               std::FILE* out, int64_t boundMs = 30000);
+
+    enum class Progress { Playing, Done, Failed };
+
+    // Takes the next step when its moment has come, one step a call (the
+    // runtime goes idle between steps); `nowMs` is a steady clock's. A call
+    // made while a step is being taken (a loop inside it) does nothing.
+    Progress Play(int64_t nowMs);
+
+    // Writes the notifications delivered since it last did (the play
+    // does at each step; the host's last ones come after the last step).
+    void ReportDeliveries();
+
+    // Why the play failed; empty while it has not.
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    enum class Outcome { Taken, NotYet, Failed };
+
+    void TakeNext(int64_t nowMs);
+    Outcome Take(const Step& step);
+    Outcome TakeShot(const Step& step);
+    HWND Control(int id) const;
+    bool Clickable(HWND control) const;
+    void Fail(const Step& step, const std::string& why);
+
+    DashboardHost& m_host;
+    win32::UiDriver& m_driver;
+    std::vector<Step> m_steps;
+    SaveFunction m_save;
+    std::FILE* m_out;
+    int64_t m_boundMs;
+
+    size_t m_next = 0;
+    int64_t m_waitingSince = -1;
+    HWND m_window = nullptr;
+    size_t m_deliveriesReported = 0;
+    bool m_playing = false;
+    std::string m_failure;
+};
+
+}  // namespace host

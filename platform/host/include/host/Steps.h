@@ -1,0 +1,46 @@
+// A person's steps at the client, as dashboard-host --play reads them from a
+// file (UTF-8): one step per line, words separated by blanks, "#" starts a
+// comment line.
+//   open-login                  the login window, opened as a window
+//                               plug-in opens it while nobody is logged in
+//   window <template>           the steps after it act on the shown
+//                               top-level window of that dialog template
+//   click <control>             a click on the window's control
+//   type <text>                 the text typed, to the focus window
+//   press <control>             the control's command (BN_CLICKED), for a
+//                               button the window keeps hidden
+//   wait-shown <control>        until the control is shown
+//   wait-hidden                 until the window is hidden
+//   wait-notified <code> <count>  until the host has delivered that many
+//                               notifications of that code
+//   shot <name>                 the window's picture as <name>.png; every
+//                               text it shows must be a real text
+//   exit                        the host's exit request
+//   box <button>                a click on that button of the message box
+//                               shown
+// Template, control, code, count and button are decimal numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct Step
+{
+    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Exit, Box };
+
+    Kind kind = Kind::OpenLogin;
+    int number = 0;      // template, control, code or button
+    int count = 0;       // wait-notified
+    std::string text;    // type: the text; shot: the name
+    std::string line;    // as written, for the record
+    int lineNumber = 0;
+};
+
+// Every step that reads; a line that does not is left out and described in
+// `problems` ("line N: ..."). Whether every line read.
+bool ParseSteps(std::string_view text, std::vector<Step>& steps, std::vector<std::string>& problems);
+
+}  // namespace host

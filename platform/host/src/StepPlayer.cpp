@@ -1,0 +1,201 @@
+#include "host/StepPlayer.h"
+
+#include "win32/message_box.h"
+#include "win32/message_queue.h"
+#include "win32/messages.h"
+#include "win32/modal.h"
+#include "win32/text.h"
+#include "win32/window.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+// A text key shown where its text should be.
+bool ShowsTextKey(const std::wstring& text)
+{
+    return text.find(L"IDS_") != std::wstring::npos;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+}  // namespace
+
+StepPlayer::StepPlayer(DashboardHost& host, win32::UiDriver& driver, std::vector<Step> steps, SaveFunction save,
+                       std::FILE* out, int64_t boundMs)
+    : m_host(host), m_driver(driver), m_steps(std::move(steps)), m_save(std::move(save)), m_out(out), m_boundMs(boundMs)
+{
+}
+
+StepPlayer::Progress StepPlayer::Play(int64_t nowMs)
+{
+    if (!m_failure.empty())
+        return Progress::Failed;
+    if (m_playing)
+        return Progress::Playing;
+    m_playing = true;
+    ReportDeliveries();
+    if (m_next < m_steps.size())
+        TakeNext(nowMs);
+    m_playing = false;
+    if (!m_failure.empty())
+        return Progress::Failed;
+    return m_next < m_steps.size() ? Progress::Playing : Progress::Done;
+}
+
+void StepPlayer::TakeNext(int64_t nowMs)
+{
+    const Step& step = m_steps[m_next];
+    if (m_waitingSince < 0)
+        m_waitingSince = nowMs;
+    const Outcome outcome = Take(step);
+    if (outcome == Outcome::NotYet && nowMs - m_waitingSince > m_boundMs)
+        Fail(step, "not reached in " + std::to_string(m_boundMs / 1000) + " s");
+    if (outcome != Outcome::Taken)
+        return;
+    std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), step.line.c_str());
+    ++m_next;
+    m_waitingSince = -1;
+    // What the step set going is told before the next step looks, and the
+    // next step waits for the runtime to go idle again (and the screen to
+    // show what this one did).
+    ReportDeliveries();
+}
+
+StepPlayer::Outcome StepPlayer::Take(const Step& step)
+{
+    using Kind = Step::Kind;
+    switch (step.kind) {
+    case Kind::OpenLogin:
+        if (!m_host.OpenLoginWindow()) {
+            Fail(step, "there is no login window to open, or the user is logged in");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Window: {
+        win32::WindowQuery query;
+        query.parent = nullptr;
+        query.templateId = step.number;
+        query.visibleOnly = true;
+        m_window = m_driver.Find(query);
+        return m_window != nullptr ? Outcome::Taken : Outcome::NotYet;
+    }
+    case Kind::Click: {
+        const HWND control = Control(step.number);
+        return Clickable(control) && m_driver.Click(control) ? Outcome::Taken : Outcome::NotYet;
+    }
+    case Kind::Type:
+        m_driver.Type(win32::WideFromUtf8(step.text));
+        return Outcome::Taken;
+    case Kind::Press: {
+        const HWND control = Control(step.number);
+        if (control == nullptr || !m_driver.State(control).enabled)
+            return Outcome::NotYet;
+        PostMessageW(m_window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        m_driver.Pump();
+        return Outcome::Taken;
+    }
+    case Kind::WaitShown: {
+        const HWND control = Control(step.number);
+        return control != nullptr && m_driver.State(control).effectivelyVisible ? Outcome::Taken : Outcome::NotYet;
+    }
+    case Kind::WaitHidden:
+        return m_window == nullptr || !IsWindow(m_window) || !m_driver.State(m_window).visible ? Outcome::Taken
+                                                                                              : Outcome::NotYet;
+    case Kind::WaitNotified: {
+        int delivered = 0;
+        for (const Delivery& delivery : m_host.Notifications().Deliveries())
+            delivered += delivery.code == step.number ? 1 : 0;
+        return delivered >= step.count ? Outcome::Taken : Outcome::NotYet;
+    }
+    case Kind::Shot:
+        return TakeShot(step);
+    case Kind::Exit:
+        // Posted: the exit request may ask the person first, in a loop of
+        // its own, which the next steps answer.
+        if (!m_host.PostExitRequest()) {
+            Fail(step, "the exit request could not be posted");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Box: {
+        for (const win32::ShownRecord& record : m_driver.Shown()) {
+            win32::MessageBoxState box;
+            if (record.kind != win32::ShownKind::Box || record.ended || record.window == nullptr ||
+                !win32::DescribeMessageBox(record.window, box) || !m_driver.State(record.window).effectivelyVisible)
+                continue;
+            if (std::find(box.buttons.begin(), box.buttons.end(), step.number) == box.buttons.end())
+                continue;
+            // The box's buttons are drawn by whoever shows it; a press is
+            // the command they send.
+            PostMessageW(record.window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), 0);
+            return Outcome::Taken;
+        }
+        return Outcome::NotYet;
+    }
+    }
+    return Outcome::NotYet;
+}
+
+StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
+{
+    if (m_window == nullptr || !m_driver.State(m_window).effectivelyVisible)
+        return Outcome::NotYet;
+    std::vector<HWND> shown{m_window};
+    std::vector<HWND> children;
+    EnumChildWindows(m_window, &CollectChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children) {
+        if (m_driver.State(child).effectivelyVisible)
+            shown.push_back(child);
+    }
+    for (HWND hwnd : shown) {
+        const std::wstring text = m_driver.State(hwnd).text;
+        if (ShowsTextKey(text)) {
+            Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+            return Outcome::Failed;
+        }
+    }
+    if (!m_save || !m_save(m_window, step.text)) {
+        Fail(step, "the picture could not be saved");
+        return Outcome::Failed;
+    }
+    return Outcome::Taken;
+}
+
+HWND StepPlayer::Control(int id) const
+{
+    return m_window != nullptr ? GetDlgItem(m_window, id) : nullptr;
+}
+
+bool StepPlayer::Clickable(HWND control) const
+{
+    if (control == nullptr)
+        return false;
+    const win32::WindowState state = m_driver.State(control);
+    return state.effectivelyVisible && state.enabled;
+}
+
+void StepPlayer::ReportDeliveries()
+{
+    const std::vector<Delivery> deliveries = m_host.Notifications().Deliveries();
+    for (; m_deliveriesReported < deliveries.size(); ++m_deliveriesReported) {
+        const Delivery& delivery = deliveries[m_deliveriesReported];
+        std::fprintf(m_out, "dashboard-host: notification %d to %s\n", delivery.code, delivery.plugin.c_str());
+    }
+    std::fflush(m_out);
+}
+
+void StepPlayer::Fail(const Step& step, const std::string& why)
+{
+    m_failure = "line " + std::to_string(step.lineNumber) + " (" + step.line + "): " + why;
+    std::fprintf(m_out, "dashboard-host: step %zu/%zu failed: %s\n", m_next + 1, m_steps.size(), m_failure.c_str());
+    std::fflush(m_out);
+}
+
+}  // namespace host

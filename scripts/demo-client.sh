@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The client's main job, on Qt's offscreen platform: dashboard-host with the
+# demo's engine (resources/client/demo.zoph) plays a person's login
+# (resources/client/demo-login.steps) in English, then in Hebrew:
+#   demo-client.sh BUILD [LANG...]
+# Each run prints its steps and the notifications the host delivered, in
+# order, and leaves the pictures of the login window's states in
+# BUILD/screenshots/client/<lang>/. Every run has a fresh host folder.
+#   demo-client.sh BUILD window [LANG]
+# The client on the display, with the demo's engine, for a person to use:
+# the main window's "Login window" opens the login; the demo account is
+# 13800000000, with any password.
+set -euo pipefail
+
+build=${1:-build}
+shift $(( $# > 0 ? 1 : 0 ))
+mode=play
+if [ "${1:-}" = window ]; then
+  mode=window
+  shift
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "demo-client: the window needs a display (DISPLAY or WAYLAND_DISPLAY); 'make demo-client' runs without one" >&2
+    exit 1
+  fi
+fi
+languages=("$@")
+[ ${#languages[@]} -gt 0 ] || languages=(en he)
+[ "$mode" = play ] || languages=("${languages[0]}")
+build=$(cd "$build" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+host_program="$build/platform/host/dashboard-host"
+shots="$build/screenshots/client"
+
+for built in "$host_program" "$build/platform/engine/ZophUC.so" "$build/platform/xmessagebox/XMessageBox.so"; do
+  [ -e "$built" ] || { echo "demo-client: $built is not built (make build)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/client-demo-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# A host folder as the client's is laid out: plug-ins, the engine's module,
+# the message box module, the texts and the demo's script.
+make_host_folder() {
+  local folder=$1
+  mkdir -p "$folder/locale"
+  ln -s "$build"/client/Talvik*Plugin.so "$folder/"
+  ln -s "$build/platform/engine/ZophUC.so" "$folder/ZophUC.so"
+  ln -s "$build/platform/xmessagebox/XMessageBox.so" "$folder/XMessageBox.so"
+  cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
+  cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"
+}
+
+for language in "${languages[@]}"; do
+  folder="$work/$language"
+  make_host_folder "$folder"
+  mkdir -m 0700 "$work/home-$language"
+  if [ "$mode" = play ]; then
+    echo "demo-client: the login in '$language'"
+    rm -rf "${shots:?}/$language"
+    mkdir -p "$shots/$language"
+    how=(--offscreen --screenshot "$shots/$language" --play "$source_dir/resources/client/demo-login.steps")
+    export XDG_RUNTIME_DIR="$work/home-$language"
+  else
+    echo "demo-client: the client on the display; log in as 13800000000 with any password, close the main window to end"
+    how=()
+  fi
+  # The program's folder is the host folder; the run's stores, trace and
+  # protected secrets stay in the run's own places.
+  (cd "$folder" &&
+    HOME="$work/home-$language" XDG_DATA_HOME="$work/home-$language/data" \
+    XDG_CONFIG_HOME="$work/home-$language/config" \
+    WIN32_EXE_PATH="$folder/dashboard-host" \
+    "$host_program" --folder "$folder" --demo --language "$language" "${how[@]}")
+  [ "$mode" = window ] || echo "demo-client: pictures of the login window in $shots/$language/"
+done
+echo "demo-client: done"

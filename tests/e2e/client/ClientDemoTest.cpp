@@ -1,0 +1,206 @@
+// The demo as `make demo-client` runs it: dashboard-host in a fresh host
+// folder with the demo's engine script, offscreen, playing the demo's login
+// steps. The steps and notifications come in the demo's order, and each
+// state of the login window leaves its picture, kept for review in the
+// build's screenshots/review/client/<language>/ folder.
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DemoRun
+{
+    int exitCode = -1;
+    std::vector<std::string> lines;  // what dashboard-host printed of its steps and notifications
+    std::string shots;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+DemoRun RunDemo(const std::string& language)
+{
+    const std::string folder = testenv::MakeDir("host-" + language);
+    const std::string home = testenv::MakeDir("home-" + language);
+    for (const char* plugin : {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin", "TalvikCallUIPlugin",
+                               "TalvikConfPlugin", "TalvikConfUIPlugin"}) {
+        const std::string name = std::string(plugin) + ".so";
+        EXPECT_EQ(0, ::symlink((std::string(PLUGIN_DIR) + "/" + name).c_str(), (folder + "/" + name).c_str()));
+    }
+    EXPECT_EQ(0, ::symlink(ZOPH_UC_MODULE, (folder + "/ZophUC.so").c_str()));
+    EXPECT_EQ(0, ::symlink(XMESSAGEBOX_MODULE, (folder + "/XMessageBox.so").c_str()));
+    ::mkdir((folder + "/locale").c_str(), 0700);
+    for (const char* table : {"en", "he"})
+        testenv::WriteFile(folder + "/locale/" + table + ".ini",
+                           testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/locale/" + table + ".ini"));
+    testenv::WriteFile(folder + "/demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+
+    DemoRun run;
+    run.shots = testenv::MakeDir("shots-" + language);
+    const std::string out = testenv::PrivateDir() + "/demo-" + language + ".out";
+    run.exitCode = testenv::RunProgram(
+        DASHBOARD_HOST,
+        {"--folder", folder, "--demo", "--offscreen", "--language", language, "--screenshot", run.shots, "--play",
+         std::string(CLIENT_RESOURCES) + "/demo-login.steps"},
+        folder,
+        // The clock ten times slower: the registration's second, ten
+        // seconds, leaves the login's progress on screen long enough for
+        // its picture however busy the machine is.
+        {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+         "XDG_RUNTIME_DIR=" + home, "WIN32_EXE_PATH=" + folder + "/dashboard-host", "WIN32_TIME_SCALE=10"},
+        out);
+    for (const std::string& line : Lines(testenv::ReadFile(out))) {
+        if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
+            line == "dashboard-host: every step played")
+            run.lines.push_back(line);
+    }
+    return run;
+}
+
+// The steps of the demo's file, as dashboard-host names them when taken.
+std::vector<std::string> StepLines()
+{
+    std::vector<std::string> steps;
+    for (const std::string& line : Lines(testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo-login.steps"))) {
+        if (!line.empty() && line[0] != '#')
+            steps.push_back(line);
+    }
+    std::vector<std::string> named;
+    for (size_t i = 0; i < steps.size(); ++i)
+        named.push_back("dashboard-host: step " + std::to_string(i + 1) + "/" + std::to_string(steps.size()) + ": " +
+                        steps[i]);
+    return named;
+}
+
+std::vector<std::string> Notified(int code, const std::vector<std::string>& plugins)
+{
+    std::vector<std::string> lines;
+    for (const std::string& plugin : plugins)
+        lines.push_back("dashboard-host: notification " + std::to_string(code) + " to " + plugin);
+    return lines;
+}
+
+// A PNG file's width and height (from its header); 0 x 0 for no PNG.
+std::pair<int, int> PngSize(const std::string& path)
+{
+    const std::string bytes = testenv::ReadFile(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    const auto word = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+class ClientDemo : public ::testing::TestWithParam<std::string>
+{
+};
+
+}  // namespace
+
+TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
+{
+    const DemoRun run = RunDemo(GetParam());
+    ASSERT_EQ(0, run.exitCode);
+    const std::vector<std::string> steps = StepLines();
+    ASSERT_EQ(23u, steps.size()) << "the demo's steps changed: this order needs a look";
+    // The login goes until the picture of its progress; the 105 broadcast
+    // comes once the account is registered, in the overview's order; the
+    // login window goes; the exit request is confirmed and the teardown
+    // goes to every plug-in in its order.
+    std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
+    for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
+                                                  "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
+        expected.push_back(line);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 22);
+    expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
+    expected.push_back(steps[22]);
+    expected.push_back("dashboard-host: every step played");
+    for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
+                                                  "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
+        expected.push_back(line);
+    EXPECT_EQ(expected, run.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
+
+// One state of the login window: its picture, in one language.
+class LoginWindowPicture : public ::testing::TestWithParam<std::tuple<std::string, std::string>>
+{
+};
+
+TEST_P(LoginWindowPicture, IsSavedWithRealTexts)
+{
+    const auto& [language, state] = GetParam();
+    // The play fails (exit code 1) where a window shows a text key.
+    const DemoRun run = RunDemo(language);
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string picture = run.shots + "/" + state + ".png";
+    const std::pair<int, int> size = PngSize(picture);
+    if (state == "soft-keyboard") {
+        EXPECT_GT(size.first, 100);
+        EXPECT_GT(size.second, 40);
+    } else {
+        EXPECT_EQ(std::make_pair(320, 548), size);
+    }
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LoginWindowPicture,
+                         ::testing::Combine(::testing::Values("en", "he"),
+                                            ::testing::Values("login-empty", "login-filled", "login-server-settings",
+                                                              "soft-keyboard", "login-logging-in")),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                             for (char& c : name)
+                                 c = c == '-' ? '_' : c;
+                             return name;
+                         });
+
+// What ends dashboard-host before or while it plays, and with what code.
+TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
+{
+    const std::string folder = testenv::MakeDir("host");
+    testenv::WriteFile(folder + "/bad.steps", "open-login\njump 3\n");
+    testenv::WriteFile(folder + "/open.steps", "open-login\n");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+    } rows[] = {
+        {"no display and no --offscreen", {}, 2},
+        {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
+        {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},
+        // No plug-ins in the folder: no login window to open.
+        {"a step that cannot be taken", {"--offscreen", "--play", folder + "/open.steps"}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"--folder", folder};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        EXPECT_EQ(row.exitCode,
+                  testenv::RunProgram(DASHBOARD_HOST, args, folder,
+                                      {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+                                       "WIN32_EXE_PATH=" + folder + "/dashboard-host"},
+                                      folder + "/out.txt"));
+    }
+}
