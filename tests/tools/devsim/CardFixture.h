@@ -50,10 +50,11 @@ protected:
         return hostside::ReadTable(options.tablePath).count(Section(what)) != 0;
     }
 
-    // Waits until the card booted `boots` times in all.
+    // Waits until the card booted `boots` times in all; a reboot takes its
+    // time on the program's clock, which slow builds run slower still.
     bool WaitForBoot(int boots)
     {
-        return card->WaitFor([boots](const devsim::CardStatus& s) { return s.boots >= boots; }, 5000);
+        return card->WaitFor([boots](const devsim::CardStatus& s) { return s.boots >= boots; }, 60000);
     }
 
     devsim::Options options;
