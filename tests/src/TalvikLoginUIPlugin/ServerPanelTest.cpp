@@ -154,9 +154,10 @@ TEST_F(ServerPanelTest, TheEditsTakeOnlyTheirCharactersUpToTheirLimits)
         const wchar_t* kept;
     };
     const std::wstring address31(31, L'a');
+    const std::wstring address30(30, L'a');
     const Row rows[] = {
         {IDC_EDIT_SERVERIP, L"sip-1.Example_com", L"sip1.Examplecom"},
-        {IDC_EDIT_SERVERIP, address31.c_str(), address31.substr(0, 30).c_str()},
+        {IDC_EDIT_SERVERIP, address31.c_str(), address30.c_str()},
         {IDC_EDIT_MSGSERVERIP, L"10.0.0.1:80", L"10.0.0.180"},
         {IDC_EDIT_SOFTSERVERIP, L"a b", L"ab"},
         {IDC_EDIT_VIDEOSERVERIP, L"v-1", L"v1"},
