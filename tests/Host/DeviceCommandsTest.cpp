@@ -86,6 +86,11 @@ protected:
         if (m_responder.joinable())
             m_responder.join();
     }
+    // The card answers from a thread of this process; on a loaded machine
+    // that can take longer than a reply's wait scaled down to milliseconds,
+    // and the command would ask again. A case whose card answers runs the
+    // clock at real speed; only silence is waited out on the fast clock.
+    static void RealClock(bool real) { win32::SetTimeScale(real ? 1.0 : 0); }
     // What the card read, once it has read `expected` requests (or after
     // ten seconds). The command has written every request when it returns,
     // but on a loaded machine the card's thread may be several behind.
@@ -223,12 +228,7 @@ TEST_P(DeviceCommand, RequestOnTheWireAndOutcome)
 {
     const auto [index, outcome] = GetParam();
     const CommandRow row = Rows()[index];
-    // The card answers from a thread of this process; on a loaded machine
-    // that can take longer than a scaled-down reply wait, and the command
-    // would try again. Only silence is waited out in full, so the clock
-    // runs at real speed for every other case.
-    if (outcome != Outcome::Silence)
-        win32::SetTimeScale(1.0);
+    RealClock(outcome != Outcome::Silence);
     Answer([&](const Bytes&) -> std::optional<Bytes> {
         switch (outcome) {
         case Outcome::Good: return row.good;
@@ -291,10 +291,12 @@ TEST_F(CardLine, AtSwitchIsOnePairOfRawCommands)
 
 TEST_F(CardLine, CdmaTestTakesASilentPortForCdma)
 {
+    RealClock(true);
     Answer([](const Bytes&) { return std::optional<Bytes>(Bytes{0x01, 0x00}); });
     EXPECT_FALSE(m_engine->CheckIsCDMA());
     StopAnswering();
     m_requests.clear();
+    RealClock(false);
     Answer([](const Bytes&) { return std::nullopt; });
     EXPECT_TRUE(m_engine->CheckIsCDMA());
     EXPECT_EQ(3u, Requests(3).size());
@@ -312,6 +314,7 @@ TEST_F(CardLine, ServiceCodeOfWrongLengthIsNotSent)
 
 TEST_F(CardLine, RefusedServiceCodeIsNotRetried)
 {
+    RealClock(true);
     Answer([](const Bytes&) { return std::optional<Bytes>(Bytes{0x41, 0x00}); });
     EXPECT_FALSE(m_engine->Check_SPC("654321"));
     EXPECT_EQ(1u, Requests().size());
@@ -339,6 +342,7 @@ TEST_F(CardLine, VersionCheckTakesAnAckOrTheNakThatSaysSix)
 
 TEST_F(CardLine, BoardVersionFailureSetsTwelveAndSuccessClearsOnlyItsOwnCode)
 {
+    RealClock(true);
     Answer([](const Bytes&) { return std::optional<Bytes>(Bytes(kBoardVersionReply.begin(), kBoardVersionReply.begin() + 62)); });
     QString version;
     EXPECT_FALSE(m_engine->QueryBoardVersion(version));
@@ -355,6 +359,7 @@ TEST_F(CardLine, BoardVersionFailureSetsTwelveAndSuccessClearsOnlyItsOwnCode)
 
 TEST_F(CardLine, RestoreStatusIsAskedAgainWhileTheCardIsStillRestoring)
 {
+    RealClock(true);
     int asked = 0;
     Answer([&](const Bytes&) {
         ++asked;

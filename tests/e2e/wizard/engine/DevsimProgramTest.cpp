@@ -2,6 +2,7 @@
 // against the devsim program running as a process of its own.
 #include "EngineFixture.h"
 
+#include "win32/clock.h"
 #include "win32/win32.h"
 
 #include <csignal>
@@ -68,6 +69,10 @@ QByteArray Pattern(size_t length)
 
 TEST_F(EngineTest, CommandsAgainstTheDevsimProgram)
 {
+    // The card is a process of its own, which a loaded machine may keep
+    // waiting longer than a reply's wait scaled down to 50 ms: the engine's
+    // clock runs slower here (the program keeps its own).
+    win32::SetTimeScale(0.25);
     const std::string store = testenv::MakeDir("store");
     DevsimProgram devsim;
     ASSERT_TRUE(devsim.Start({"--table", options.tablePath, "--persona", "gsm", "--store", store}));
@@ -114,4 +119,5 @@ TEST_F(EngineTest, CommandsAgainstTheDevsimProgram)
     EXPECT_TRUE(control.DLD_Reset());
     devsim.Stop();  // keeps what was written
     EXPECT_EQ(QByteArray::fromStdString(testenv::ReadFile(store + "/unit-000a0000.bin")), data);
+    win32::SetTimeScale(0);
 }

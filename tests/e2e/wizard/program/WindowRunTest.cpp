@@ -269,6 +269,13 @@ TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // No assertion may return while the first copy runs.
     EXPECT_TRUE(folder.exists(QStringLiteral("title.png")));
+    // The first copy may still be writing its folder, and nothing outside
+    // tells when it is done: it is held still while the second runs, so
+    // that whatever changes there is the second's doing.
+    ::kill(first, SIGSTOP);
+    int stopped = 0;
+    EXPECT_EQ(first, ::waitpid(first, &stopped, WUNTRACED));
+    EXPECT_TRUE(WIFSTOPPED(stopped));
     const QStringList firstFiles = folder.entryList(QDir::Files | QDir::Hidden);
 
     g_session = Session();
@@ -284,6 +291,7 @@ TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
     for (int n = 1; n <= held; ++n)
         EXPECT_EQ("held", testenv::ReadFile(m_cwd + "/TempFolder_" + std::to_string(n) + "/settings.TMP"));
 
+    ::kill(first, SIGCONT);
     ::kill(first, SIGTERM);
     const int status = testenv::WaitProgram(first);
     EXPECT_TRUE(WIFEXITED(status));
