@@ -15,7 +15,6 @@ namespace e2e {
 namespace {
 
 int s_folders = 0;
-constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
 
 void Link(const std::string& built, const std::string& path)
 {
@@ -24,57 +23,6 @@ void Link(const std::string& built, const std::string& path)
 }
 
 }  // namespace
-
-SeededStore::SeededStore(const std::string& path)
-{
-    IClassFactory* factory = nullptr;
-    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophUserCfg, IID_IClassFactory,
-                                    reinterpret_cast<void**>(&factory)))) {
-        ADD_FAILURE() << "no settings store class";
-        return;
-    }
-    factory->CreateInstance(nullptr, __uuidof(IZophUserCfg), reinterpret_cast<void**>(&m_store));
-    factory->Release();
-    if (m_store == nullptr)
-        return;
-    try {
-        m_store->GetParams()->PutValue("Password", kStorePassword);
-        m_store->Open(path.c_str());
-        m_open = true;
-    } catch (const _com_error&) {
-        m_open = false;
-    }
-}
-
-SeededStore::~SeededStore()
-{
-    if (m_store == nullptr)
-        return;
-    if (m_open)
-        m_store->raw_Close();
-    m_store->Release();
-}
-
-void SeededStore::SetValue(const std::string& name, const std::string& text)
-{
-    m_store->SetValue(name.c_str(), text.c_str());
-}
-
-void SeededStore::SetList(const std::string& name, const std::vector<std::string>& items)
-{
-    m_store->ClearList(name.c_str());
-    for (size_t i = 0; i < items.size(); ++i)
-        m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
-}
-
-std::vector<std::string> SeededStore::List(const std::string& name)
-{
-    std::vector<std::string> items;
-    const LONG count = m_store->GetListCount(name.c_str());
-    for (LONG i = 0; i < count; ++i)
-        items.emplace_back(static_cast<const char*>(m_store->GetListItem(name.c_str(), i)));
-    return items;
-}
 
 ClientTest::ClientTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_folders)))
 {

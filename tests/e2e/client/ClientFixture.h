@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LoginUIResource.h"
+#include "StoreFile.h"
 
 #include "host/DashboardHost.h"
 #include "talvik/public/IUICLoginAdvance.h"
@@ -23,22 +24,12 @@
 namespace e2e {
 
 // The settings store of the host folder, as a deployment seeds it.
-class SeededStore
+inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
+
+class SeededStore : public testenv::StoreFile
 {
 public:
-    explicit SeededStore(const std::string& path);
-    ~SeededStore();
-    SeededStore(const SeededStore&) = delete;
-    SeededStore& operator=(const SeededStore&) = delete;
-
-    bool IsOpen() const { return m_open; }
-    void SetValue(const std::string& name, const std::string& text);
-    void SetList(const std::string& name, const std::vector<std::string>& items);
-    std::vector<std::string> List(const std::string& name);
-
-private:
-    IZophUserCfg* m_store = nullptr;
-    bool m_open = false;
+    explicit SeededStore(const std::string& path) : StoreFile(path, kStorePassword) {}
 };
 
 struct Server

@@ -42,62 +42,6 @@ Fn ExportOf(const std::string& module, const char* name)
 
 }  // namespace
 
-TestStore::TestStore(const std::string& path, const char* password)
-{
-    IClassFactory* factory = nullptr;
-    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophUserCfg, IID_IClassFactory,
-                                    reinterpret_cast<void**>(&factory)))) {
-        ADD_FAILURE() << "no settings store class";
-        return;
-    }
-    factory->CreateInstance(nullptr, __uuidof(IZophUserCfg), reinterpret_cast<void**>(&m_store));
-    factory->Release();
-    if (m_store == nullptr)
-        return;
-    try {
-        m_store->GetParams()->PutValue("Password", password);
-        m_store->Open(path.c_str());
-        m_open = true;
-    } catch (const _com_error&) {
-        m_open = false;
-    }
-}
-
-TestStore::~TestStore()
-{
-    if (m_store == nullptr)
-        return;
-    if (m_open)
-        m_store->raw_Close();
-    m_store->Release();
-}
-
-std::string TestStore::Value(const std::string& name)
-{
-    return std::string(static_cast<const char*>(m_store->GetValueStr(name.c_str(), "")));
-}
-
-void TestStore::SetValue(const std::string& name, const std::string& text)
-{
-    m_store->SetValue(name.c_str(), text.c_str());
-}
-
-std::vector<std::string> TestStore::List(const std::string& name)
-{
-    std::vector<std::string> items;
-    const LONG count = m_store->GetListCount(name.c_str());
-    for (LONG i = 0; i < count; ++i)
-        items.emplace_back(static_cast<const char*>(m_store->GetListItem(name.c_str(), i)));
-    return items;
-}
-
-void TestStore::SetList(const std::string& name, const std::vector<std::string>& items)
-{
-    m_store->ClearList(name.c_str());
-    for (size_t i = 0; i < items.size(); ++i)
-        m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
-}
-
 std::vector<zoph::script::ReplyElement> SampleReply()
 {
     using zoph::script::ReplyElement;

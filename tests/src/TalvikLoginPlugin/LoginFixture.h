@@ -6,6 +6,7 @@
 #pragma once
 
 #include "RecordingLoginWindow.h"
+#include "StoreFile.h"
 #include "TraceLog.h"
 
 #include "host/DashboardHost.h"
@@ -34,22 +35,13 @@ inline const std::vector<std::string> kAllPlugins = {"TalvikLoginPlugin", "Talvi
 
 // The settings store of a host folder as the test opens it beside the
 // component (every write is on disk when it returns).
-class TestStore
+class TestStore : public testenv::StoreFile
 {
 public:
-    // Made with `password` when the file does not exist yet.
-    explicit TestStore(const std::string& path, const char* password = kStorePassword);
-    ~TestStore();
-
-    bool IsOpen() const { return m_open; }
-    std::string Value(const std::string& name);
-    void SetValue(const std::string& name, const std::string& text);
-    std::vector<std::string> List(const std::string& name);
-    void SetList(const std::string& name, const std::vector<std::string>& items);
-
-private:
-    IZophUserCfg* m_store = nullptr;
-    bool m_open = false;
+    explicit TestStore(const std::string& path, const char* password = kStorePassword)
+        : StoreFile(path, password)
+    {
+    }
 };
 
 inline constexpr char kNumber[] = "13800000001";

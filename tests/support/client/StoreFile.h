@@ -1,0 +1,32 @@
+// A settings store file of the engine stand-in, opened from a test to seed
+// it before the client starts or to read what the client left in it.
+#pragma once
+
+#include "zoph/zoph.h"
+
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+class StoreFile
+{
+public:
+    // Made with `password` when the file does not exist yet.
+    StoreFile(const std::string& path, const char* password);
+    ~StoreFile();
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    std::string Value(const std::string& name);
+    void SetValue(const std::string& name, const std::string& text);
+    std::vector<std::string> List(const std::string& name);
+    void SetList(const std::string& name, const std::vector<std::string>& items);
+
+private:
+    IZophUserCfg* m_store = nullptr;
+    bool m_open = false;
+};
+
+}  // namespace testenv
