@@ -198,8 +198,10 @@ protected:
     }
 };
 
-// The check would go on for about 40 s of program time.
-constexpr int64_t kPromptlyMs = 3000;
+// The check would go on for about 40 s of program time; ending it must not
+// wait that out. The bound leaves room for a slow machine (a sanitizer
+// build under load takes some 15 s of program time to stop the threads).
+constexpr int64_t kPromptlyMs = 20000;
 
 }  // namespace
 
