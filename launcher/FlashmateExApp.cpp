@@ -145,6 +145,85 @@ bool CFlashmateExApp::Unpack()
     return true;
 }
 
+namespace {
+
+// The program that runs is the file this launcher wrote, by its descriptor,
+// whatever its name may lead to by now: -1 (errno set) when that file is
+// not a regular file of this user's.
+int OpenWrittenWizard(int tempDirFd)
+{
+    const int wizardFd = ::openat(tempDirFd, kWizardName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (wizardFd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(wizardFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(wizardFd);
+        errno = EPERM;
+        return -1;
+    }
+    return wizardFd;
+}
+
+// Forks and runs the wizard in the private folder; the child's errno when
+// it could not, reported through a pipe that its exec closes. `pid` is the
+// child, or -1 when there is none.
+int StartWizard(int wizardFd, int tempDirFd, std::vector<char*>& argv, std::vector<char*>& envp,
+                const sigset_t& previousMask, pid_t& pid)
+{
+    pid = -1;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        if (::fchdir(tempDirFd) != 0)
+            FailInChild(report[1]);
+        ::fexecve(wizardFd, argv.data(), envp.data());
+        FailInChild(report[1]);
+    }
+    int error = pid < 0 ? errno : 0;
+    ::close(report[1]);
+    // The child's report, or nothing once its exec closed the pipe.
+    if (pid > 0) {
+        while (::read(report[0], &error, sizeof error) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(report[0]);
+    return error;
+}
+
+// The code a finished child ended with: its exit code, 128+n for signal n.
+uint32_t ExitCodeOf(const siginfo_t& info)
+{
+    if (info.si_code == CLD_EXITED)
+        return static_cast<uint32_t>(info.si_status) & 0xFF;
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+        return 128 + static_cast<uint32_t>(info.si_status);
+    return kWizardNotRun;
+}
+
+// Relays the signals to the running wizard until it ends; its code.
+uint32_t WaitForWizard(pid_t pid)
+{
+    RelayTo(pid);
+    BlockRelayedSignals(false);
+    // Wait without reaping, so that no signal is relayed to a process
+    // number that is free again.
+    siginfo_t info {};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    BlockRelayedSignals(true);
+    RelayTo(0);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return ExitCodeOf(info);
+}
+
+}  // namespace
+
 void CFlashmateExApp::RunWizard()
 {
     std::vector<std::string> arguments = m_arguments;
@@ -154,14 +233,9 @@ void CFlashmateExApp::RunWizard()
     std::vector<char*> argv = PointerVector(arguments);
     std::vector<char*> envp = PointerVector(environment);
 
-    // The program that runs is the file this launcher wrote, by its
-    // descriptor, whatever its name may lead to by now.
-    const int wizardFd = ::openat(m_tempDirFd, kWizardName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (wizardFd < 0 || ::fstat(wizardFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        Complain("cannot start", m_strWizardPath, wizardFd < 0 ? errno : EPERM);
-        if (wizardFd >= 0)
-            ::close(wizardFd);
+    const int wizardFd = OpenWrittenWizard(m_tempDirFd);
+    if (wizardFd < 0) {
+        Complain("cannot start", m_strWizardPath, errno);
         g_wizardExitCode = kWizardNotRun;
         CleanUp();
         return;
@@ -178,30 +252,8 @@ void CFlashmateExApp::RunWizard()
         return;
     }
 
-    int report[2];
     pid_t pid = -1;
-    int error = 0;
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        error = errno;
-    } else {
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(report[0]);
-            ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-            if (::fchdir(m_tempDirFd) != 0)
-                FailInChild(report[1]);
-            ::fexecve(wizardFd, argv.data(), envp.data());
-            FailInChild(report[1]);
-        }
-        error = pid < 0 ? errno : 0;
-        ::close(report[1]);
-        // The child's report, or nothing once its exec closed the pipe.
-        if (pid > 0) {
-            while (::read(report[0], &error, sizeof error) < 0 && errno == EINTR) {
-            }
-        }
-        ::close(report[0]);
-    }
+    const int error = StartWizard(wizardFd, m_tempDirFd, argv, envp, previousMask, pid);
     ::close(wizardFd);
 
     if (pid < 0 || error != 0) {
@@ -212,24 +264,7 @@ void CFlashmateExApp::RunWizard()
         }
         g_wizardExitCode = kWizardNotRun;
     } else {
-        RelayTo(pid);
-        BlockRelayedSignals(false);
-        // Wait without reaping, so that no signal is relayed to a process
-        // number that is free again.
-        siginfo_t info {};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        BlockRelayedSignals(true);
-        RelayTo(0);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (info.si_code == CLD_EXITED)
-            g_wizardExitCode = static_cast<uint32_t>(info.si_status) & 0xFF;
-        else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
-            g_wizardExitCode = 128 + static_cast<uint32_t>(info.si_status);
-        else
-            g_wizardExitCode = kWizardNotRun;
+        g_wizardExitCode = WaitForWizard(pid);
     }
     CleanUp();
 }
