@@ -139,6 +139,88 @@ std::basic_string<Char> FormatText(const Spec& spec, va_list& args)
     return text;
 }
 
+// Reads a conversion's flags, width, precision and length after its '%';
+// `p` is left on the conversion's type (or the format's end).
+template <typename Char>
+Spec ParseSpec(const Char*& p, va_list& ap)
+{
+    Spec spec;
+    while (*p != 0 && IsOneOf(*p, "-+ #0"))
+        spec.flags += static_cast<char>(*p++);
+    if (*p == Char('*')) {
+        ++p;
+        spec.width = va_arg(ap, int);
+        if (spec.width < 0) {
+            spec.flags += '-';
+            spec.width = -spec.width;
+        }
+    } else {
+        while (*p >= Char('0') && *p <= Char('9'))
+            spec.width = std::max(spec.width, 0) * 10 + static_cast<int>(*p++ - Char('0'));
+    }
+    if (*p == Char('.')) {
+        ++p;
+        spec.precision = 0;
+        if (*p == Char('*')) {
+            ++p;
+            spec.precision = va_arg(ap, int);
+        } else {
+            while (*p >= Char('0') && *p <= Char('9'))
+                spec.precision = spec.precision * 10 + static_cast<int>(*p++ - Char('0'));
+        }
+    }
+    while (*p != 0 && IsOneOf(*p, "hlwLIjzqt3264"))
+        spec.length += static_cast<char>(*p++);
+    return spec;
+}
+
+// Appends one conversion; an unknown type is copied as it stands
+// (`start` to `end`).
+template <typename Char>
+void FormatOne(std::basic_string<Char>& out, const Spec& spec, va_list& ap, const Char* start, const Char* end)
+{
+    switch (spec.type) {
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        out += Widen<Char>(FormatInteger(spec, ap));
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        out += Widen<Char>(FormatFloat(spec, ap));
+        break;
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
+        Pad(out, FormatText<Char>(spec, ap), spec);
+        break;
+    case 'p': {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
+        Pad(out, Widen<Char>(buffer), spec);
+        break;
+    }
+    case 'n':
+        // Writing through a format is refused, as the Windows library does.
+        (void)va_arg(ap, void*);
+        break;
+    default:
+        out.append(start, end);
+        break;
+    }
+}
+
 template <typename Char>
 std::basic_string<Char> Format(const Char* format, va_list args)
 {
@@ -157,78 +239,13 @@ std::basic_string<Char> Format(const Char* format, va_list args)
             out += *p++;
             continue;
         }
-        Spec spec;
-        while (*p != 0 && IsOneOf(*p, "-+ #0"))
-            spec.flags += static_cast<char>(*p++);
-        if (*p == Char('*')) {
-            ++p;
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0) {
-                spec.flags += '-';
-                spec.width = -spec.width;
-            }
-        } else {
-            while (*p >= Char('0') && *p <= Char('9'))
-                spec.width = std::max(spec.width, 0) * 10 + static_cast<int>(*p++ - Char('0'));
-        }
-        if (*p == Char('.')) {
-            ++p;
-            spec.precision = 0;
-            if (*p == Char('*')) {
-                ++p;
-                spec.precision = va_arg(ap, int);
-            } else {
-                while (*p >= Char('0') && *p <= Char('9'))
-                    spec.precision = spec.precision * 10 + static_cast<int>(*p++ - Char('0'));
-            }
-        }
-        while (*p != 0 && IsOneOf(*p, "hlwLIjzqt3264"))
-            spec.length += static_cast<char>(*p++);
+        Spec spec = ParseSpec(p, ap);
         if (*p == 0) {
             out.append(start, p);
             break;
         }
         spec.type = static_cast<char>(*p++);
-        switch (spec.type) {
-        case 'd':
-        case 'i':
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-            out += Widen<Char>(FormatInteger(spec, ap));
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
-            out += Widen<Char>(FormatFloat(spec, ap));
-            break;
-        case 'c':
-        case 'C':
-        case 's':
-        case 'S':
-            Pad(out, FormatText<Char>(spec, ap), spec);
-            break;
-        case 'p': {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(2 * sizeof(void*)),
-                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
-            Pad(out, Widen<Char>(buffer), spec);
-            break;
-        }
-        case 'n':
-            // Writing through a format is refused, as the Windows library does.
-            (void)va_arg(ap, void*);
-            break;
-        default:
-            out.append(start, p);
-            break;
-        }
+        FormatOne(out, spec, ap, start, p);
     }
     va_end(ap);
     return out;
