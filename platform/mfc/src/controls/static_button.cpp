@@ -143,9 +143,50 @@ void Click(HWND hwnd, ButtonState& state)
     NotifyCommand(hwnd, BN_CLICKED);
 }
 
+// The button messages proper (BM_GETCHECK to BM_SETIMAGE).
+LRESULT ButtonMessage(HWND hwnd, ButtonState& state, UINT kind, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case BM_GETCHECK:
+        return IsCheck(kind) || IsRadio(kind) ? state.check : BST_UNCHECKED;
+    case BM_SETCHECK:
+        SetCheck(hwnd, state, static_cast<UINT>(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return (IsCheck(kind) || IsRadio(kind) ? state.check : 0) | (state.pushed ? BST_PUSHED : 0) |
+               (state.focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        state.pushed = wParam != 0;
+        return 0;
+    case BM_SETSTYLE: {
+        const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (wParam & 0xFFFFu)));
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case BM_CLICK:
+        // A user's click; a disabled button does not take it.
+        if (IsWindowEnabled(hwnd) && kind != BS_GROUPBOX)
+            Click(hwnd, state);
+        return 0;
+    case BM_SETIMAGE: {
+        const HANDLE old = state.image;
+        state.image = reinterpret_cast<HANDLE>(lParam);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(state.image);
+    default:
+        return 0;
+    }
+}
+
 LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT kind = Kind(hwnd);
+    if (message >= BM_GETCHECK && message <= BM_SETIMAGE)
+        return ButtonMessage(hwnd, state, kind, message, wParam, lParam);
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
@@ -204,36 +245,6 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, L
         if ((Style(hwnd) & BS_NOTIFY) != 0)
             NotifyCommand(hwnd, BN_KILLFOCUS);
         return 0;
-    case BM_GETCHECK:
-        return IsCheck(kind) || IsRadio(kind) ? state.check : BST_UNCHECKED;
-    case BM_SETCHECK:
-        SetCheck(hwnd, state, static_cast<UINT>(wParam));
-        return 0;
-    case BM_GETSTATE:
-        return (IsCheck(kind) || IsRadio(kind) ? state.check : 0) | (state.pushed ? BST_PUSHED : 0) |
-               (state.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        state.pushed = wParam != 0;
-        return 0;
-    case BM_SETSTYLE: {
-        const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (wParam & 0xFFFFu)));
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
-    case BM_CLICK:
-        // A user's click; a disabled button does not take it.
-        if (IsWindowEnabled(hwnd) && kind != BS_GROUPBOX)
-            Click(hwnd, state);
-        return 0;
-    case BM_SETIMAGE: {
-        const HANDLE old = state.image;
-        state.image = reinterpret_cast<HANDLE>(lParam);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case BM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(state.image);
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
