@@ -343,118 +343,149 @@ QImage Flat(int width, int height, const QColor& colour)
 
 using Painter = std::function<QImage()>;
 
+// Caption and push buttons.
+void AddButtons(QHash<QString, Painter>& p)
+{
+    const std::pair<const char*, State> states[] = {
+        {"normal", State::Normal}, {"hover", State::Hover}, {"press", State::Press}, {"disable", State::Disabled}};
+    for (const auto& [suffix, state] : states) {
+        const State s = state;
+        p[QString("close_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Close, s); };
+        p[QString("minimum_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Minimize, s); };
+        p[QString("maximize_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Maximize, s); };
+        p[QString("restore_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Restore, s); };
+    }
+
+    p["button_normal.png"] = [] { return PushButton(State::Normal, false); };
+    p["button_hover.png"] = [] { return PushButton(State::Hover, false); };
+    p["button_pressed.png"] = [] { return PushButton(State::Press, false); };
+    p["button_disabled.png"] = [] { return PushButton(State::Disabled, false); };
+    p["button_focus.png"] = [] { return PushButton(State::Normal, true); };
+}
+
+// Check boxes and radio buttons.
+void AddIndicators(QHash<QString, Painter>& p)
+{
+    p["unsel_check_box_unchecked.png"] = [] { return CheckIndicator(Mark::None, State::Normal); };
+    p["unsel_check_box_hover.png"] = [] { return CheckIndicator(Mark::None, State::Hover); };
+    p["unsel_check_box_disabled.png"] = [] { return CheckIndicator(Mark::None, State::Disabled); };
+    p["unsel_check_box_3.png"] = [] { return CheckIndicator(Mark::None, State::Press); };
+    p["checkbox_checked.png"] = [] { return CheckIndicator(Mark::Checked, State::Normal); };
+    p["checkbox_hover.png"] = [] { return CheckIndicator(Mark::Checked, State::Hover); };
+    p["checkbox_checked_disabled.png"] = [] { return CheckIndicator(Mark::Checked, State::Disabled); };
+    p["check box_3.png"] = [] { return CheckIndicator(Mark::Checked, State::Press); };
+
+    p["radio_button_normal.png"] = [] { return RadioIndicator(Mark::None, State::Normal); };
+    p["radio_button_hover.png"] = [] { return RadioIndicator(Mark::None, State::Hover); };
+    p["radio_button_disabled.png"] = [] { return RadioIndicator(Mark::None, State::Disabled); };
+    p["radio_button_3.png"] = [] { return RadioIndicator(Mark::None, State::Press); };
+    p["sel_radio_button_normal.png"] = [] { return RadioIndicator(Mark::Checked, State::Normal); };
+    p["sel_radio_button_hover.png"] = [] { return RadioIndicator(Mark::Checked, State::Hover); };
+    p["sel_radio_button_disabled.png"] = [] { return RadioIndicator(Mark::Checked, State::Disabled); };
+    p["sel_radio_button_3.png"] = [] { return RadioIndicator(Mark::Checked, State::Press); };
+}
+
+// Arrow buttons and scroll bar handles.
+void AddArrowsAndScrollBars(QHash<QString, Painter>& p)
+{
+    const std::pair<const char*, Qt::ArrowType> arrows[] = {
+        {"down", Qt::DownArrow}, {"left", Qt::LeftArrow}, {"right", Qt::RightArrow}, {"up", Qt::UpArrow}};
+    for (const auto& [name, direction] : arrows) {
+        const Qt::ArrowType d = direction;
+        p[QString("popup_controls_button_%1.png").arg(name)] = [d] { return ArrowButton(d, State::Normal); };
+        p[QString("popup_controls_button_%1_hover.png").arg(name)] = [d] { return ArrowButton(d, State::Hover); };
+        p[QString("popup_controls_button_%1_gray.png").arg(name)] = [d] { return ArrowButton(d, State::Disabled); };
+    }
+    p["popub_window_controls_button_down2.png"] = [] { return ArrowButton(Qt::DownArrow, State::Normal, false); };
+
+    const std::pair<const char*, State> handles[] = {
+        {"normal", State::Normal}, {"hover", State::Hover}, {"press", State::Press}};
+    for (const auto& [suffix, state] : handles) {
+        const State s = state;
+        p[QString("scrollbar_horizontal_%1.png").arg(suffix)] = [s] { return ScrollHandle(Qt::Horizontal, s); };
+        p[QString("scrollbar_vertical_%1.png").arg(suffix)] = [s] { return ScrollHandle(Qt::Vertical, s); };
+    }
+}
+
+// Frames, backgrounds and line boxes.
+void AddPanels(QHash<QString, Painter>& p)
+{
+    p["frame_border.png"] = [] { return FrameBorder(); };
+    p["title_bar.png"] = [] { return Gradient(8, 29, kBlueMid, kBlue); };
+    p["uiplugin_bg.png"] = [] { return Flat(16, 16, kBody); };
+    p["small_widge_bg.png"] = [] { return Flat(16, 16, Qt::white); };
+    p["connect_plugin_bg.png"] = [] { return Gradient(32, 32, Qt::white, kBluePale); };
+    p["status_bar_ref.png"] = [] { return Gradient(8, 22, kBody, kBluePale); };
+    p["border_line.png"] = [] {
+        QImage image = Flat(6, 6, Qt::white);
+        QPainter(&image).fillRect(QRect(0, 0, 6, 2), kLineSoft);
+        return image;
+    };
+
+    p["tree_widget_bg_line_box.png"] = [] { return LineBox(8, 0, Qt::white); };
+    p["tree_widget_bg_line_curve_box.png"] = [] { return LineBox(10, 3, Qt::white); };
+    p["tree_widget_bg_line_top_curve_box.png"] = [] { return LineBox(10, 2, Qt::white); };
+    p["group_box_bg_line_curve_box.png"] = [] { return LineBox(12, 3, WithAlpha(Qt::white, 110)); };
+}
+
+// List selection, menus, table headers and tabs.
+void AddMenusAndTables(QHash<QString, Painter>& p)
+{
+    p["listsel.png"] = [] { return Gradient(8, 20, kBlueLight, kBlue); };
+    p["menu_bg.png"] = [] { return Gradient(8, 22, kBlue, kBlueDeep); };
+    p["menu_bar_button_hover.png"] = [] { return Gradient(12, 22, kBlueLight, kBlueMid); };
+    p["menu_bar_button_sel.png"] = [] { return Gradient(12, 22, kBlueDeep, kBlueDeep.darker(140)); };
+    p["menu_check.png"] = [] {
+        return Glyph(16, 16, [](QPainter& q) { StrokeGlyph(q, CheckMark(QRectF(3.5, 4.5, 9, 7)), kBlue, 2); });
+    };
+    p["menu_expand.png"] = [] {
+        return Glyph(16, 16, [](QPainter& q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(72, 72, 72));
+            q.drawPath(Triangle(QRectF(6, 4, 4, 8), Qt::RightArrow));
+        });
+    };
+
+    p["table_header_bg.png"] = [] { return Gradient(8, 24, kBlueLight, kBlue); };
+    p["table_header_hover.png"] = [] { return Gradient(8, 24, kBlueSoft, kBlueMid); };
+    p["table_header_press.png"] = [] { return Gradient(8, 24, kBlue, kBlueDeep); };
+    p["table_header_separator.png"] = [] {
+        QImage image = Flat(2, 24, WithAlpha(Qt::white, 120));
+        QPainter(&image).fillRect(QRect(0, 0, 1, 24), kBlueDeep);
+        return image;
+    };
+    p["table_header_arrow_down.png"] = [] { return FilledTriangle(9, 5, Qt::DownArrow, Qt::white); };
+    p["table_header_arrow_up.png"] = [] { return FilledTriangle(9, 5, Qt::UpArrow, Qt::white); };
+
+    p["tab_select.png"] = [] { return Tab(true); };
+    p["tab_unselect.png"] = [] { return Tab(false); };
+}
+
+// Tool bar plates and progress bars.
+void AddToolsAndProgress(QHash<QString, Painter>& p)
+{
+    p["sel_button.png"] = [] { return ToolButtonPlate(true); };
+    p["unsel_button.png"] = [] { return ToolButtonPlate(false); };
+    p["tool_child_hover.png"] = [] { return ToolButtonPlate(false, 20); };
+    p["tool_child_press.png"] = [] { return ToolButtonPlate(true, 20); };
+    p["tool_bar_bg.png"] = [] { return Gradient(8, 32, kBlue, kBlueDeep); };
+    p["toolbar_arrow_normal.png"] = [] { return FilledTriangle(7, 4, Qt::DownArrow, Qt::white); };
+
+    p["progressbar_unbg.png"] = [] { return ProgressTrack(true); };
+    p["progressbar_bg_line_box.png"] = [] { return ProgressTrack(false); };
+    p["progressbar_bg.png"] = [] { return ProgressChunk(); };
+}
+
 const QHash<QString, Painter>& Painters()
 {
     static const QHash<QString, Painter> painters = [] {
         QHash<QString, Painter> p;
-        const std::pair<const char*, State> states[] = {
-            {"normal", State::Normal}, {"hover", State::Hover}, {"press", State::Press}, {"disable", State::Disabled}};
-        for (const auto& [suffix, state] : states) {
-            const State s = state;
-            p[QString("close_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Close, s); };
-            p[QString("minimum_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Minimize, s); };
-            p[QString("maximize_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Maximize, s); };
-            p[QString("restore_button_%1.png").arg(suffix)] = [s] { return CaptionButton(Caption::Restore, s); };
-        }
-
-        p["button_normal.png"] = [] { return PushButton(State::Normal, false); };
-        p["button_hover.png"] = [] { return PushButton(State::Hover, false); };
-        p["button_pressed.png"] = [] { return PushButton(State::Press, false); };
-        p["button_disabled.png"] = [] { return PushButton(State::Disabled, false); };
-        p["button_focus.png"] = [] { return PushButton(State::Normal, true); };
-
-        p["unsel_check_box_unchecked.png"] = [] { return CheckIndicator(Mark::None, State::Normal); };
-        p["unsel_check_box_hover.png"] = [] { return CheckIndicator(Mark::None, State::Hover); };
-        p["unsel_check_box_disabled.png"] = [] { return CheckIndicator(Mark::None, State::Disabled); };
-        p["unsel_check_box_3.png"] = [] { return CheckIndicator(Mark::None, State::Press); };
-        p["checkbox_checked.png"] = [] { return CheckIndicator(Mark::Checked, State::Normal); };
-        p["checkbox_hover.png"] = [] { return CheckIndicator(Mark::Checked, State::Hover); };
-        p["checkbox_checked_disabled.png"] = [] { return CheckIndicator(Mark::Checked, State::Disabled); };
-        p["check box_3.png"] = [] { return CheckIndicator(Mark::Checked, State::Press); };
-
-        p["radio_button_normal.png"] = [] { return RadioIndicator(Mark::None, State::Normal); };
-        p["radio_button_hover.png"] = [] { return RadioIndicator(Mark::None, State::Hover); };
-        p["radio_button_disabled.png"] = [] { return RadioIndicator(Mark::None, State::Disabled); };
-        p["radio_button_3.png"] = [] { return RadioIndicator(Mark::None, State::Press); };
-        p["sel_radio_button_normal.png"] = [] { return RadioIndicator(Mark::Checked, State::Normal); };
-        p["sel_radio_button_hover.png"] = [] { return RadioIndicator(Mark::Checked, State::Hover); };
-        p["sel_radio_button_disabled.png"] = [] { return RadioIndicator(Mark::Checked, State::Disabled); };
-        p["sel_radio_button_3.png"] = [] { return RadioIndicator(Mark::Checked, State::Press); };
-
-        const std::pair<const char*, Qt::ArrowType> arrows[] = {
-            {"down", Qt::DownArrow}, {"left", Qt::LeftArrow}, {"right", Qt::RightArrow}, {"up", Qt::UpArrow}};
-        for (const auto& [name, direction] : arrows) {
-            const Qt::ArrowType d = direction;
-            p[QString("popup_controls_button_%1.png").arg(name)] = [d] { return ArrowButton(d, State::Normal); };
-            p[QString("popup_controls_button_%1_hover.png").arg(name)] = [d] { return ArrowButton(d, State::Hover); };
-            p[QString("popup_controls_button_%1_gray.png").arg(name)] = [d] { return ArrowButton(d, State::Disabled); };
-        }
-        p["popub_window_controls_button_down2.png"] = [] { return ArrowButton(Qt::DownArrow, State::Normal, false); };
-
-        const std::pair<const char*, State> handles[] = {
-            {"normal", State::Normal}, {"hover", State::Hover}, {"press", State::Press}};
-        for (const auto& [suffix, state] : handles) {
-            const State s = state;
-            p[QString("scrollbar_horizontal_%1.png").arg(suffix)] = [s] { return ScrollHandle(Qt::Horizontal, s); };
-            p[QString("scrollbar_vertical_%1.png").arg(suffix)] = [s] { return ScrollHandle(Qt::Vertical, s); };
-        }
-
-        p["frame_border.png"] = [] { return FrameBorder(); };
-        p["title_bar.png"] = [] { return Gradient(8, 29, kBlueMid, kBlue); };
-        p["uiplugin_bg.png"] = [] { return Flat(16, 16, kBody); };
-        p["small_widge_bg.png"] = [] { return Flat(16, 16, Qt::white); };
-        p["connect_plugin_bg.png"] = [] { return Gradient(32, 32, Qt::white, kBluePale); };
-        p["status_bar_ref.png"] = [] { return Gradient(8, 22, kBody, kBluePale); };
-        p["border_line.png"] = [] {
-            QImage image = Flat(6, 6, Qt::white);
-            QPainter(&image).fillRect(QRect(0, 0, 6, 2), kLineSoft);
-            return image;
-        };
-
-        p["tree_widget_bg_line_box.png"] = [] { return LineBox(8, 0, Qt::white); };
-        p["tree_widget_bg_line_curve_box.png"] = [] { return LineBox(10, 3, Qt::white); };
-        p["tree_widget_bg_line_top_curve_box.png"] = [] { return LineBox(10, 2, Qt::white); };
-        p["group_box_bg_line_curve_box.png"] = [] { return LineBox(12, 3, WithAlpha(Qt::white, 110)); };
-
-        p["listsel.png"] = [] { return Gradient(8, 20, kBlueLight, kBlue); };
-        p["menu_bg.png"] = [] { return Gradient(8, 22, kBlue, kBlueDeep); };
-        p["menu_bar_button_hover.png"] = [] { return Gradient(12, 22, kBlueLight, kBlueMid); };
-        p["menu_bar_button_sel.png"] = [] { return Gradient(12, 22, kBlueDeep, kBlueDeep.darker(140)); };
-        p["menu_check.png"] = [] {
-            return Glyph(16, 16, [](QPainter& q) { StrokeGlyph(q, CheckMark(QRectF(3.5, 4.5, 9, 7)), kBlue, 2); });
-        };
-        p["menu_expand.png"] = [] {
-            return Glyph(16, 16, [](QPainter& q) {
-                q.setPen(Qt::NoPen);
-                q.setBrush(QColor(72, 72, 72));
-                q.drawPath(Triangle(QRectF(6, 4, 4, 8), Qt::RightArrow));
-            });
-        };
-
-        p["table_header_bg.png"] = [] { return Gradient(8, 24, kBlueLight, kBlue); };
-        p["table_header_hover.png"] = [] { return Gradient(8, 24, kBlueSoft, kBlueMid); };
-        p["table_header_press.png"] = [] { return Gradient(8, 24, kBlue, kBlueDeep); };
-        p["table_header_separator.png"] = [] {
-            QImage image = Flat(2, 24, WithAlpha(Qt::white, 120));
-            QPainter(&image).fillRect(QRect(0, 0, 1, 24), kBlueDeep);
-            return image;
-        };
-        p["table_header_arrow_down.png"] = [] { return FilledTriangle(9, 5, Qt::DownArrow, Qt::white); };
-        p["table_header_arrow_up.png"] = [] { return FilledTriangle(9, 5, Qt::UpArrow, Qt::white); };
-
-        p["tab_select.png"] = [] { return Tab(true); };
-        p["tab_unselect.png"] = [] { return Tab(false); };
-
-        p["sel_button.png"] = [] { return ToolButtonPlate(true); };
-        p["unsel_button.png"] = [] { return ToolButtonPlate(false); };
-        p["tool_child_hover.png"] = [] { return ToolButtonPlate(false, 20); };
-        p["tool_child_press.png"] = [] { return ToolButtonPlate(true, 20); };
-        p["tool_bar_bg.png"] = [] { return Gradient(8, 32, kBlue, kBlueDeep); };
-        p["toolbar_arrow_normal.png"] = [] { return FilledTriangle(7, 4, Qt::DownArrow, Qt::white); };
-
-        p["progressbar_unbg.png"] = [] { return ProgressTrack(true); };
-        p["progressbar_bg_line_box.png"] = [] { return ProgressTrack(false); };
-        p["progressbar_bg.png"] = [] { return ProgressChunk(); };
+        AddButtons(p);
+        AddIndicators(p);
+        AddArrowsAndScrollBars(p);
+        AddPanels(p);
+        AddMenusAndTables(p);
+        AddToolsAndProgress(p);
         return p;
     }();
     return painters;
