@@ -6,6 +6,7 @@
 #include "registration.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,22 +133,29 @@ LRESULT CopyItemText(const ComboState& state, WPARAM index, LPARAM buffer)
     return static_cast<LRESULT>(text.size());
 }
 
-LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// WM_CREATE: a combo that is not a drop-down list gets its edit field,
+// with the combo's text and disabled as the combo is.
+LRESULT Create(HWND hwnd, ComboState& state, const CREATESTRUCTW* create)
+{
+    if (!DropList(hwnd)) {
+        const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ((Style(hwnd) & WS_DISABLED) != 0 ? WS_DISABLED : 0);
+        state.edit = CreateWindowExW(0, WC_EDITW, create != nullptr && create->lpszName != nullptr ? create->lpszName : L"",
+                                     style, 0, 0, 0, 0, hwnd,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(COMBOBOX_EDIT_ID)), nullptr, nullptr);
+        if (state.edit == nullptr)
+            return -1;
+        LayoutEdit(hwnd, state);
+    }
+    return 0;
+}
+
+// The window's own messages: creation, size, font, text, enabling, focus.
+// The text and the focus are the edit field's when there is one.
+std::optional<LRESULT> ComboWindowMessage(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (!DropList(hwnd)) {
-            const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ((Style(hwnd) & WS_DISABLED) != 0 ? WS_DISABLED : 0);
-            state.edit = CreateWindowExW(0, WC_EDITW, create != nullptr && create->lpszName != nullptr ? create->lpszName : L"",
-                                         style, 0, 0, 0, 0, hwnd,
-                                         reinterpret_cast<HMENU>(static_cast<intptr_t>(COMBOBOX_EDIT_ID)), nullptr, nullptr);
-            if (state.edit == nullptr)
-                return -1;
-            LayoutEdit(hwnd, state);
-        }
-        return 0;
-    }
+    case WM_CREATE:
+        return Create(hwnd, state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_SIZE:
         LayoutEdit(hwnd, state);
         return 0;
@@ -193,6 +201,62 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A drop-down list steps through its items with the arrows.
+void KeyDown(HWND hwnd, ComboState& state, WPARAM key)
+{
+    if (Count(state) == 0)
+        return;
+    int next = state.selection;
+    if (key == VK_DOWN || key == VK_RIGHT)
+        next = std::min(state.selection + 1, Count(state) - 1);
+    else if (key == VK_UP || key == VK_LEFT)
+        next = std::max(state.selection - 1, 0);
+    else if (key == VK_HOME)
+        next = 0;
+    else if (key == VK_END)
+        next = Count(state) - 1;
+    else if (key == VK_F4)
+        SetDropped(hwnd, state, !state.dropped);
+    else if (key == VK_RETURN || key == VK_ESCAPE)
+        SetDropped(hwnd, state, false);
+    if (next != state.selection && next >= 0) {
+        Select(hwnd, state, next);
+        NotifyCommand(hwnd, CBN_SELCHANGE);
+    }
+}
+
+// A notification from the edit field: the user's changes become the
+// combo's.
+void EditNotice(HWND hwnd, ComboState& state, UINT code)
+{
+    if (code == EN_CHANGE) {
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(state.edit)), L'\0');
+        GetWindowTextW(state.edit, text.data(), static_cast<int>(text.size()) + 1);
+        DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (!state.settingEdit) {
+            state.selection = state.dropped ? Find(state, -1, text, false) : CB_ERR;
+            NotifyCommand(hwnd, CBN_EDITCHANGE);
+        }
+    } else if (code == EN_UPDATE && !state.settingEdit) {
+        NotifyCommand(hwnd, CBN_EDITUPDATE);
+    } else if (code == EN_SETFOCUS) {
+        NotifyCommand(hwnd, CBN_SETFOCUS);
+    } else if (code == EN_KILLFOCUS) {
+        NotifyCommand(hwnd, CBN_KILLFOCUS);
+        SetDropped(hwnd, state, false);
+    }
+}
+
+// What the user does: clicks, keys, typing in the edit field, picks from
+// the dropped list.
+std::optional<LRESULT> ComboInputMessage(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_LBUTTONDOWN:
         if (state.edit == nullptr)
             FocusOnClick(hwnd);
@@ -200,51 +264,25 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
             SetFocus(state.edit);
         SetDropped(hwnd, state, !state.dropped);
         return 0;
-    case WM_KEYDOWN: {
-        // A drop-down list steps through its items with the arrows.
-        if (Count(state) == 0)
-            return 0;
-        int next = state.selection;
-        if (wParam == VK_DOWN || wParam == VK_RIGHT)
-            next = std::min(state.selection + 1, Count(state) - 1);
-        else if (wParam == VK_UP || wParam == VK_LEFT)
-            next = std::max(state.selection - 1, 0);
-        else if (wParam == VK_HOME)
-            next = 0;
-        else if (wParam == VK_END)
-            next = Count(state) - 1;
-        else if (wParam == VK_F4)
-            SetDropped(hwnd, state, !state.dropped);
-        else if (wParam == VK_RETURN || wParam == VK_ESCAPE)
-            SetDropped(hwnd, state, false);
-        if (next != state.selection && next >= 0) {
-            Select(hwnd, state, next);
-            NotifyCommand(hwnd, CBN_SELCHANGE);
-        }
+    case WM_KEYDOWN:
+        KeyDown(hwnd, state, wParam);
         return 0;
-    }
     case WM_COMMAND:
-        // From the edit field: the user's changes become the combo's.
-        if (reinterpret_cast<HWND>(lParam) == state.edit && state.edit != nullptr) {
-            const UINT code = HIWORD(wParam);
-            if (code == EN_CHANGE) {
-                std::wstring text(static_cast<size_t>(GetWindowTextLengthW(state.edit)), L'\0');
-                GetWindowTextW(state.edit, text.data(), static_cast<int>(text.size()) + 1);
-                DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-                if (!state.settingEdit) {
-                    state.selection = state.dropped ? Find(state, -1, text, false) : CB_ERR;
-                    NotifyCommand(hwnd, CBN_EDITCHANGE);
-                }
-            } else if (code == EN_UPDATE && !state.settingEdit) {
-                NotifyCommand(hwnd, CBN_EDITUPDATE);
-            } else if (code == EN_SETFOCUS) {
-                NotifyCommand(hwnd, CBN_SETFOCUS);
-            } else if (code == EN_KILLFOCUS) {
-                NotifyCommand(hwnd, CBN_KILLFOCUS);
-                SetDropped(hwnd, state, false);
-            }
-        }
+        if (reinterpret_cast<HWND>(lParam) == state.edit && state.edit != nullptr)
+            EditNotice(hwnd, state, HIWORD(wParam));
         return 0;
+    case CBM_USERPICK:
+        UserPick(hwnd, state, static_cast<int>(static_cast<intptr_t>(wParam)));
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The items: adding, removing, reading, finding and selecting them.
+std::optional<LRESULT> ComboItemMessage(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case CB_ADDSTRING: {
         const std::wstring text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
         int index = Count(state);
@@ -303,6 +341,15 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
             return CB_ERR;
         state.items[wParam].data = lParam;
         return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The edit field's limit and selection, the dropped list and its sizes.
+std::optional<LRESULT> ComboPartMessage(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case CB_LIMITTEXT:
         if (state.edit == nullptr)
             return FALSE;
@@ -340,12 +387,15 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
         return state.droppedWidth;
     case CB_GETDROPPEDWIDTH:
         return state.droppedWidth;
-    case CBM_USERPICK:
-        UserPick(hwnd, state, static_cast<int>(static_cast<intptr_t>(wParam)));
-        return 0;
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&ComboWindowMessage, &ComboInputMessage, &ComboItemMessage, &ComboPartMessage}, hwnd, state,
+                          message, wParam, lParam);
 }
 
 }  // namespace

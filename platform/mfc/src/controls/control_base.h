@@ -11,6 +11,8 @@
 #include "win32/system.h"
 #include "win32/window.h"
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace mfc::controls {
@@ -34,6 +36,24 @@ LRESULT CALLBACK StatefulProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return result;
     }
     return Proc(hwnd, *state, message, wParam, lParam);
+}
+
+// A group of a control's messages: its answer to a message of its own,
+// nullopt for any other.
+template <typename State>
+using MessageGroup = std::optional<LRESULT> (*)(HWND, State&, UINT, WPARAM, LPARAM);
+
+// Offers a message to each group in turn; DefWindowProcW answers a message
+// no group takes.
+template <typename State>
+LRESULT AnswerInGroups(std::initializer_list<MessageGroup<State>> groups, HWND hwnd, State& state, UINT message,
+                       WPARAM wParam, LPARAM lParam)
+{
+    for (const MessageGroup<State> group : groups) {
+        if (const std::optional<LRESULT> answer = group(hwnd, state, message, wParam, lParam))
+            return *answer;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 ATOM RegisterControlClass(LPCWSTR name, WNDPROC proc, LPCWSTR cursor = IDC_ARROW);

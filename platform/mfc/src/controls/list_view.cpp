@@ -5,6 +5,7 @@
 #include "registration.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,10 @@ void GetColumn(const Column& column, HDITEMW& item)
         item.iImage = column.image;
 }
 
-LRESULT HeaderProc(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// The header's font and its clicks: a press and a release on the same
+// column tell the parent of a click on it.
+std::optional<LRESULT> HeaderWindowMessage(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto count = static_cast<int>(state.columns.size());
     switch (message) {
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wParam);
@@ -99,6 +101,34 @@ LRESULT HeaderProc(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, L
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
+    case WM_LBUTTONDOWN:
+        state.pressed = ColumnAt(state, GET_X_LPARAM(lParam));
+        if (state.pressed >= 0)
+            SetCapture(hwnd);
+        return 0;
+    case WM_LBUTTONUP: {
+        const int pressed = state.pressed;
+        state.pressed = -1;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        if (pressed >= 0 && pressed == ColumnAt(state, GET_X_LPARAM(lParam))) {
+            NMHEADERW click{};
+            click.iItem = pressed;
+            click.iButton = 0;
+            NotifyParent(hwnd, click.hdr, HDN_ITEMCLICKW);
+        }
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The header's items: the columns and their image list.
+std::optional<LRESULT> HeaderItemMessage(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto count = static_cast<int>(state.columns.size());
+    switch (message) {
     case HDM_GETITEMCOUNT:
         return count;
     case HDM_INSERTITEMW: {
@@ -154,27 +184,14 @@ LRESULT HeaderProc(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, L
     }
     case HDM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(state.images);
-    case WM_LBUTTONDOWN:
-        state.pressed = ColumnAt(state, GET_X_LPARAM(lParam));
-        if (state.pressed >= 0)
-            SetCapture(hwnd);
-        return 0;
-    case WM_LBUTTONUP: {
-        const int pressed = state.pressed;
-        state.pressed = -1;
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        if (pressed >= 0 && pressed == ColumnAt(state, GET_X_LPARAM(lParam))) {
-            NMHEADERW click{};
-            click.iItem = pressed;
-            click.iButton = 0;
-            NotifyParent(hwnd, click.hdr, HDN_ITEMCLICKW);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT HeaderProc(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&HeaderWindowMessage, &HeaderItemMessage}, hwnd, state, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------
@@ -416,7 +433,9 @@ int Find(const ListState& state, int start, const LVFINDINFOW& info)
     return -1;
 }
 
-LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's own messages: creation, size, font, and the header's clicks
+// passed on as column clicks.
+std::optional<LRESULT> ListWindowMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: {
@@ -454,6 +473,49 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The arrows, Home and End move the focus and the selection; Enter is told
+// to the parent. The parent hears of every key first, and may close the list.
+void KeyDown(HWND hwnd, ListState& state, WPARAM key)
+{
+    NMLVKEYDOWN notice{};
+    notice.wVKey = static_cast<WORD>(key);
+    NotifyParent(hwnd, notice.hdr, LVN_KEYDOWN);
+    if (!IsWindow(hwnd) || RowCount(state) == 0)
+        return;
+    int focused = -1;
+    for (int i = 0; i < RowCount(state); ++i) {
+        if ((state.rows[static_cast<size_t>(i)].state & LVIS_FOCUSED) != 0)
+            focused = i;
+    }
+    int next = focused;
+    if (key == VK_DOWN)
+        next = std::min(focused + 1, RowCount(state) - 1);
+    else if (key == VK_UP)
+        next = std::max(focused - 1, 0);
+    else if (key == VK_HOME)
+        next = 0;
+    else if (key == VK_END)
+        next = RowCount(state) - 1;
+    if (next != focused && next >= 0) {
+        SelectOnly(hwnd, state, next);
+        SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(next), FALSE);
+    }
+    if (key == VK_RETURN) {
+        NMHDR header{};
+        NotifyParent(hwnd, header, NM_RETURN);
+    }
+}
+
+// The user's mouse and keys: a press selects, a release or a double click
+// tells the parent (a right release unanswered becomes WM_CONTEXTMENU).
+std::optional<LRESULT> ListInputMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
         FocusOnClick(hwnd);
@@ -485,61 +547,98 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
             NotifyActivate(hwnd, state, LVN_ITEMACTIVATE, point, hit);
         return 0;
     }
-    case WM_KEYDOWN: {
-        NMLVKEYDOWN key{};
-        key.wVKey = static_cast<WORD>(wParam);
-        NotifyParent(hwnd, key.hdr, LVN_KEYDOWN);
-        if (!IsWindow(hwnd) || RowCount(state) == 0)
-            return 0;
-        int focused = -1;
-        for (int i = 0; i < RowCount(state); ++i) {
-            if ((state.rows[static_cast<size_t>(i)].state & LVIS_FOCUSED) != 0)
-                focused = i;
-        }
-        int next = focused;
-        if (wParam == VK_DOWN)
-            next = std::min(focused + 1, RowCount(state) - 1);
-        else if (wParam == VK_UP)
-            next = std::max(focused - 1, 0);
-        else if (wParam == VK_HOME)
-            next = 0;
-        else if (wParam == VK_END)
-            next = RowCount(state) - 1;
-        if (next != focused && next >= 0) {
-            SelectOnly(hwnd, state, next);
-            SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(next), FALSE);
-        }
-        if (wParam == VK_RETURN) {
-            NMHDR header{};
-            NotifyParent(hwnd, header, NM_RETURN);
-        }
+    case WM_KEYDOWN:
+        KeyDown(hwnd, state, wParam);
         return 0;
+    default:
+        return std::nullopt;
     }
-    case LVM_INSERTCOLUMNW: {
-        const auto* column = reinterpret_cast<const LVCOLUMNW*>(lParam);
-        if (column == nullptr)
-            return -1;
-        const int index = std::clamp(static_cast<int>(wParam), 0, ColumnCount(state));
-        HDITEMW item{};
-        item.mask = HDI_FORMAT | HDI_WIDTH;
-        item.fmt = ((column->mask & LVCF_FMT) != 0 ? column->fmt & LVCFMT_JUSTIFYMASK : LVCFMT_LEFT) | HDF_STRING;
-        item.cxy = (column->mask & LVCF_WIDTH) != 0 ? column->cx : 0;
-        if ((column->mask & LVCF_TEXT) != 0) {
-            item.mask |= HDI_TEXT;
-            item.pszText = column->pszText;
-        }
-        if ((column->mask & LVCF_IMAGE) != 0) {
-            item.mask |= HDI_IMAGE;
-            item.iImage = column->iImage;
-        }
-        const auto at = static_cast<int>(SendMessageW(state.header, HDM_INSERTITEMW, static_cast<WPARAM>(index),
-                                                      reinterpret_cast<LPARAM>(&item)));
-        if (at < 0)
-            return -1;
-        const int subItem = (column->mask & LVCF_SUBITEM) != 0 ? column->iSubItem : index;
-        state.columnSubItems.insert(state.columnSubItems.begin() + at, subItem);
-        return at;
+}
+
+// The columns live in the header; the list keeps only the sub-item each
+// one shows.
+LRESULT InsertColumn(ListState& state, WPARAM wParam, const LVCOLUMNW* column)
+{
+    if (column == nullptr)
+        return -1;
+    const int index = std::clamp(static_cast<int>(wParam), 0, ColumnCount(state));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_WIDTH;
+    item.fmt = ((column->mask & LVCF_FMT) != 0 ? column->fmt & LVCFMT_JUSTIFYMASK : LVCFMT_LEFT) | HDF_STRING;
+    item.cxy = (column->mask & LVCF_WIDTH) != 0 ? column->cx : 0;
+    if ((column->mask & LVCF_TEXT) != 0) {
+        item.mask |= HDI_TEXT;
+        item.pszText = column->pszText;
     }
+    if ((column->mask & LVCF_IMAGE) != 0) {
+        item.mask |= HDI_IMAGE;
+        item.iImage = column->iImage;
+    }
+    const auto at = static_cast<int>(SendMessageW(state.header, HDM_INSERTITEMW, static_cast<WPARAM>(index),
+                                                  reinterpret_cast<LPARAM>(&item)));
+    if (at < 0)
+        return -1;
+    const int subItem = (column->mask & LVCF_SUBITEM) != 0 ? column->iSubItem : index;
+    state.columnSubItems.insert(state.columnSubItems.begin() + at, subItem);
+    return at;
+}
+
+// The header item's parts that a column's mask names.
+UINT HeaderMask(const LVCOLUMNW& column)
+{
+    UINT mask = 0;
+    if ((column.mask & LVCF_FMT) != 0)
+        mask |= HDI_FORMAT;
+    if ((column.mask & LVCF_WIDTH) != 0)
+        mask |= HDI_WIDTH;
+    if ((column.mask & LVCF_TEXT) != 0)
+        mask |= HDI_TEXT;
+    if ((column.mask & LVCF_IMAGE) != 0)
+        mask |= HDI_IMAGE;
+    return mask;
+}
+
+// LVM_GETCOLUMNW for a column the caller has checked.
+void GetColumnInfo(const ListState& state, WPARAM wParam, LVCOLUMNW& column)
+{
+    const auto index = static_cast<int>(wParam);
+    HDITEMW item{};
+    item.mask = HeaderMask(column);
+    item.pszText = column.pszText;
+    item.cchTextMax = column.cchTextMax;
+    SendMessageW(state.header, HDM_GETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
+    if ((column.mask & LVCF_FMT) != 0)
+        column.fmt = item.fmt & LVCFMT_JUSTIFYMASK;
+    if ((column.mask & LVCF_WIDTH) != 0)
+        column.cx = item.cxy;
+    if ((column.mask & LVCF_IMAGE) != 0)
+        column.iImage = item.iImage;
+    if ((column.mask & LVCF_SUBITEM) != 0)
+        column.iSubItem = state.columnSubItems[static_cast<size_t>(index)];
+    if ((column.mask & LVCF_ORDER) != 0)
+        column.iOrder = index;
+}
+
+// LVM_SETCOLUMNW for a column the caller has checked.
+void SetColumnInfo(ListState& state, WPARAM wParam, const LVCOLUMNW& column)
+{
+    const auto index = static_cast<int>(wParam);
+    HDITEMW item{};
+    item.mask = HeaderMask(column);
+    item.fmt = (column.fmt & LVCFMT_JUSTIFYMASK) | HDF_STRING;
+    item.cxy = column.cx;
+    item.pszText = column.pszText;
+    item.iImage = column.iImage;
+    SendMessageW(state.header, HDM_SETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
+    if ((column.mask & LVCF_SUBITEM) != 0)
+        state.columnSubItems[static_cast<size_t>(index)] = column.iSubItem;
+}
+
+std::optional<LRESULT> ListColumnMessage(HWND /*hwnd*/, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case LVM_INSERTCOLUMNW:
+        return InsertColumn(state, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_DELETECOLUMN: {
         const auto column = static_cast<int>(wParam);
         if (column < 0 || column >= ColumnCount(state))
@@ -554,38 +653,10 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         const auto index = static_cast<int>(wParam);
         if (column == nullptr || index < 0 || index >= ColumnCount(state))
             return FALSE;
-        HDITEMW item{};
-        if ((column->mask & LVCF_FMT) != 0)
-            item.mask |= HDI_FORMAT;
-        if ((column->mask & LVCF_WIDTH) != 0)
-            item.mask |= HDI_WIDTH;
-        if ((column->mask & LVCF_TEXT) != 0)
-            item.mask |= HDI_TEXT;
-        if ((column->mask & LVCF_IMAGE) != 0)
-            item.mask |= HDI_IMAGE;
-        if (message == LVM_GETCOLUMNW) {
-            item.pszText = column->pszText;
-            item.cchTextMax = column->cchTextMax;
-            SendMessageW(state.header, HDM_GETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
-            if ((column->mask & LVCF_FMT) != 0)
-                column->fmt = item.fmt & LVCFMT_JUSTIFYMASK;
-            if ((column->mask & LVCF_WIDTH) != 0)
-                column->cx = item.cxy;
-            if ((column->mask & LVCF_IMAGE) != 0)
-                column->iImage = item.iImage;
-            if ((column->mask & LVCF_SUBITEM) != 0)
-                column->iSubItem = state.columnSubItems[static_cast<size_t>(index)];
-            if ((column->mask & LVCF_ORDER) != 0)
-                column->iOrder = index;
-        } else {
-            item.fmt = (column->fmt & LVCFMT_JUSTIFYMASK) | HDF_STRING;
-            item.cxy = column->cx;
-            item.pszText = column->pszText;
-            item.iImage = column->iImage;
-            SendMessageW(state.header, HDM_SETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
-            if ((column->mask & LVCF_SUBITEM) != 0)
-                state.columnSubItems[static_cast<size_t>(index)] = column->iSubItem;
-        }
+        if (message == LVM_GETCOLUMNW)
+            GetColumnInfo(state, wParam, *column);
+        else
+            SetColumnInfo(state, wParam, *column);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
@@ -600,46 +671,64 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
     }
     case LVM_GETHEADER:
         return reinterpret_cast<LRESULT>(state.header);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The row's state is set once its other parts are in, and LVN_INSERTITEM
+// comes after any LVN_ITEMCHANGED that brings.
+LRESULT InsertItem(HWND hwnd, ListState& state, const LVITEMW* item)
+{
+    if (item == nullptr || item->iSubItem != 0)
+        return -1;
+    const int index = std::clamp(item->iItem, 0, RowCount(state));
+    state.rows.insert(state.rows.begin() + index, Row{});
+    if (state.selectionMark >= index)
+        ++state.selectionMark;
+    LVITEMW set = *item;
+    set.iItem = index;
+    set.mask &= ~LVIF_STATE;
+    SetRow(hwnd, state, set);
+    if ((item->mask & LVIF_STATE) != 0)
+        SetRowState(hwnd, state, index, item->state, item->stateMask);
+    NMLISTVIEW inserted{};
+    inserted.iItem = index;
+    NotifyParent(hwnd, inserted.hdr, LVN_INSERTITEM);
+    return index;
+}
+
+// The parent hears of the row before it goes, and may change the rows.
+BOOL DeleteItem(HWND hwnd, ListState& state, int row)
+{
+    if (!ValidRow(state, row))
+        return FALSE;
+    NMLISTVIEW deleted{};
+    deleted.iItem = row;
+    deleted.lParam = state.rows[static_cast<size_t>(row)].data;
+    NotifyParent(hwnd, deleted.hdr, LVN_DELETEITEM);
+    if (!ValidRow(state, row))
+        return FALSE;
+    state.rows.erase(state.rows.begin() + row);
+    if (state.selectionMark == row)
+        state.selectionMark = -1;
+    else if (state.selectionMark > row)
+        --state.selectionMark;
+    ClampTop(hwnd, state);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// The rows and their cells' texts.
+std::optional<LRESULT> ListItemMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_GETITEMCOUNT:
         return RowCount(state);
-    case LVM_INSERTITEMW: {
-        const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-        if (item == nullptr || item->iSubItem != 0)
-            return -1;
-        const int index = std::clamp(item->iItem, 0, RowCount(state));
-        state.rows.insert(state.rows.begin() + index, Row{});
-        if (state.selectionMark >= index)
-            ++state.selectionMark;
-        LVITEMW set = *item;
-        set.iItem = index;
-        set.mask &= ~LVIF_STATE;
-        SetRow(hwnd, state, set);
-        if ((item->mask & LVIF_STATE) != 0)
-            SetRowState(hwnd, state, index, item->state, item->stateMask);
-        NMLISTVIEW inserted{};
-        inserted.iItem = index;
-        NotifyParent(hwnd, inserted.hdr, LVN_INSERTITEM);
-        return index;
-    }
-    case LVM_DELETEITEM: {
-        const auto row = static_cast<int>(wParam);
-        if (!ValidRow(state, row))
-            return FALSE;
-        NMLISTVIEW deleted{};
-        deleted.iItem = row;
-        deleted.lParam = state.rows[static_cast<size_t>(row)].data;
-        NotifyParent(hwnd, deleted.hdr, LVN_DELETEITEM);
-        if (!ValidRow(state, row))
-            return FALSE;
-        state.rows.erase(state.rows.begin() + row);
-        if (state.selectionMark == row)
-            state.selectionMark = -1;
-        else if (state.selectionMark > row)
-            --state.selectionMark;
-        ClampTop(hwnd, state);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
+    case LVM_INSERTITEMW:
+        return InsertItem(hwnd, state, reinterpret_cast<const LVITEMW*>(lParam));
+    case LVM_DELETEITEM:
+        return DeleteItem(hwnd, state, static_cast<int>(wParam));
     case LVM_DELETEALLITEMS: {
         NMLISTVIEW all{};
         all.iItem = -1;
@@ -686,6 +775,34 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The next row from `start` (-1: from the first) down, or up for LVNI_ABOVE,
+// whose state has every bit that LVNI_SELECTED and LVNI_FOCUSED ask for.
+int NextItem(const ListState& state, int start, UINT flags)
+{
+    const UINT wanted = flags & (LVNI_SELECTED | LVNI_FOCUSED);
+    if ((flags & LVNI_ABOVE) != 0) {
+        for (int i = std::min(start, RowCount(state)) - 1; i >= 0; --i) {
+            if ((state.rows[static_cast<size_t>(i)].state & wanted) == wanted)
+                return i;
+        }
+        return -1;
+    }
+    for (int i = start < 0 ? 0 : start + 1; i < RowCount(state); ++i) {
+        if ((state.rows[static_cast<size_t>(i)].state & wanted) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+// The rows' states (selection and focus) and the searches among the rows.
+std::optional<LRESULT> ListSelectionMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_SETITEMSTATE: {
         const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
         if (item == nullptr)
@@ -696,23 +813,8 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         const auto row = static_cast<int>(static_cast<intptr_t>(wParam));
         return ValidRow(state, row) ? state.rows[static_cast<size_t>(row)].state & static_cast<UINT>(lParam) : 0;
     }
-    case LVM_GETNEXTITEM: {
-        const auto start = static_cast<int>(static_cast<intptr_t>(wParam));
-        const auto flags = static_cast<UINT>(LOWORD(lParam));
-        const UINT wanted = flags & (LVNI_SELECTED | LVNI_FOCUSED);
-        if ((flags & LVNI_ABOVE) != 0) {
-            for (int i = std::min(start, RowCount(state)) - 1; i >= 0; --i) {
-                if ((state.rows[static_cast<size_t>(i)].state & wanted) == wanted)
-                    return i;
-            }
-            return -1;
-        }
-        for (int i = start < 0 ? 0 : start + 1; i < RowCount(state); ++i) {
-            if ((state.rows[static_cast<size_t>(i)].state & wanted) == wanted)
-                return i;
-        }
-        return -1;
-    }
+    case LVM_GETNEXTITEM:
+        return NextItem(state, static_cast<int>(static_cast<intptr_t>(wParam)), static_cast<UINT>(LOWORD(lParam)));
     case LVM_GETSELECTEDCOUNT:
         return std::count_if(state.rows.begin(), state.rows.end(),
                              [](const Row& row) { return (row.state & LVIS_SELECTED) != 0; });
@@ -720,6 +822,45 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         const auto* info = reinterpret_cast<const LVFINDINFOW*>(lParam);
         return info != nullptr ? Find(state, static_cast<int>(static_cast<intptr_t>(wParam)), *info) : -1;
     }
+    case LVM_GETSELECTIONMARK:
+        return state.selectionMark;
+    case LVM_SETSELECTIONMARK: {
+        const int old = state.selectionMark;
+        state.selectionMark = static_cast<int>(lParam);
+        return old;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// LVM_GETITEMRECT: the row's whole width; LVM_GETSUBITEMRECT (the sub-item
+// asked in rect->top): the columns showing a sub-item other than the first.
+BOOL ItemRect(HWND hwnd, const ListState& state, UINT message, int row, RECT* rect)
+{
+    if (rect == nullptr || !ValidRow(state, row))
+        return FALSE;
+    const int subItem = message == LVM_GETSUBITEMRECT ? rect->top : 0;
+    RECT bounds = RowRect(hwnd, state, row);
+    if (message == LVM_GETSUBITEMRECT && subItem > 0) {
+        int left = 0;
+        for (int c = 0; c < ColumnCount(state); ++c) {
+            const int width = ColumnWidth(state, c);
+            if (state.columnSubItems[static_cast<size_t>(c)] == subItem) {
+                bounds.left = left;
+                bounds.right = left + width;
+            }
+            left += width;
+        }
+    }
+    *rect = bounds;
+    return TRUE;
+}
+
+// Where the rows are: scrolling, places and hit tests, redrawing.
+std::optional<LRESULT> ListViewMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_GETTOPINDEX:
         return state.top;
     case LVM_GETCOUNTPERPAGE:
@@ -742,27 +883,8 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     case LVM_GETITEMRECT:
-    case LVM_GETSUBITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        const auto row = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (rect == nullptr || !ValidRow(state, row))
-            return FALSE;
-        const int subItem = message == LVM_GETSUBITEMRECT ? rect->top : 0;
-        RECT bounds = RowRect(hwnd, state, row);
-        if (message == LVM_GETSUBITEMRECT && subItem > 0) {
-            int left = 0;
-            for (int c = 0; c < ColumnCount(state); ++c) {
-                const int width = ColumnWidth(state, c);
-                if (state.columnSubItems[static_cast<size_t>(c)] == subItem) {
-                    bounds.left = left;
-                    bounds.right = left + width;
-                }
-                left += width;
-            }
-        }
-        *rect = bounds;
-        return TRUE;
-    }
+    case LVM_GETSUBITEMRECT:
+        return ItemRect(hwnd, state, message, static_cast<int>(static_cast<intptr_t>(wParam)), reinterpret_cast<RECT*>(lParam));
     case LVM_HITTEST:
     case LVM_SUBITEMHITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
@@ -774,6 +896,20 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         info->flags = hit.first >= 0 ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
         return hit.first;
     }
+    case LVM_SETITEMCOUNT:
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// How the rows look: extended styles, image lists, colours, cell fonts.
+std::optional<LRESULT> ListLookMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = state.extendedStyle;
         const auto mask = static_cast<DWORD>(wParam == 0 ? 0xFFFFFFFFu : wParam);
@@ -807,18 +943,6 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case LVM_GETTEXTBKCOLOR:
         return state.textBackground;
-    case LVM_GETSELECTIONMARK:
-        return state.selectionMark;
-    case LVM_SETSELECTIONMARK: {
-        const int old = state.selectionMark;
-        state.selectionMark = static_cast<int>(lParam);
-        return old;
-    }
-    case LVM_SETITEMCOUNT:
-    case LVM_REDRAWITEMS:
-    case LVM_UPDATE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
     case LVM_SETCELLFONT:
     case LVM_GETCELLFONT: {
         auto* font = reinterpret_cast<LVCELLFONT*>(lParam);
@@ -834,8 +958,15 @@ LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARA
         return TRUE;
     }
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT ListProc(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&ListWindowMessage, &ListInputMessage, &ListColumnMessage, &ListItemMessage,
+                           &ListSelectionMessage, &ListViewMessage, &ListLookMessage},
+                          hwnd, state, message, wParam, lParam);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "registration.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,9 @@ void UserMove(HWND hwnd, TrackState& state, int to, UINT code)
         Scroll(hwnd, state, TB_ENDTRACK);
 }
 
-LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's own messages and the user's: a drag of the thumb, a click
+// beside it, the keys.
+std::optional<LRESULT> TrackWindowMessage(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SETFONT:
@@ -84,6 +87,65 @@ LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPA
         return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN: {
+        FocusOnClick(hwnd);
+        const int along = Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+        const int thumb = ThumbAt(hwnd, state);
+        if (std::abs(along - thumb) <= kThumbHalf) {
+            state.tracking = true;
+            SetCapture(hwnd);
+        } else {
+            // A click beside the thumb moves it a page towards the click.
+            const bool before = along < thumb;
+            UserMove(hwnd, state, state.position + (before ? -state.page : state.page), before ? TB_PAGEUP : TB_PAGEDOWN);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (state.tracking && (wParam & MK_LBUTTON) != 0) {
+            const int to = PositionAt(hwnd, state, lParam);
+            if (to != state.position) {
+                state.position = to;
+                InvalidateRect(hwnd, nullptr, TRUE);
+                Scroll(hwnd, state, TB_THUMBTRACK);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (state.tracking) {
+            state.tracking = false;
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+            state.position = PositionAt(hwnd, state, lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            Scroll(hwnd, state, TB_THUMBPOSITION);
+            if (IsWindow(hwnd))
+                Scroll(hwnd, state, TB_ENDTRACK);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        switch (wParam) {
+        case VK_LEFT:
+        case VK_UP: UserMove(hwnd, state, state.position - state.line, TB_LINEUP); break;
+        case VK_RIGHT:
+        case VK_DOWN: UserMove(hwnd, state, state.position + state.line, TB_LINEDOWN); break;
+        case VK_PRIOR: UserMove(hwnd, state, state.position - state.page, TB_PAGEUP); break;
+        case VK_NEXT: UserMove(hwnd, state, state.position + state.page, TB_PAGEDOWN); break;
+        case VK_HOME: UserMove(hwnd, state, state.min, TB_TOP); break;
+        case VK_END: UserMove(hwnd, state, state.max, TB_BOTTOM); break;
+        default: break;
+        }
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The program's messages: range, position, steps, tics and the parts'
+// places. None of them tells the parent.
+std::optional<LRESULT> TrackBarMessage(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case TBM_GETPOS:
         return state.position;
     case TBM_GETRANGEMIN:
@@ -149,58 +211,14 @@ LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPA
                                    : RECT{at - kThumbHalf, 0, at + kThumbHalf, client.bottom};
         return 0;
     }
-    case WM_LBUTTONDOWN: {
-        FocusOnClick(hwnd);
-        const int along = Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-        const int thumb = ThumbAt(hwnd, state);
-        if (std::abs(along - thumb) <= kThumbHalf) {
-            state.tracking = true;
-            SetCapture(hwnd);
-        } else {
-            // A click beside the thumb moves it a page towards the click.
-            const bool before = along < thumb;
-            UserMove(hwnd, state, state.position + (before ? -state.page : state.page), before ? TB_PAGEUP : TB_PAGEDOWN);
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (state.tracking && (wParam & MK_LBUTTON) != 0) {
-            const int to = PositionAt(hwnd, state, lParam);
-            if (to != state.position) {
-                state.position = to;
-                InvalidateRect(hwnd, nullptr, TRUE);
-                Scroll(hwnd, state, TB_THUMBTRACK);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (state.tracking) {
-            state.tracking = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
-            state.position = PositionAt(hwnd, state, lParam);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            Scroll(hwnd, state, TB_THUMBPOSITION);
-            if (IsWindow(hwnd))
-                Scroll(hwnd, state, TB_ENDTRACK);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_LEFT:
-        case VK_UP: UserMove(hwnd, state, state.position - state.line, TB_LINEUP); break;
-        case VK_RIGHT:
-        case VK_DOWN: UserMove(hwnd, state, state.position + state.line, TB_LINEDOWN); break;
-        case VK_PRIOR: UserMove(hwnd, state, state.position - state.page, TB_PAGEUP); break;
-        case VK_NEXT: UserMove(hwnd, state, state.position + state.page, TB_PAGEDOWN); break;
-        case VK_HOME: UserMove(hwnd, state, state.min, TB_TOP); break;
-        case VK_END: UserMove(hwnd, state, state.max, TB_BOTTOM); break;
-        default: break;
-        }
-        return 0;
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT TrackProc(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&TrackWindowMessage, &TrackBarMessage}, hwnd, state, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------
@@ -261,17 +279,12 @@ void FillToolInfo(const Tool& tool, TOOLINFOW& info, size_t capacity = kToolText
     }
 }
 
-LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// The tools: each known by its window and id, with its rectangle, text
+// and data.
+std::optional<LRESULT> TipToolMessage(HWND /*hwnd*/, TipState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case TTM_ADDTOOLW: {
         if (info == nullptr)
             return FALSE;
@@ -327,17 +340,36 @@ LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(state.tools.size());
+    default:
+        return std::nullopt;
+    }
+}
+
+// The window's own messages, the active flag, the relayed messages and the
+// tip's look; the tip never takes a click (HTTRANSPARENT).
+std::optional<LRESULT> TipWindowMessage(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETFONT:
+        state.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0)
+            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state.font);
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
     case TTM_ACTIVATE:
         state.active = wParam != 0;
         return 0;
+    case TTM_GETACTIVE:
+        return state.active ? TRUE : FALSE;
     case TTM_RELAYEVENT:
         if (const auto* msg = reinterpret_cast<const MSG*>(lParam)) {
             ++state.relayed;
             state.lastRelayed = *msg;
         }
         return 0;
-    case TTM_GETACTIVE:
-        return state.active ? TRUE : FALSE;
     case TTM_GETRELAYCOUNT:
         return state.relayed;
     case TTM_SETMAXTIPWIDTH: {
@@ -357,11 +389,14 @@ LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM 
     case TTM_TRACKACTIVATE:
     case TTM_TRACKPOSITION:
         return 0;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT TipProc(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&TipToolMessage, &TipWindowMessage}, hwnd, state, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 
 namespace mfc::controls {
 namespace {
@@ -315,30 +316,37 @@ void CopyCharFormat(const CHARFORMATW& from, CHARFORMATW& to)
     to.cbSize = keep;
 }
 
-LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// WM_NCCREATE: which of the two controls this is, its defaults, and the
+// text it was made with.
+void Create(HWND hwnd, TextState& state, const CREATESTRUCTW* create)
+{
+    EditBuffer& buffer = state.buffer;
+    wchar_t className[32] = {0};
+    GetClassNameW(hwnd, className, 32);
+    state.rich = _wcsicmp(className, WC_EDITW) != 0;
+    state.format.cbSize = sizeof(CHARFORMAT2W);
+    state.format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
+    state.format.dwEffects = CFE_AUTOCOLOR;
+    state.format.yHeight = 180;
+    if (state.rich)
+        buffer.SetLimit(32767);
+    else
+        buffer.SetLimit(0);
+    if ((Style(hwnd) & ES_PASSWORD) != 0)
+        state.passwordChar = L'*';
+    if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName))
+        buffer.SetText(Inside(state, create->lpszName));
+    SyncWindowText(hwnd, state);
+}
+
+// The window's own messages: creation and end, text, font, focus.
+std::optional<LRESULT> TextWindowMessage(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EditBuffer& buffer = state.buffer;
     switch (message) {
-    case WM_NCCREATE: {
-        wchar_t className[32] = {0};
-        GetClassNameW(hwnd, className, 32);
-        state.rich = _wcsicmp(className, WC_EDITW) != 0;
-        state.format.cbSize = sizeof(CHARFORMAT2W);
-        state.format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
-        state.format.dwEffects = CFE_AUTOCOLOR;
-        state.format.yHeight = 180;
-        if (state.rich)
-            buffer.SetLimit(32767);
-        else
-            buffer.SetLimit(0);
-        if ((Style(hwnd) & ES_PASSWORD) != 0)
-            state.passwordChar = L'*';
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName))
-            buffer.SetText(Inside(state, create->lpszName));
-        SyncWindowText(hwnd, state);
+    case WM_NCCREATE:
+        Create(hwnd, state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
         return TRUE;
-    }
     case WM_SETTEXT: {
         const size_t oldStart = buffer.SelStart(), oldEnd = buffer.SelEnd();
         buffer.SetText(Inside(state, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L""));
@@ -359,6 +367,32 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
             code |= DLGC_WANTALLKEYS;
         return code;
     }
+    case WM_SETFOCUS: {
+        CreateCaret(hwnd, nullptr, 1, mfc::LineHeight(FontHeight(state.font)));
+        PlaceCaret(hwnd, state);
+        ShowCaret(hwnd);
+        NotifyCommand(hwnd, EN_SETFOCUS);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        DestroyCaret();
+        NotifyCommand(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_NCDESTROY:
+        if (state.selecting && GetCapture() == hwnd)
+            ReleaseCapture();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The user's keys and mouse: typing, moving the caret, selecting by
+// dragging or by a double click on a word.
+std::optional<LRESULT> TextInputMessage(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    EditBuffer& buffer = state.buffer;
+    switch (message) {
     case WM_CHAR:
         Type(hwnd, state, static_cast<wchar_t>(wParam));
         return 0;
@@ -403,22 +437,21 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
         });
         return 0;
     }
-    case WM_SETFOCUS: {
-        CreateCaret(hwnd, nullptr, 1, mfc::LineHeight(FontHeight(state.font)));
-        PlaceCaret(hwnd, state);
-        ShowCaret(hwnd);
-        NotifyCommand(hwnd, EN_SETFOCUS);
-        return 0;
+    default:
+        return std::nullopt;
     }
-    case WM_KILLFOCUS:
-        DestroyCaret();
-        NotifyCommand(hwnd, EN_KILLFOCUS);
-        return 0;
+}
+
+// Clipboard and undo commands (there is no undo).
+std::optional<LRESULT> TextCommandMessage(HWND hwnd, TextState& state, UINT message, WPARAM /*wParam*/,
+                                          LPARAM /*lParam*/)
+{
+    switch (message) {
     case WM_COPY:
         CopySelection(hwnd, state);
         return 0;
     case WM_CUT:
-        if (!ReadOnly(hwnd) && buffer.HasSelection()) {
+        if (!ReadOnly(hwnd) && state.buffer.HasSelection()) {
             CopySelection(hwnd, state);
             Apply(hwnd, state, [](EditBuffer& b) { return b.ReplaceSelection(L"", false); });
         }
@@ -430,12 +463,38 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
         if (!ReadOnly(hwnd))
             Apply(hwnd, state, [](EditBuffer& b) { return b.ReplaceSelection(L"", false); });
         return 0;
+    case EM_CANPASTE:
+        return IsClipboardFormatAvailable(state.rich ? CF_TEXT : CF_UNICODETEXT);
     case WM_UNDO:
     case EM_UNDO:
     case EM_CANUNDO:
         return FALSE;
     case EM_EMPTYUNDOBUFFER:
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// EM_GETTEXTRANGE: the characters from cpMin to cpMax (-1: the end), cut
+// to the text.
+LRESULT TextRange(const EditBuffer& buffer, TEXTRANGEW* range)
+{
+    if (range == nullptr || range->lpstrText == nullptr)
+        return 0;
+    const size_t length = buffer.Text().size();
+    const size_t from = std::min(static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), length);
+    const size_t to = range->chrg.cpMax < 0 ? length : std::min(static_cast<size_t>(range->chrg.cpMax), length);
+    const std::wstring part = buffer.Text().substr(from, to > from ? to - from : 0);
+    std::wmemcpy(range->lpstrText, part.c_str(), part.size() + 1);
+    return static_cast<LRESULT>(part.size());
+}
+
+// The selection, and the text read or replaced through it.
+std::optional<LRESULT> TextSelectionMessage(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    EditBuffer& buffer = state.buffer;
+    switch (message) {
     case EM_GETSEL: {
         const auto start = static_cast<DWORD>(buffer.SelStart());
         const auto end = static_cast<DWORD>(buffer.SelEnd());
@@ -478,45 +537,25 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
         }
         return static_cast<LRESULT>(selected.size());
     }
-    case EM_GETTEXTRANGE: {
-        auto* range = reinterpret_cast<TEXTRANGEW*>(lParam);
-        if (range == nullptr || range->lpstrText == nullptr)
-            return 0;
-        const size_t length = buffer.Text().size();
-        const size_t from = std::min(static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), length);
-        const size_t to = range->chrg.cpMax < 0 ? length : std::min(static_cast<size_t>(range->chrg.cpMax), length);
-        const std::wstring part = buffer.Text().substr(from, to > from ? to - from : 0);
-        std::wmemcpy(range->lpstrText, part.c_str(), part.size() + 1);
-        return static_cast<LRESULT>(part.size());
-    }
+    case EM_SELECTIONTYPE:
+        return buffer.HasSelection() ? SEL_TEXT : SEL_EMPTY;
+    case EM_GETTEXTRANGE:
+        return TextRange(buffer, reinterpret_cast<TEXTRANGEW*>(lParam));
     case EM_GETTEXTLENGTHEX: {
         const auto* how = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
         const bool crlf = how != nullptr && (how->flags & GTL_USECRLF) != 0;
         return static_cast<LRESULT>(crlf ? Outside(state, buffer.Text()).size() : buffer.Text().size());
     }
-    case EM_LIMITTEXT:
-        buffer.SetLimit(wParam == 0 ? (state.rich ? 65535 : 0) : static_cast<size_t>(wParam));
-        return 0;
-    case EM_EXLIMITTEXT:
-        buffer.SetLimit(lParam == 0 ? 65535 : static_cast<size_t>(lParam));
-        return 0;
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(buffer.Limit());
-    case EM_SETREADONLY:
-        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~ES_READONLY));
-        return TRUE;
-    case EM_SETPASSWORDCHAR:
-        state.passwordChar = static_cast<wchar_t>(wParam);
-        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~ES_PASSWORD));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case EM_GETPASSWORDCHAR:
-        return static_cast<LRESULT>(state.passwordChar);
-    case EM_GETMODIFY:
-        return state.modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        state.modified = wParam != 0;
-        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Lines, and the places of characters on the screen.
+std::optional<LRESULT> TextLineMessage(HWND /*hwnd*/, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    EditBuffer& buffer = state.buffer;
+    switch (message) {
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(buffer.LineCount());
     case EM_LINEINDEX: {
@@ -565,6 +604,39 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
         const size_t at = buffer.PositionAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, height);
         return MAKELRESULT(at, buffer.LineFromPosition(at));
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The control's settings: limit, read-only, password, modified flag,
+// event mask, and the options kept only as far as asked.
+std::optional<LRESULT> TextSettingMessage(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case EM_LIMITTEXT:
+        state.buffer.SetLimit(wParam == 0 ? (state.rich ? 65535 : 0) : static_cast<size_t>(wParam));
+        return 0;
+    case EM_EXLIMITTEXT:
+        state.buffer.SetLimit(lParam == 0 ? 65535 : static_cast<size_t>(lParam));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(state.buffer.Limit());
+    case EM_SETREADONLY:
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~ES_READONLY));
+        return TRUE;
+    case EM_SETPASSWORDCHAR:
+        state.passwordChar = static_cast<wchar_t>(wParam);
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~ES_PASSWORD));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case EM_GETPASSWORDCHAR:
+        return static_cast<LRESULT>(state.passwordChar);
+    case EM_GETMODIFY:
+        return state.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        state.modified = wParam != 0;
+        return 0;
     case EM_SETEVENTMASK: {
         const DWORD old = state.eventMask;
         state.eventMask = static_cast<DWORD>(lParam);
@@ -572,34 +644,54 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
     }
     case EM_GETEVENTMASK:
         return state.eventMask;
-    case EM_SETCHARFORMAT: {
-        const auto* format = reinterpret_cast<const CHARFORMATW*>(lParam);
-        if (format == nullptr || format->cbSize < sizeof(CHARFORMATW))
-            return FALSE;
-        CHARFORMAT2W incoming{};
-        incoming.cbSize = sizeof(CHARFORMAT2W);
-        CopyCharFormat(*format, incoming);
-        const DWORD mask = format->dwMask;
-        CHARFORMAT2W& kept = state.format;
-        kept.dwEffects = (kept.dwEffects & ~mask) | (incoming.dwEffects & mask);
-        if ((mask & CFM_SIZE) != 0)
-            kept.yHeight = incoming.yHeight;
-        if ((mask & CFM_OFFSET) != 0)
-            kept.yOffset = incoming.yOffset;
-        if ((mask & CFM_COLOR) != 0) {
-            kept.crTextColor = incoming.crTextColor;
-            kept.dwEffects = (kept.dwEffects & ~CFE_AUTOCOLOR) | (incoming.dwEffects & CFE_AUTOCOLOR);
-        }
-        if ((mask & CFM_CHARSET) != 0)
-            kept.bCharSet = incoming.bCharSet;
-        if ((mask & CFM_FACE) != 0)
-            std::wmemcpy(kept.szFaceName, incoming.szFaceName, LF_FACESIZE);
-        if ((mask & CFM_WEIGHT) != 0 && format->cbSize >= sizeof(CHARFORMAT2W))
-            kept.wWeight = incoming.wWeight;
-        kept.dwMask |= mask;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+    case EM_SETOPTIONS:
+    case EM_GETOPTIONS:
+    case EM_AUTOURLDETECT:
+    case EM_SETMARGINS:
+    case EM_SCROLLCARET:
+        return 0;
+    default:
+        return std::nullopt;
     }
+}
+
+// EM_SETCHARFORMAT: the parts the mask names are kept; the weight only
+// from a CHARFORMAT2W.
+BOOL SetCharFormat(HWND hwnd, TextState& state, const CHARFORMATW* format)
+{
+    if (format == nullptr || format->cbSize < sizeof(CHARFORMATW))
+        return FALSE;
+    CHARFORMAT2W incoming{};
+    incoming.cbSize = sizeof(CHARFORMAT2W);
+    CopyCharFormat(*format, incoming);
+    const DWORD mask = format->dwMask;
+    CHARFORMAT2W& kept = state.format;
+    kept.dwEffects = (kept.dwEffects & ~mask) | (incoming.dwEffects & mask);
+    if ((mask & CFM_SIZE) != 0)
+        kept.yHeight = incoming.yHeight;
+    if ((mask & CFM_OFFSET) != 0)
+        kept.yOffset = incoming.yOffset;
+    if ((mask & CFM_COLOR) != 0) {
+        kept.crTextColor = incoming.crTextColor;
+        kept.dwEffects = (kept.dwEffects & ~CFE_AUTOCOLOR) | (incoming.dwEffects & CFE_AUTOCOLOR);
+    }
+    if ((mask & CFM_CHARSET) != 0)
+        kept.bCharSet = incoming.bCharSet;
+    if ((mask & CFM_FACE) != 0)
+        std::wmemcpy(kept.szFaceName, incoming.szFaceName, LF_FACESIZE);
+    if ((mask & CFM_WEIGHT) != 0 && format->cbSize >= sizeof(CHARFORMAT2W))
+        kept.wWeight = incoming.wWeight;
+    kept.dwMask |= mask;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// How the text looks: character format, background, hidden selection.
+std::optional<LRESULT> TextLookMessage(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case EM_SETCHARFORMAT:
+        return SetCharFormat(hwnd, state, reinterpret_cast<const CHARFORMATW*>(lParam));
     case EM_GETCHARFORMAT: {
         auto* format = reinterpret_cast<CHARFORMATW*>(lParam);
         if (format == nullptr || format->cbSize < sizeof(CHARFORMATW))
@@ -615,23 +707,16 @@ LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARA
     case EM_HIDESELECTION:
         state.hideSelection = wParam != 0;
         return 0;
-    case EM_SETOPTIONS:
-    case EM_GETOPTIONS:
-    case EM_AUTOURLDETECT:
-    case EM_SETMARGINS:
-    case EM_SCROLLCARET:
-        return 0;
-    case EM_CANPASTE:
-        return IsClipboardFormatAvailable(state.rich ? CF_TEXT : CF_UNICODETEXT);
-    case EM_SELECTIONTYPE:
-        return buffer.HasSelection() ? SEL_TEXT : SEL_EMPTY;
-    case WM_NCDESTROY:
-        if (state.selecting && GetCapture() == hwnd)
-            ReleaseCapture();
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT TextProc(HWND hwnd, TextState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerInGroups({&TextWindowMessage, &TextInputMessage, &TextCommandMessage, &TextSelectionMessage,
+                           &TextLineMessage, &TextSettingMessage, &TextLookMessage},
+                          hwnd, state, message, wParam, lParam);
 }
 
 // A rich edit hands its keyboard and mouse messages to its parent first
