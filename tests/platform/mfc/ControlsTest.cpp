@@ -351,6 +351,76 @@ TEST_F(ControlsTest, ListCellFontsHeaderImagesAndImageList)
     list.Detach();
 }
 
+// A column's number comes in a 64-bit wParam: one beyond an int names no
+// column, even where its low half would name one.
+TEST_F(ControlsTest, ColumnNumbersBeyondAnIntNameNoColumn)
+{
+    RecordingDialog& dialog = Open(IDD_CONTROLS);
+    const HWND handle = Item(dialog, IDC_LIST);
+    CListCtrl list;
+    list.Attach(handle);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"Start", LVCFMT_LEFT, 80);
+    list.Detach();
+    const auto header = reinterpret_cast<HWND>(SendMessageW(handle, LVM_GETHEADER, 0, 0));
+    constexpr WPARAM kBeyond = WPARAM{1} << 32;
+    wchar_t text[16] = L"changed";
+    HDITEMW item{};
+    item.mask = HDI_TEXT | HDI_WIDTH;
+    item.pszText = text;
+    item.cchTextMax = 16;
+    item.cxy = 5;
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = text;
+    column.cchTextMax = 16;
+    column.cx = 5;
+    RECT rect{};
+    struct Row {
+        const char* what;
+        UINT message;
+        WPARAM column;
+        LRESULT expected;
+    };
+    const Row rows[] = {
+        {"header item, in range", HDM_GETITEMW, 1, TRUE},
+        {"header item, 2^32", HDM_GETITEMW, kBeyond, FALSE},
+        {"header item, 2^32 + 1", HDM_GETITEMW, kBeyond + 1, FALSE},
+        {"header item, negative", HDM_GETITEMW, static_cast<WPARAM>(-1), FALSE},
+        {"header item set, 2^32", HDM_SETITEMW, kBeyond, FALSE},
+        {"header item set, 2^32 + 1", HDM_SETITEMW, kBeyond + 1, FALSE},
+        {"header item's place, in range", HDM_GETITEMRECT, 1, TRUE},
+        {"header item's place, 2^32 + 1", HDM_GETITEMRECT, kBeyond + 1, FALSE},
+        {"header item deleted, 2^32", HDM_DELETEITEM, kBeyond, FALSE},
+        {"list column, in range", LVM_GETCOLUMNW, 1, TRUE},
+        {"list column, 2^32", LVM_GETCOLUMNW, kBeyond, FALSE},
+        {"list column set, 2^32 + 1", LVM_SETCOLUMNW, kBeyond + 1, FALSE},
+        {"list column width, 2^32", LVM_GETCOLUMNWIDTH, kBeyond, 0},
+        {"list column width set, 2^32", LVM_SETCOLUMNWIDTH, kBeyond, FALSE},
+        {"list column deleted, 2^32 + 1", LVM_DELETECOLUMN, kBeyond + 1, FALSE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const bool toHeader = row.message >= HDM_FIRST && row.message < HDM_FIRST + 0x100;
+        LPARAM lParam = 0;
+        if (row.message == HDM_GETITEMW || row.message == HDM_SETITEMW)
+            lParam = reinterpret_cast<LPARAM>(&item);
+        else if (row.message == HDM_GETITEMRECT)
+            lParam = reinterpret_cast<LPARAM>(&rect);
+        else if (row.message == LVM_GETCOLUMNW || row.message == LVM_SETCOLUMNW)
+            lParam = reinterpret_cast<LPARAM>(&column);
+        else if (row.message == LVM_SETCOLUMNWIDTH)
+            lParam = MAKELPARAM(5, 0);
+        EXPECT_EQ(row.expected, SendMessageW(toHeader ? header : handle, row.message, row.column, lParam));
+    }
+    const drv::ListState state = drv::List(handle);
+    ASSERT_EQ(2u, state.columns.size());
+    EXPECT_EQ(L"Name", state.columns[0].text);
+    EXPECT_EQ(100, state.columns[0].width);
+    EXPECT_EQ(L"Start", state.columns[1].text);
+    EXPECT_EQ(80, state.columns[1].width);
+}
+
 TEST_F(ControlsTest, RichEditCountsALineBreakAsOnePosition)
 {
     RecordingDialog& dialog = Open(IDD_CONTROLS);

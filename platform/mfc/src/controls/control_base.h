@@ -56,6 +56,16 @@ LRESULT AnswerInGroups(std::initializer_list<MessageGroup<State>> groups, HWND h
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The item of `count` that a message's wParam names, or nullopt for none.
+// The whole wParam counts: a negative int or a value beyond an int (whose
+// low half alone might look like an item) names none.
+inline std::optional<int> IndexIn(WPARAM wParam, int count)
+{
+    if (count <= 0 || wParam >= static_cast<WPARAM>(count))
+        return std::nullopt;
+    return static_cast<int>(wParam);
+}
+
 ATOM RegisterControlClass(LPCWSTR name, WNDPROC proc, LPCWSTR cursor = IDC_ARROW);
 
 // The state of a window of a control class, or NULL for another window.

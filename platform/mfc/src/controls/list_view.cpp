@@ -142,24 +142,27 @@ std::optional<LRESULT> HeaderItemMessage(HWND hwnd, HeaderState& state, UINT mes
         InvalidateRect(hwnd, nullptr, TRUE);
         return index;
     }
-    case HDM_DELETEITEM:
-        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count)
+    case HDM_DELETEITEM: {
+        const std::optional<int> index = IndexIn(wParam, count);
+        if (!index)
             return FALSE;
-        state.columns.erase(state.columns.begin() + static_cast<int>(wParam));
+        state.columns.erase(state.columns.begin() + *index);
         return TRUE;
+    }
     case HDM_GETITEMW:
     case HDM_SETITEMW: {
         auto* item = reinterpret_cast<HDITEMW*>(lParam);
-        if (item == nullptr || static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count)
+        const std::optional<int> index = IndexIn(wParam, count);
+        if (item == nullptr || !index)
             return FALSE;
-        Column& column = state.columns[wParam];
+        Column& column = state.columns[static_cast<size_t>(*index)];
         if (message == HDM_GETITEMW) {
             GetColumn(column, *item);
         } else {
             SetColumn(column, *item);
             InvalidateRect(hwnd, nullptr, TRUE);
             NMHEADERW changed{};
-            changed.iItem = static_cast<int>(wParam);
+            changed.iItem = *index;
             changed.pitem = item;
             NotifyParent(hwnd, changed.hdr, HDN_ITEMCHANGEDW);
         }
@@ -167,14 +170,15 @@ std::optional<LRESULT> HeaderItemMessage(HWND hwnd, HeaderState& state, UINT mes
     }
     case HDM_GETITEMRECT: {
         auto* rect = reinterpret_cast<RECT*>(lParam);
-        if (rect == nullptr || static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count)
+        const std::optional<int> index = IndexIn(wParam, count);
+        if (rect == nullptr || !index)
             return FALSE;
         int left = 0;
-        for (size_t i = 0; i < wParam; ++i)
-            left += state.columns[i].width;
+        for (int i = 0; i < *index; ++i)
+            left += state.columns[static_cast<size_t>(i)].width;
         RECT client;
         GetClientRect(hwnd, &client);
-        *rect = RECT{left, 0, left + state.columns[wParam].width, client.bottom};
+        *rect = RECT{left, 0, left + state.columns[static_cast<size_t>(*index)].width, client.bottom};
         return TRUE;
     }
     case HDM_SETIMAGELIST: {
@@ -599,14 +603,13 @@ UINT HeaderMask(const LVCOLUMNW& column)
 }
 
 // LVM_GETCOLUMNW for a column the caller has checked.
-void GetColumnInfo(const ListState& state, WPARAM wParam, LVCOLUMNW& column)
+void GetColumnInfo(const ListState& state, int index, LVCOLUMNW& column)
 {
-    const auto index = static_cast<int>(wParam);
     HDITEMW item{};
     item.mask = HeaderMask(column);
     item.pszText = column.pszText;
     item.cchTextMax = column.cchTextMax;
-    SendMessageW(state.header, HDM_GETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(state.header, HDM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     if ((column.mask & LVCF_FMT) != 0)
         column.fmt = item.fmt & LVCFMT_JUSTIFYMASK;
     if ((column.mask & LVCF_WIDTH) != 0)
@@ -620,16 +623,15 @@ void GetColumnInfo(const ListState& state, WPARAM wParam, LVCOLUMNW& column)
 }
 
 // LVM_SETCOLUMNW for a column the caller has checked.
-void SetColumnInfo(ListState& state, WPARAM wParam, const LVCOLUMNW& column)
+void SetColumnInfo(ListState& state, int index, const LVCOLUMNW& column)
 {
-    const auto index = static_cast<int>(wParam);
     HDITEMW item{};
     item.mask = HeaderMask(column);
     item.fmt = (column.fmt & LVCFMT_JUSTIFYMASK) | HDF_STRING;
     item.cxy = column.cx;
     item.pszText = column.pszText;
     item.iImage = column.iImage;
-    SendMessageW(state.header, HDM_SETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     if ((column.mask & LVCF_SUBITEM) != 0)
         state.columnSubItems[static_cast<size_t>(index)] = column.iSubItem;
 }
@@ -640,34 +642,37 @@ std::optional<LRESULT> ListColumnMessage(HWND /*hwnd*/, ListState& state, UINT m
     case LVM_INSERTCOLUMNW:
         return InsertColumn(state, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_DELETECOLUMN: {
-        const auto column = static_cast<int>(wParam);
-        if (column < 0 || column >= ColumnCount(state))
+        const std::optional<int> column = IndexIn(wParam, ColumnCount(state));
+        if (!column)
             return FALSE;
-        SendMessageW(state.header, HDM_DELETEITEM, wParam, 0);
-        state.columnSubItems.erase(state.columnSubItems.begin() + column);
+        SendMessageW(state.header, HDM_DELETEITEM, static_cast<WPARAM>(*column), 0);
+        state.columnSubItems.erase(state.columnSubItems.begin() + *column);
         return TRUE;
     }
     case LVM_GETCOLUMNW:
     case LVM_SETCOLUMNW: {
         auto* column = reinterpret_cast<LVCOLUMNW*>(lParam);
-        const auto index = static_cast<int>(wParam);
-        if (column == nullptr || index < 0 || index >= ColumnCount(state))
+        const std::optional<int> index = IndexIn(wParam, ColumnCount(state));
+        if (column == nullptr || !index)
             return FALSE;
         if (message == LVM_GETCOLUMNW)
-            GetColumnInfo(state, wParam, *column);
+            GetColumnInfo(state, *index, *column);
         else
-            SetColumnInfo(state, wParam, *column);
+            SetColumnInfo(state, *index, *column);
         return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH:
-        return static_cast<int>(wParam) < ColumnCount(state) ? ColumnWidth(state, static_cast<int>(wParam)) : 0;
+    case LVM_GETCOLUMNWIDTH: {
+        const std::optional<int> column = IndexIn(wParam, ColumnCount(state));
+        return column ? ColumnWidth(state, *column) : 0;
+    }
     case LVM_SETCOLUMNWIDTH: {
-        if (static_cast<int>(wParam) >= ColumnCount(state))
+        const std::optional<int> column = IndexIn(wParam, ColumnCount(state));
+        if (!column)
             return FALSE;
         HDITEMW item{};
         item.mask = HDI_WIDTH;
         item.cxy = static_cast<short>(LOWORD(lParam));
-        return SendMessageW(state.header, HDM_SETITEMW, wParam, reinterpret_cast<LPARAM>(&item));
+        return SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(*column), reinterpret_cast<LPARAM>(&item));
     }
     case LVM_GETHEADER:
         return reinterpret_cast<LRESULT>(state.header);
