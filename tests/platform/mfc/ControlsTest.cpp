@@ -538,6 +538,65 @@ TEST_F(ControlsTest, SliderMovesByUserAndProgram)
     slider.Detach();
 }
 
+// The ends of the range may come in either order; a slider whose minimum
+// is above its maximum keeps the thumb on the minimum, as TBM_SETRANGE
+// does, whatever moves it.
+TEST_F(ControlsTest, SliderWithItsRangeBackwardsKeepsTheThumbOnTheMinimum)
+{
+    RecordingDialog& dialog = Open(IDD_CONTROLS);
+    const HWND slider = Item(dialog, IDC_SLIDER);
+    SetFocus(slider);
+    auto send = [=](UINT message, LPARAM lParam) { return [=] { SendMessageW(slider, message, TRUE, lParam); }; };
+    auto dragThumbTo = [&](int x) {
+        return [=, this] {
+            RECT thumb{};
+            SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+            POINT from{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+            POINT to{x, from.y};
+            ClientToScreen(slider, &from);
+            ClientToScreen(slider, &to);
+            Driver().Drag(slider, from, to);
+        };
+    };
+    // Each row: the range 0 to 100 at 40, then TBM_SETRANGEMIN and
+    // TBM_SETRANGEMAX, then a move.
+    struct Row {
+        const char* what;
+        int min;
+        int max;
+        std::function<void()> move;
+        int position;
+    };
+    const Row rows[] = {
+        {"in order, a position past the maximum", 10, 60, send(TBM_SETPOS, 70), 60},
+        {"a minimum set above the maximum", 150, 100, nullptr, 150},
+        {"a maximum set below the minimum", 50, 10, nullptr, 50},
+        {"then a position above both", 50, 10, send(TBM_SETPOS, 60), 50},
+        {"then a position below both", 50, 10, send(TBM_SETPOS, 0), 50},
+        {"then Home", 50, 10, [&] { Driver().KeyDown(VK_HOME); }, 50},
+        {"then End", 50, 10, [&] { Driver().KeyDown(VK_END); }, 50},
+        {"then the thumb dragged to the start", 50, 10, dragThumbTo(0), 50},
+        {"then the thumb dragged to the end", 50, 10, dragThumbTo(500), 50},
+        {"TBM_SETRANGE backwards, then a position", 0, 100,
+         [&] {
+             send(TBM_SETRANGE, MAKELPARAM(50, 10))();
+             send(TBM_SETPOS, 60)();
+         },
+         50},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+        SendMessageW(slider, TBM_SETPOS, TRUE, 40);
+        SendMessageW(slider, TBM_SETRANGEMIN, TRUE, row.min);
+        SendMessageW(slider, TBM_SETRANGEMAX, TRUE, row.max);
+        if (row.move)
+            row.move();
+        Driver().Pump();
+        EXPECT_EQ(row.position, SendMessageW(slider, TBM_GETPOS, 0, 0));
+    }
+}
+
 TEST_F(ControlsTest, ToolTipsKeepToolsTextsAndRelays)
 {
     RecordingDialog& dialog = Open(IDD_SAMPLE);

@@ -32,6 +32,13 @@ struct TrackState {
 
 bool Vertical(HWND hwnd) { return (Style(hwnd) & TBS_VERT) != 0; }
 
+// A place on the range. The program may set the minimum above the maximum;
+// the thumb then stays on the minimum.
+int InRange(const TrackState& state, int position)
+{
+    return std::clamp(position, state.min, std::max(state.min, state.max));
+}
+
 int ChannelLength(HWND hwnd)
 {
     RECT client;
@@ -51,7 +58,7 @@ int PositionAt(HWND hwnd, const TrackState& state, LPARAM lParam)
     const int length = ChannelLength(hwnd);
     const long long span = state.max - state.min;
     const int position = state.min + static_cast<int>((std::clamp(along, 0, length) * span + length / 2) / length);
-    return std::clamp(position, state.min, state.max);
+    return InRange(state, position);
 }
 
 void Scroll(HWND hwnd, const TrackState& state, UINT code)
@@ -66,7 +73,7 @@ void Scroll(HWND hwnd, const TrackState& state, UINT code)
 // A user's move: the new place, then the notice and the end of the move.
 void UserMove(HWND hwnd, TrackState& state, int to, UINT code)
 {
-    state.position = std::clamp(to, state.min, state.max);
+    state.position = InRange(state, to);
     InvalidateRect(hwnd, nullptr, TRUE);
     Scroll(hwnd, state, code);
     if (IsWindow(hwnd))
@@ -153,25 +160,25 @@ std::optional<LRESULT> TrackBarMessage(HWND hwnd, TrackState& state, UINT messag
     case TBM_GETRANGEMAX:
         return state.max;
     case TBM_SETPOS:
-        state.position = std::clamp(static_cast<int>(lParam), state.min, state.max);
+        state.position = InRange(state, static_cast<int>(lParam));
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGE:
         state.min = static_cast<short>(LOWORD(lParam));
         state.max = static_cast<short>(HIWORD(lParam));
-        state.position = std::clamp(state.position, state.min, std::max(state.min, state.max));
+        state.position = InRange(state, state.position);
         if (wParam != 0)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGEMIN:
         state.min = static_cast<int>(lParam);
-        state.position = std::max(state.position, state.min);
+        state.position = InRange(state, state.position);
         if (wParam != 0)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGEMAX:
         state.max = static_cast<int>(lParam);
-        state.position = std::min(state.position, state.max);
+        state.position = InRange(state, state.position);
         if (wParam != 0)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
