@@ -6,6 +6,7 @@
 #include "win32/clipboard.h"
 
 #include <functional>
+#include <optional>
 
 namespace drv = mfc::driver;
 
@@ -16,6 +17,55 @@ struct Step {
     std::function<void()> act;
     std::function<void()> check;  // of the state after
     std::vector<Notice> notices;
+};
+
+// A dialog that, once armed, destroys one of its controls on the nth
+// notice of a kind from a control, as a parent may (a page closed from a
+// click in it).
+class DestroyingDialog : public RecordingDialog {
+public:
+    using RecordingDialog::RecordingDialog;
+
+    struct Trigger {
+        int from;      // the control that tells
+        UINT message;  // WM_COMMAND or WM_NOTIFY
+        UINT code;
+        int nth = 1;
+        int destroy = 0;  // the control destroyed; 0: the one that tells
+    };
+
+    void Arm(const Trigger& trigger)
+    {
+        m_trigger = trigger;
+        m_heard = 0;
+    }
+
+    bool destroyed = false;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = RecordingDialog::WindowProc(message, wParam, lParam);
+        if (!m_trigger || destroyed || message != m_trigger->message)
+            return result;
+        HWND from = nullptr;
+        if (message == WM_COMMAND && lParam != 0 && LOWORD(wParam) == m_trigger->from &&
+            HIWORD(wParam) == m_trigger->code)
+            from = reinterpret_cast<HWND>(lParam);
+        if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (static_cast<int>(header->idFrom) == m_trigger->from && header->code == m_trigger->code)
+                from = header->hwndFrom;
+        }
+        if (from != nullptr && ++m_heard == m_trigger->nth) {
+            destroyed = true;
+            ::DestroyWindow(m_trigger->destroy != 0 ? ::GetDlgItem(m_hWnd, m_trigger->destroy) : from);
+        }
+        return result;
+    }
+
+private:
+    std::optional<Trigger> m_trigger;
+    int m_heard = 0;
 };
 
 class ControlsTest : public MfcTest {
@@ -669,5 +719,158 @@ TEST_F(ControlsTest, NewFontsAndRangesAreRedrawnWhenAskedTo)
         ASSERT_FALSE(Driver().State(row.control).needsPaint);
         SendMessageW(row.control, row.message, row.wParam, row.lParam);
         EXPECT_EQ(row.redrawn, Driver().State(row.control).needsPaint);
+    }
+}
+
+// A parent may destroy a control from inside a notice, the control's own or
+// another's; the control then touches nothing of itself (a touch of its
+// freed state is what the sanitizer build sees).
+TEST_F(ControlsTest, ControlsDestroyedByTheirParentDuringANoticeTouchNothingAfter)
+{
+    using Trigger = DestroyingDialog::Trigger;
+    auto fillList = [](HWND list) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 100;
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        for (int i = 0; i < 3; ++i) {
+            wchar_t text[] = L"row";
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    };
+    auto selectFirstRow = [](HWND list) {
+        LVITEMW item{};
+        item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    auto fillCombo = [](HWND combo) {
+        for (const wchar_t* text : {L"one", L"two", L"three"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    };
+    struct Row {
+        const char* what;
+        UINT templateId;
+        Trigger trigger;
+        std::function<void(HWND dialog, HWND control)> setUp;  // before the dialog is armed
+        std::function<void(HWND dialog, HWND control)> act;
+    };
+    const Row rows[] = {
+        {"list: a row's deletion", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_DELETEITEM},
+         [&](HWND, HWND list) { fillList(list); },
+         [](HWND, HWND list) { SendMessageW(list, LVM_DELETEITEM, 1, 0); }},
+        {"list: every row's deletion", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_DELETEALLITEMS},
+         [&](HWND, HWND list) { fillList(list); },
+         [](HWND, HWND list) { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); }},
+        {"list: a click's first change of the selection", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_ITEMCHANGED, 1},
+         [&](HWND, HWND list) {
+             fillList(list);
+             selectFirstRow(list);
+         },
+         [&](HWND, HWND list) { drv::ClickRow(Driver(), list, 1); }},
+        {"list: a click's second change of the selection", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_ITEMCHANGED, 2},
+         [&](HWND, HWND list) {
+             fillList(list);
+             selectFirstRow(list);
+         },
+         [&](HWND, HWND list) { drv::ClickRow(Driver(), list, 1); }},
+        {"list: a Ctrl-click", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_ITEMCHANGED},
+         [&](HWND, HWND list) { fillList(list); },
+         [&](HWND, HWND list) {
+             Driver().SetKeyState(VK_CONTROL, true);
+             drv::ClickRow(Driver(), list, 1);
+         }},
+        {"list: a Ctrl double click, on its second press", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_ITEMCHANGED, 2},
+         [&](HWND, HWND list) { fillList(list); },
+         [&](HWND, HWND list) {
+             Driver().SetKeyState(VK_CONTROL, true);
+             drv::DoubleClickRow(Driver(), list, 1);
+         }},
+        {"list: a key moving the selection", IDD_CONTROLS, {IDC_LIST, WM_NOTIFY, LVN_ITEMCHANGED},
+         [&](HWND, HWND list) {
+             fillList(list);
+             selectFirstRow(list);
+             SetFocus(list);
+         },
+         [&](HWND, HWND) { Driver().KeyDown(VK_DOWN); }},
+        {"list: a click taking the focus from a field that tells of it", IDD_CONTROLS,
+         {IDC_RICH, WM_COMMAND, EN_KILLFOCUS, 1, IDC_LIST},
+         [&](HWND dialog, HWND list) {
+             fillList(list);
+             SetFocus(GetDlgItem(dialog, IDC_RICH));
+         },
+         [&](HWND, HWND list) { drv::ClickRow(Driver(), list, 1); }},
+        {"slider: a click taking the focus from a field that tells of it", IDD_CONTROLS,
+         {IDC_RICH, WM_COMMAND, EN_KILLFOCUS, 1, IDC_SLIDER},
+         [&](HWND dialog, HWND) { SetFocus(GetDlgItem(dialog, IDC_RICH)); },
+         [&](HWND, HWND slider) { Driver().Click(slider); }},
+        {"button: a click taking the focus from a field that tells of it", IDD_SAMPLE,
+         {IDC_NAME, WM_COMMAND, EN_KILLFOCUS, 1, IDC_REMEMBER},
+         [](HWND dialog, HWND) { SetFocus(GetDlgItem(dialog, IDC_NAME)); },
+         [&](HWND, HWND button) { drv::ClickButton(Driver(), button); }},
+        {"combo: dropped by the program", IDD_SAMPLE, {IDC_SERVER, WM_COMMAND, CBN_DROPDOWN}, nullptr,
+         [](HWND, HWND combo) { SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0); }},
+        {"combo: a user's pick", IDD_SAMPLE, {IDC_SERVER, WM_COMMAND, CBN_SELENDOK},
+         [&](HWND, HWND combo) { fillCombo(combo); },
+         [&](HWND, HWND combo) { drv::PickComboItem(Driver(), combo, 1); }},
+        {"combo: typing in its field", IDD_SAMPLE, {IDC_SERVER, WM_COMMAND, CBN_EDITUPDATE}, nullptr,
+         [&](HWND, HWND combo) { drv::TypeInto(Driver(), combo, L"x"); }},
+        {"combo: the focus given to it", IDD_SAMPLE, {IDC_SERVER, WM_COMMAND, CBN_SETFOCUS}, nullptr,
+         [](HWND, HWND combo) { SetFocus(combo); }},
+        {"combo: the focus leaving its field", IDD_SAMPLE, {IDC_SERVER, WM_COMMAND, CBN_KILLFOCUS},
+         [](HWND, HWND combo) { SetFocus(GetDlgItem(combo, COMBOBOX_EDIT_ID)); },
+         [&](HWND dialog, HWND) { Driver().Click(GetDlgItem(dialog, IDC_NAME)); }},
+        {"drop-down list: a click taking the focus", IDD_CONTROLS, {IDC_LIST_COMBO, WM_COMMAND, CBN_SETFOCUS},
+         [&](HWND, HWND combo) { fillCombo(combo); },
+         [&](HWND, HWND combo) { Driver().Click(combo); }},
+        {"drop-down list: F4", IDD_CONTROLS, {IDC_LIST_COMBO, WM_COMMAND, CBN_DROPDOWN},
+         [&](HWND, HWND combo) {
+             fillCombo(combo);
+             SetFocus(combo);
+         },
+         [&](HWND, HWND) { Driver().KeyDown(VK_F4); }},
+        {"drop-down list: the focus leaving it", IDD_CONTROLS, {IDC_LIST_COMBO, WM_COMMAND, CBN_KILLFOCUS},
+         [](HWND, HWND combo) { SetFocus(combo); },
+         [&](HWND dialog, HWND) { Driver().Click(GetDlgItem(dialog, IDC_RICH)); }},
+        {"edit: typing", IDD_SAMPLE, {IDC_NAME, WM_COMMAND, EN_UPDATE}, nullptr,
+         [&](HWND, HWND edit) { drv::TypeInto(Driver(), edit, L"x"); }},
+        {"edit: the program's text", IDD_SAMPLE, {IDC_NAME, WM_COMMAND, EN_CHANGE}, nullptr,
+         [](HWND, HWND edit) { SetWindowTextW(edit, L"x"); }},
+        {"edit: a click taking the focus", IDD_SAMPLE, {IDC_NAME, WM_COMMAND, EN_SETFOCUS},
+         [](HWND dialog, HWND) { SetFocus(GetDlgItem(dialog, IDC_REMEMBER)); },
+         [&](HWND, HWND edit) { Driver().Click(edit); }},
+        {"rich edit: the selection set by the program", IDD_CONTROLS, {IDC_RICH, WM_NOTIFY, EN_SELCHANGE},
+         [](HWND, HWND rich) {
+             SendMessageW(rich, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+             SetWindowTextW(rich, L"abc");
+         },
+         [](HWND, HWND rich) {
+             CHARRANGE range{0, 2};
+             SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto made = std::make_unique<DestroyingDialog>(row.templateId);
+        DestroyingDialog& dialog = *made;
+        Open(std::move(made), row.templateId);
+        const int target = row.trigger.destroy != 0 ? row.trigger.destroy : row.trigger.from;
+        const HWND control = Item(dialog, target);
+        ASSERT_NE(nullptr, control);
+        if (row.setUp)
+            row.setUp(dialog.m_hWnd, control);
+        Driver().Pump();
+        dialog.Arm(row.trigger);
+        row.act(dialog.m_hWnd, control);
+        Driver().Pump();
+        Driver().SetKeyState(VK_CONTROL, false);
+        EXPECT_TRUE(dialog.destroyed);
+        EXPECT_FALSE(IsWindow(control));
+        EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+        dialog.DestroyWindow();
+        Driver().Pump();
     }
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Notice {
@@ -107,9 +108,12 @@ protected:
     win32::UiDriver& Driver() { return *m_driver; }
 
     // A modeless dialog from a sample template, shown.
-    RecordingDialog& Open(UINT templateId)
+    RecordingDialog& Open(UINT templateId) { return Open(std::make_unique<RecordingDialog>(templateId), templateId); }
+
+    // The same with a dialog of a class of the test's own.
+    RecordingDialog& Open(std::unique_ptr<RecordingDialog> made, UINT templateId)
     {
-        m_dialogs.push_back(std::make_unique<RecordingDialog>(templateId));
+        m_dialogs.push_back(std::move(made));
         RecordingDialog& dialog = *m_dialogs.back();
         EXPECT_TRUE(dialog.Create(templateId));
         dialog.ShowWindow(SW_SHOW);

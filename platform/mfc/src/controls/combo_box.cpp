@@ -90,12 +90,17 @@ int Insert(ComboState& state, int index, const std::wstring& text)
     return index;
 }
 
+// The parent hears of it and may destroy the combo on the notice; the
+// callers see that by IsWindow.
 void SetDropped(HWND hwnd, ComboState& state, bool dropped)
 {
     if (state.dropped == dropped || (Style(hwnd) & 0x3) == CBS_SIMPLE)
         return;
-    if (dropped)
+    if (dropped) {
         NotifyCommand(hwnd, CBN_DROPDOWN);
+        if (!IsWindow(hwnd))
+            return;
+    }
     state.dropped = dropped;
     if (!dropped)
         NotifyCommand(hwnd, CBN_CLOSEUP);
@@ -109,6 +114,8 @@ void UserPick(HWND hwnd, ComboState& state, int index)
     const bool changed = state.selection != index;
     Select(hwnd, state, index);
     NotifyCommand(hwnd, CBN_SELENDOK);
+    if (!IsWindow(hwnd))
+        return;
     SetDropped(hwnd, state, false);
     if (changed)
         NotifyCommand(hwnd, CBN_SELCHANGE);
@@ -188,8 +195,9 @@ std::optional<LRESULT> ComboWindowMessage(HWND hwnd, ComboState& state, UINT mes
         return 0;
     case WM_SETFOCUS:
         if (state.edit != nullptr) {
-            SetFocus(state.edit);
-            SendMessageW(state.edit, EM_SETSEL, 0, -1);
+            const HWND edit = state.edit;  // the parent, told by the field, may destroy the combo
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
         } else {
             NotifyCommand(hwnd, CBN_SETFOCUS);
         }
@@ -197,7 +205,8 @@ std::optional<LRESULT> ComboWindowMessage(HWND hwnd, ComboState& state, UINT mes
     case WM_KILLFOCUS:
         if (state.edit == nullptr)
             NotifyCommand(hwnd, CBN_KILLFOCUS);
-        SetDropped(hwnd, state, false);
+        if (IsWindow(hwnd))
+            SetDropped(hwnd, state, false);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -224,6 +233,8 @@ void KeyDown(HWND hwnd, ComboState& state, WPARAM key)
         SetDropped(hwnd, state, !state.dropped);
     else if (key == VK_RETURN || key == VK_ESCAPE)
         SetDropped(hwnd, state, false);
+    if (!IsWindow(hwnd))
+        return;
     if (next != state.selection && next >= 0) {
         Select(hwnd, state, next);
         NotifyCommand(hwnd, CBN_SELCHANGE);
@@ -248,7 +259,8 @@ void EditNotice(HWND hwnd, ComboState& state, UINT code)
         NotifyCommand(hwnd, CBN_SETFOCUS);
     } else if (code == EN_KILLFOCUS) {
         NotifyCommand(hwnd, CBN_KILLFOCUS);
-        SetDropped(hwnd, state, false);
+        if (IsWindow(hwnd))
+            SetDropped(hwnd, state, false);
     }
 }
 
@@ -258,11 +270,13 @@ std::optional<LRESULT> ComboInputMessage(HWND hwnd, ComboState& state, UINT mess
 {
     switch (message) {
     case WM_LBUTTONDOWN:
+        // Taking the focus tells the parent, which may destroy the combo.
         if (state.edit == nullptr)
             FocusOnClick(hwnd);
         else if (GetFocus() != state.edit)
             SetFocus(state.edit);
-        SetDropped(hwnd, state, !state.dropped);
+        if (IsWindow(hwnd))
+            SetDropped(hwnd, state, !state.dropped);
         return 0;
     case WM_KEYDOWN:
         KeyDown(hwnd, state, wParam);

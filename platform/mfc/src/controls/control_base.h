@@ -18,7 +18,10 @@
 namespace mfc::controls {
 
 // Registers a control class whose window procedure keeps a State per
-// window: Proc(hwnd, state, message, wParam, lParam).
+// window: Proc(hwnd, state, message, wParam, lParam). The parent may destroy
+// the control from inside any notice it is sent, which frees the state: after
+// a notice, Proc touches the state only while IsWindow(hwnd) (handles are
+// never reused, so a destroyed control's stays dead).
 template <typename State, LRESULT (*Proc)(HWND, State&, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK StatefulProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -329,13 +329,15 @@ bool SetRowState(HWND hwnd, ListState& state, int row, UINT value, UINT mask)
     return true;
 }
 
+// The parent hears of each change and may destroy the list on any.
 void SelectOnly(HWND hwnd, ListState& state, int row)
 {
     SetRowState(hwnd, state, -1, 0, LVIS_SELECTED);
-    if (row >= 0) {
-        SetRowState(hwnd, state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row < 0 || !IsWindow(hwnd))
+        return;
+    SetRowState(hwnd, state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(hwnd))
         state.selectionMark = row;
-    }
 }
 
 LRESULT NotifyActivate(HWND hwnd, ListState& state, UINT code, POINT point, std::pair<int, int> hit)
@@ -366,7 +368,8 @@ void PressRow(HWND hwnd, ListState& state, int row, bool right)
     if (control && !right) {
         const UINT selected = state.rows[static_cast<size_t>(row)].state & LVIS_SELECTED;
         SetRowState(hwnd, state, row, (selected ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        state.selectionMark = row;
+        if (IsWindow(hwnd))
+            state.selectionMark = row;
     } else if (!right || (state.rows[static_cast<size_t>(row)].state & LVIS_SELECTED) == 0) {
         SelectOnly(hwnd, state, row);
     }
@@ -522,10 +525,15 @@ std::optional<LRESULT> ListInputMessage(HWND hwnd, ListState& state, UINT messag
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+        // The window losing the focus may tell the parent, which may destroy
+        // the list.
         FocusOnClick(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
         const auto hit = HitTest(hwnd, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         PressRow(hwnd, state, hit.first, message == WM_RBUTTONDOWN);
-        (message == WM_LBUTTONDOWN ? state.leftPressed : state.rightPressed) = true;
+        if (IsWindow(hwnd))
+            (message == WM_LBUTTONDOWN ? state.leftPressed : state.rightPressed) = true;
         return 0;
     }
     case WM_LBUTTONUP:
@@ -546,6 +554,8 @@ std::optional<LRESULT> ListInputMessage(HWND hwnd, ListState& state, UINT messag
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const auto hit = HitTest(hwnd, state, point);
         PressRow(hwnd, state, hit.first, message == WM_RBUTTONDBLCLK);
+        if (!IsWindow(hwnd))
+            return 0;
         NotifyActivate(hwnd, state, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_RDBLCLK, point, hit);
         if (message == WM_LBUTTONDBLCLK && hit.first >= 0 && IsWindow(hwnd))
             NotifyActivate(hwnd, state, LVN_ITEMACTIVATE, point, hit);
@@ -703,7 +713,8 @@ LRESULT InsertItem(HWND hwnd, ListState& state, const LVITEMW* item)
     return index;
 }
 
-// The parent hears of the row before it goes, and may change the rows.
+// The parent hears of the row before it goes, and may change the rows or
+// destroy the list.
 BOOL DeleteItem(HWND hwnd, ListState& state, int row)
 {
     if (!ValidRow(state, row))
@@ -712,7 +723,7 @@ BOOL DeleteItem(HWND hwnd, ListState& state, int row)
     deleted.iItem = row;
     deleted.lParam = state.rows[static_cast<size_t>(row)].data;
     NotifyParent(hwnd, deleted.hdr, LVN_DELETEITEM);
-    if (!ValidRow(state, row))
+    if (!IsWindow(hwnd) || !ValidRow(state, row))
         return FALSE;
     state.rows.erase(state.rows.begin() + row);
     if (state.selectionMark == row)
@@ -738,6 +749,8 @@ std::optional<LRESULT> ListItemMessage(HWND hwnd, ListState& state, UINT message
         NMLISTVIEW all{};
         all.iItem = -1;
         NotifyParent(hwnd, all.hdr, LVN_DELETEALLITEMS);
+        if (!IsWindow(hwnd))
+            return FALSE;
         state.rows.clear();
         state.selectionMark = -1;
         state.top = 0;

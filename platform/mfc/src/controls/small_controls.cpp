@@ -95,7 +95,11 @@ std::optional<LRESULT> TrackWindowMessage(HWND hwnd, TrackState& state, UINT mes
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
+        // The window losing the focus may tell the parent, which may destroy
+        // the slider.
         FocusOnClick(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
         const int along = Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
         const int thumb = ThumbAt(hwnd, state);
         if (std::abs(along - thumb) <= kThumbHalf) {

@@ -210,7 +210,11 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, L
     case WM_LBUTTONDBLCLK:
         if (kind == BS_GROUPBOX)
             return 0;
+        // The window losing the focus may tell the parent, which may destroy
+        // the button.
         FocusOnClick(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
         state.pushed = true;
         state.tracking = true;
         SetCapture(hwnd);

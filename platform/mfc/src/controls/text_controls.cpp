@@ -76,14 +76,19 @@ void NotifySelection(HWND hwnd, TextState& state, size_t oldStart, size_t oldEnd
 }
 
 // After the text changed: the runtime's copy, EN_UPDATE and EN_CHANGE (a
-// rich edit's by its event mask), the caret and the selection notice.
+// rich edit's by its event mask), the caret and the selection notice. The
+// parent may destroy the control on any notice; the callers see that by
+// IsWindow.
 void Changed(HWND hwnd, TextState& state, size_t oldStart, size_t oldEnd)
 {
     state.modified = true;
     SyncWindowText(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
-    if (!state.rich || (state.eventMask & ENM_UPDATE) != 0)
+    if (!state.rich || (state.eventMask & ENM_UPDATE) != 0) {
         NotifyCommand(hwnd, EN_UPDATE);
+        if (!IsWindow(hwnd))
+            return;
+    }
     if (!state.rich || (state.eventMask & ENM_CHANGE) != 0)
         NotifyCommand(hwnd, EN_CHANGE);
     if (IsWindow(hwnd))
@@ -351,7 +356,8 @@ std::optional<LRESULT> TextWindowMessage(HWND hwnd, TextState& state, UINT messa
         const size_t oldStart = buffer.SelStart(), oldEnd = buffer.SelEnd();
         buffer.SetText(Inside(state, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L""));
         Changed(hwnd, state, oldStart, oldEnd);
-        state.modified = false;
+        if (IsWindow(hwnd))
+            state.modified = false;
         return TRUE;
     }
     case WM_SETFONT:
@@ -400,13 +406,17 @@ std::optional<LRESULT> TextInputMessage(HWND hwnd, TextState& state, UINT messag
         Key(hwnd, state, wParam);
         return 0;
     case WM_LBUTTONDOWN: {
-        FocusOnClick(hwnd);
+        FocusOnClick(hwnd);  // EN_SETFOCUS: the parent may destroy the control
+        if (!IsWindow(hwnd))
+            return 0;
         const size_t at = buffer.PositionAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, FontHeight(state.font));
         const bool extend = (wParam & MK_SHIFT) != 0;
         Apply(hwnd, state, [&](EditBuffer& b) {
             b.MoveCaret(at, extend);
             return true;
         });
+        if (!IsWindow(hwnd))
+            return 0;
         state.selecting = true;
         SetCapture(hwnd);
         return 0;
@@ -523,7 +533,7 @@ std::optional<LRESULT> TextSelectionMessage(HWND hwnd, TextState& state, UINT me
                 return true;
             });
         }
-        return static_cast<LRESULT>(buffer.SelEnd());
+        return IsWindow(hwnd) ? static_cast<LRESULT>(buffer.SelEnd()) : 0;
     case EM_REPLACESEL: {
         const std::wstring with = Inside(state, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
         Apply(hwnd, state, [&](EditBuffer& b) { return b.ReplaceSelection(with, false); });
