@@ -167,9 +167,7 @@ std::optional<LRESULT> ComboWindowMessage(HWND hwnd, ComboState& state, UINT mes
         LayoutEdit(hwnd, state);
         return 0;
     case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
+        KeepFont(hwnd, state.font, wParam, lParam);
         if (state.edit != nullptr)
             SendMessageW(state.edit, WM_SETFONT, wParam, lParam);
         return 0;

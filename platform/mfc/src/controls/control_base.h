@@ -59,6 +59,27 @@ LRESULT AnswerInGroups(std::initializer_list<MessageGroup<State>> groups, HWND h
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// WM_SETFONT: the control keeps the font and, when lParam asks, is redrawn in it.
+inline void KeepFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
+{
+    font = reinterpret_cast<HFONT>(wParam);
+    if (LOWORD(lParam) != 0)
+        InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// WM_SETFONT and WM_GETFONT of a control that keeps its font; nullopt for
+// any other message.
+inline std::optional<LRESULT> FontMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFONT) {
+        KeepFont(hwnd, font, wParam, lParam);
+        return 0;
+    }
+    if (message == WM_GETFONT)
+        return reinterpret_cast<LRESULT>(font);
+    return std::nullopt;
+}
+
 // The item of `count` that a message's wParam names, or nullopt for none.
 // The whole wParam counts: a negative int or a value beyond an int (whose
 // low half alone might look like an item) names none.

@@ -93,14 +93,9 @@ void GetColumn(const Column& column, HDITEMW& item)
 // column tell the parent of a click on it.
 std::optional<LRESULT> HeaderWindowMessage(HWND hwnd, HeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> answer = FontMessage(hwnd, state.font, message, wParam, lParam))
+        return *answer;
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case WM_LBUTTONDOWN:
         state.pressed = ColumnAt(state, GET_X_LPARAM(lParam));
         if (state.pressed >= 0)
@@ -458,9 +453,7 @@ std::optional<LRESULT> ListWindowMessage(HWND hwnd, ListState& state, UINT messa
         ClampTop(hwnd, state);
         return 0;
     case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
+        KeepFont(hwnd, state.font, wParam, lParam);
         SendMessageW(state.header, WM_SETFONT, wParam, lParam);
         return 0;
     case WM_GETFONT:

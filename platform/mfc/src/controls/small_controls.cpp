@@ -84,14 +84,9 @@ void UserMove(HWND hwnd, TrackState& state, int to, UINT code)
 // beside it, the keys.
 std::optional<LRESULT> TrackWindowMessage(HWND hwnd, TrackState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> answer = FontMessage(hwnd, state.font, message, wParam, lParam))
+        return *answer;
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
@@ -360,14 +355,9 @@ std::optional<LRESULT> TipToolMessage(HWND /*hwnd*/, TipState& state, UINT messa
 // tip's look; the tip never takes a click (HTTRANSPARENT).
 std::optional<LRESULT> TipWindowMessage(HWND hwnd, TipState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> answer = FontMessage(hwnd, state.font, message, wParam, lParam))
+        return *answer;
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case TTM_ACTIVATE:

@@ -20,14 +20,9 @@ struct StaticState {
 
 LRESULT StaticProc(HWND hwnd, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> answer = FontMessage(hwnd, state.font, message, wParam, lParam))
+        return *answer;
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -187,14 +182,9 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, L
     const UINT kind = Kind(hwnd);
     if (message >= BM_GETCHECK && message <= BM_SETIMAGE)
         return ButtonMessage(hwnd, state, kind, message, wParam, lParam);
+    if (const std::optional<LRESULT> answer = FontMessage(hwnd, state.font, message, wParam, lParam))
+        return *answer;
     switch (message) {
-    case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);  // redrawn in the new font
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         switch (kind) {
         case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

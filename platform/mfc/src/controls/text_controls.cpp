@@ -361,9 +361,7 @@ std::optional<LRESULT> TextWindowMessage(HWND hwnd, TextState& state, UINT messa
         return TRUE;
     }
     case WM_SETFONT:
-        state.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        KeepFont(hwnd, state.font, wParam, lParam);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
