@@ -21,8 +21,15 @@ BOOL CSkinListCtrlEx::SetCurSel(int nItem)
         return SetItemState(-1, 0, LVIS_SELECTED);
     if (nItem < 0 || nItem >= GetItemCount())
         return FALSE;
+    // The parent hears of each row's change and may destroy the list, and
+    // with it this object when it is left to its window.
+    const HWND hwnd = m_hWnd;
     SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!::IsWindow(hwnd))
+        return FALSE;
     SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!::IsWindow(hwnd))
+        return FALSE;
     SetSelectionMark(nItem);
     return TRUE;
 }

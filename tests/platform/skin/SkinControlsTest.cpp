@@ -6,6 +6,8 @@
 #include "skin/kit_driver.h"
 #include "skin/skin.h"
 
+#include <optional>
+
 namespace drv = mfc::driver;
 
 namespace {
@@ -50,9 +52,12 @@ END_MESSAGE_MAP()
 
 class SkinControlsTest : public MfcTest {
 protected:
-    KitParent& OpenKit(UINT id)
+    KitParent& OpenKit(UINT id) { return OpenKit(std::make_unique<KitParent>(id), id); }
+
+    // The same with a parent of a class of the test's own.
+    KitParent& OpenKit(std::unique_ptr<KitParent> made, UINT id)
     {
-        m_parents.push_back(std::make_unique<KitParent>(id));
+        m_parents.push_back(std::move(made));
         KitParent& parent = *m_parents.back();
         EXPECT_TRUE(parent.Create(id));
         parent.ShowWindow(SW_SHOW);
@@ -215,4 +220,84 @@ TEST_F(SkinControlsTest, ListCurrentRowFontsHeaderImagesAndColours)
     EXPECT_EQ(0, state.columns[1].image);
     EXPECT_EQ(0xFFFFFFu, state.background);
     EXPECT_EQ(0xFBF6EEu, state.textBackground);
+}
+
+namespace {
+
+// A kit parent that, once armed with a notice code, destroys the first
+// control that sends it one, as a page closed from a click in it is.
+class DestroyingParent : public KitParent {
+public:
+    using KitParent::KitParent;
+
+    void Arm(UINT code) { m_code = code; }
+
+    bool destroyed = false;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = KitParent::WindowProc(message, wParam, lParam);
+        if (!m_code || destroyed || message != WM_NOTIFY)
+            return result;
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == *m_code) {
+            destroyed = true;
+            ::DestroyWindow(header->hwndFrom);
+        }
+        return result;
+    }
+
+private:
+    std::optional<UINT> m_code;
+};
+
+// A control made with new and left to its window, which deletes it.
+template <typename Control>
+class SelfDeleting : public Control {
+protected:
+    void PostNcDestroy() override
+    {
+        Control::PostNcDestroy();
+        delete this;
+    }
+};
+
+}  // namespace
+
+// A parent may destroy a kit control from inside a notice the control's
+// work sends it; the control then touches nothing of itself, and a control
+// left to its window is gone with it (a touch of it is what the sanitizer
+// build sees).
+TEST_F(SkinControlsTest, ControlsDestroyedByTheirParentDuringANoticeTouchNothingAfter)
+{
+    struct Row {
+        const char* what;
+        int selectedBefore;  // -1: none
+    };
+    // The list is destroyed on the first change it tells of.
+    const Row rows[] = {
+        {"list: a new current row, on the old one's clearing", 0},
+        {"list: a new current row, on its selection", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto made = std::make_unique<DestroyingParent>(IDD_CONTROLS);
+        DestroyingParent& parent = *made;
+        OpenKit(std::move(made), IDD_CONTROLS);
+        auto* list = new SelfDeleting<CSkinListCtrlEx>();
+        ASSERT_TRUE(list->SubclassDlgItem(IDC_LIST, &parent));
+        const HWND hwnd = list->m_hWnd;
+        list->InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+        for (int i = 0; i < 3; ++i)
+            list->InsertItem(i, L"row", 0);
+        if (row.selectedBefore >= 0)
+            list->SetCurSel(row.selectedBefore);
+        parent.Arm(LVN_ITEMCHANGED);
+        EXPECT_FALSE(list->SetCurSel(2));
+        EXPECT_TRUE(parent.destroyed);
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_TRUE(IsWindow(parent.m_hWnd));
+        parent.DestroyWindow();
+        Driver().Pump();
+    }
 }
