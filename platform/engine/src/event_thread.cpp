@@ -25,22 +25,36 @@ std::mutex g_lock;
 std::map<uint64_t, std::function<void()>> g_waiting;
 uint64_t g_lastEvent = 0;
 
+// An event waits here, under its number, until its message or timer comes.
+uint64_t KeepWaiting(std::function<void()> raise)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const uint64_t number = ++g_lastEvent;
+    g_waiting.emplace(number, std::move(raise));
+    return number;
+}
+
+// Takes an event back, empty when it is gone; the caller lets go of it
+// outside the lock.
+std::function<void()> TakeWaiting(uint64_t number)
+{
+    std::function<void()> raise;
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (auto it = g_waiting.find(number); it != g_waiting.end()) {
+        raise = std::move(it->second);
+        g_waiting.erase(it);
+    }
+    return raise;
+}
+
 LRESULT CALLBACK EventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TIMER)
         KillTimer(window, wParam);  // a delayed event: once
     else if (message != kRaiseEvent)
         return DefWindowProcW(window, message, wParam, lParam);
-    std::function<void()> raise;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        auto it = g_waiting.find(static_cast<uint64_t>(wParam));
-        if (it == g_waiting.end())
-            return 0;
-        raise = std::move(it->second);
-        g_waiting.erase(it);
-    }
-    raise();
+    if (const std::function<void()> raise = TakeWaiting(static_cast<uint64_t>(wParam)))
+        raise();
     return 0;
 }
 
@@ -75,21 +89,10 @@ bool EventThread::Post(std::function<void()> raise) const
 {
     if (m_window == nullptr || !raise)
         return false;
-    uint64_t number = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        number = ++g_lastEvent;
-        g_waiting.emplace(number, std::move(raise));
-    }
+    const uint64_t number = KeepWaiting(std::move(raise));
     if (PostMessageW(m_window, kRaiseEvent, static_cast<WPARAM>(number), 0))
         return true;
-    std::function<void()> dropped;
-    std::lock_guard<std::mutex> lock(g_lock);
-    auto it = g_waiting.find(number);
-    if (it != g_waiting.end()) {
-        dropped = std::move(it->second);
-        g_waiting.erase(it);
-    }
+    TakeWaiting(number);
     return false;
 }
 
@@ -99,23 +102,13 @@ bool EventThread::PostAfter(int64_t delayMs, std::function<void()> raise) const
         return Post(std::move(raise));
     if (m_window == nullptr || !raise)
         return false;
-    uint64_t number = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        number = ++g_lastEvent;
-        g_waiting.emplace(number, std::move(raise));
-    }
+    const uint64_t number = KeepWaiting(std::move(raise));
     // The timer is set from the window's own thread, which owns its timers.
     const HWND window = m_window;
     const UINT elapse = static_cast<UINT>(std::min<int64_t>(delayMs, USER_TIMER_MAXIMUM));
     if (Post([window, number, elapse] { SetTimer(window, static_cast<UINT_PTR>(number), elapse, nullptr); }))
         return true;
-    std::function<void()> dropped;  // let go of outside the lock
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (auto it = g_waiting.find(number); it != g_waiting.end()) {
-        dropped = std::move(it->second);
-        g_waiting.erase(it);
-    }
+    TakeWaiting(number);
     return false;
 }
 
