@@ -10,7 +10,7 @@
 namespace mfc::detail {
 namespace {
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -41,10 +41,10 @@ std::wstring ToFormatWidth(const std::wstring& text, wchar_t) { return text; }
 std::string ToFormatWidth(const std::string& text, char) { return text; }
 
 template <typename Char>
-void Pad(std::basic_string<Char>& out, std::basic_string<Char> text, const Spec& spec)
+void Pad(std::basic_string<Char>& out, std::basic_string<Char> text, const Conversion& conversion)
 {
-    const bool left = spec.flags.find('-') != std::string::npos;
-    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    const bool left = conversion.flags.find('-') != std::string::npos;
+    const size_t width = conversion.width > 0 ? static_cast<size_t>(conversion.width) : 0;
     if (text.size() < width) {
         const std::basic_string<Char> fill(width - text.size(), Char(' '));
         text = left ? text + fill : fill + text;
@@ -55,31 +55,31 @@ void Pad(std::basic_string<Char>& out, std::basic_string<Char> text, const Spec&
 // Whether a %c or %s argument is wide: h and l/w say so outright, else the
 // format's own width for the lower-case letter and the other for upper case.
 template <typename Char>
-bool WideArgument(const Spec& spec)
+bool WideArgument(const Conversion& conversion)
 {
-    if (spec.length.find('h') != std::string::npos)
+    if (conversion.length.find('h') != std::string::npos)
         return false;
-    if (spec.length.find('l') != std::string::npos || spec.length.find('w') != std::string::npos)
+    if (conversion.length.find('l') != std::string::npos || conversion.length.find('w') != std::string::npos)
         return true;
-    const bool upper = spec.type == 'C' || spec.type == 'S';
+    const bool upper = conversion.type == 'C' || conversion.type == 'S';
     const bool wideFormat = sizeof(Char) == sizeof(wchar_t);
     return wideFormat != upper;
 }
 
-std::string NumberSpec(const Spec& spec, const char* length, char type)
+std::string NumberFormat(const Conversion& conversion, const char* length, char type)
 {
-    std::string out = "%" + spec.flags;
-    if (spec.width >= 0)
-        out += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        out += "." + std::to_string(spec.precision);
+    std::string out = "%" + conversion.flags;
+    if (conversion.width >= 0)
+        out += std::to_string(conversion.width);
+    if (conversion.precision >= 0)
+        out += "." + std::to_string(conversion.precision);
     return out + length + type;
 }
 
-std::string FormatInteger(const Spec& spec, va_list& args)
+std::string FormatInteger(const Conversion& conversion, va_list& args)
 {
-    const std::string& len = spec.length;
-    const bool isSigned = spec.type == 'd' || spec.type == 'i';
+    const std::string& len = conversion.length;
+    const bool isSigned = conversion.type == 'd' || conversion.type == 'i';
     long long value;
     if (len == "ll" || len == "I64" || len == "j" || len == "q" || len == "L") {
         value = va_arg(args, long long);
@@ -98,30 +98,30 @@ std::string FormatInteger(const Spec& spec, va_list& args)
             value = isSigned ? raw : static_cast<long long>(static_cast<unsigned int>(raw));
     }
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "ll", spec.type).c_str(), value);
+    std::snprintf(buffer, sizeof buffer, NumberFormat(conversion, "ll", conversion.type).c_str(), value);
     return buffer;
 }
 
-std::string FormatFloat(const Spec& spec, va_list& args)
+std::string FormatFloat(const Conversion& conversion, va_list& args)
 {
     char buffer[512];
-    if (spec.length == "L") {
+    if (conversion.length == "L") {
         const long double value = va_arg(args, long double);
-        std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "L", spec.type).c_str(), value);
+        std::snprintf(buffer, sizeof buffer, NumberFormat(conversion, "L", conversion.type).c_str(), value);
     } else {
         const double value = va_arg(args, double);
-        std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "", spec.type).c_str(), value);
+        std::snprintf(buffer, sizeof buffer, NumberFormat(conversion, "", conversion.type).c_str(), value);
     }
     return buffer;
 }
 
 template <typename Char>
-std::basic_string<Char> FormatText(const Spec& spec, va_list& args)
+std::basic_string<Char> FormatText(const Conversion& conversion, va_list& args)
 {
     std::basic_string<Char> text;
-    if (spec.type == 'c' || spec.type == 'C') {
+    if (conversion.type == 'c' || conversion.type == 'C') {
         const int raw = va_arg(args, int);
-        if (WideArgument<Char>(spec))
+        if (WideArgument<Char>(conversion))
             text = ToFormatWidth(std::wstring(1, static_cast<wchar_t>(raw)), Char());
         else
             text = ToFormatWidth(std::string(1, static_cast<char>(raw)), Char());
@@ -129,12 +129,12 @@ std::basic_string<Char> FormatText(const Spec& spec, va_list& args)
         const void* pointer = va_arg(args, const void*);
         if (pointer == nullptr)
             text = Widen<Char>("(null)");
-        else if (WideArgument<Char>(spec))
+        else if (WideArgument<Char>(conversion))
             text = ToFormatWidth(std::wstring(static_cast<const wchar_t*>(pointer)), Char());
         else
             text = ToFormatWidth(std::string(static_cast<const char*>(pointer)), Char());
-        if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-            text.resize(static_cast<size_t>(spec.precision));
+        if (conversion.precision >= 0 && text.size() > static_cast<size_t>(conversion.precision))
+            text.resize(static_cast<size_t>(conversion.precision));
     }
     return text;
 }
@@ -142,51 +142,52 @@ std::basic_string<Char> FormatText(const Spec& spec, va_list& args)
 // Reads a conversion's flags, width, precision and length after its '%';
 // `p` is left on the conversion's type (or the format's end).
 template <typename Char>
-Spec ParseSpec(const Char*& p, va_list& ap)
+Conversion ReadConversion(const Char*& p, va_list& ap)
 {
-    Spec spec;
+    Conversion conversion;
     while (*p != 0 && IsOneOf(*p, "-+ #0"))
-        spec.flags += static_cast<char>(*p++);
+        conversion.flags += static_cast<char>(*p++);
     if (*p == Char('*')) {
         ++p;
-        spec.width = va_arg(ap, int);
-        if (spec.width < 0) {
-            spec.flags += '-';
-            spec.width = -spec.width;
+        conversion.width = va_arg(ap, int);
+        if (conversion.width < 0) {
+            conversion.flags += '-';
+            conversion.width = -conversion.width;
         }
     } else {
         while (*p >= Char('0') && *p <= Char('9'))
-            spec.width = std::max(spec.width, 0) * 10 + static_cast<int>(*p++ - Char('0'));
+            conversion.width = std::max(conversion.width, 0) * 10 + static_cast<int>(*p++ - Char('0'));
     }
     if (*p == Char('.')) {
         ++p;
-        spec.precision = 0;
+        conversion.precision = 0;
         if (*p == Char('*')) {
             ++p;
-            spec.precision = va_arg(ap, int);
+            conversion.precision = va_arg(ap, int);
         } else {
             while (*p >= Char('0') && *p <= Char('9'))
-                spec.precision = spec.precision * 10 + static_cast<int>(*p++ - Char('0'));
+                conversion.precision = conversion.precision * 10 + static_cast<int>(*p++ - Char('0'));
         }
     }
     while (*p != 0 && IsOneOf(*p, "hlwLIjzqt3264"))
-        spec.length += static_cast<char>(*p++);
-    return spec;
+        conversion.length += static_cast<char>(*p++);
+    return conversion;
 }
 
 // Appends one conversion; an unknown type is copied as it stands
 // (`start` to `end`).
 template <typename Char>
-void FormatOne(std::basic_string<Char>& out, const Spec& spec, va_list& ap, const Char* start, const Char* end)
+void FormatOne(std::basic_string<Char>& out, const Conversion& conversion, va_list& ap, const Char* start,
+               const Char* end)
 {
-    switch (spec.type) {
+    switch (conversion.type) {
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        out += Widen<Char>(FormatInteger(spec, ap));
+        out += Widen<Char>(FormatInteger(conversion, ap));
         break;
     case 'e':
     case 'E':
@@ -196,19 +197,19 @@ void FormatOne(std::basic_string<Char>& out, const Spec& spec, va_list& ap, cons
     case 'G':
     case 'a':
     case 'A':
-        out += Widen<Char>(FormatFloat(spec, ap));
+        out += Widen<Char>(FormatFloat(conversion, ap));
         break;
     case 'c':
     case 'C':
     case 's':
     case 'S':
-        Pad(out, FormatText<Char>(spec, ap), spec);
+        Pad(out, FormatText<Char>(conversion, ap), conversion);
         break;
     case 'p': {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(2 * sizeof(void*)),
                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
-        Pad(out, Widen<Char>(buffer), spec);
+        Pad(out, Widen<Char>(buffer), conversion);
         break;
     }
     case 'n':
@@ -239,13 +240,13 @@ std::basic_string<Char> Format(const Char* format, va_list args)
             out += *p++;
             continue;
         }
-        Spec spec = ParseSpec(p, ap);
+        Conversion conversion = ReadConversion(p, ap);
         if (*p == 0) {
             out.append(start, p);
             break;
         }
-        spec.type = static_cast<char>(*p++);
-        FormatOne(out, spec, ap, start, p);
+        conversion.type = static_cast<char>(*p++);
+        FormatOne(out, conversion, ap, start, p);
     }
     va_end(ap);
     return out;
