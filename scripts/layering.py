@@ -131,6 +131,8 @@ Link = namedtuple("Link", "output target folder objects libraries")
 
 
 def search_path(args, directory):
+    """The folders a compile command's arguments search, in the compiler's
+    order."""
     found = {"-iquote": [], "-I": [], "-isystem": [], "-idirafter": []}
     args = iter(args)
     for arg in args:
