@@ -4,8 +4,8 @@
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 #include "NetErrorDlg.h"
 #include "UICLoginBasicComp.h"
 
@@ -34,11 +34,6 @@ constexpr int kToggleUnitWidth = 160;
 constexpr COLORREF kToggleUnitColor = 0x00990205;
 constexpr int kPanelWidth = 85;
 constexpr int kPanelHeight = 25;
-
-void Trace(int level, const char* origin, int line, const char* text)
-{
-    TraceLine(level, origin, __FILE__, line, text);
-}
 
 // The controls whose texts come from keys.
 struct TextRow {
@@ -145,7 +140,7 @@ int CUICLoginDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CSelfDeletingDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
     if (!m_panelAdvance.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, ID_PTOP_ADVANCE)) {
-        Trace(TRACE_LEVEL_CRIT, TALVIK_FUNCTION, __LINE__, "create ID_PTOP_ADVANCE failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_CRIT, "create ID_PTOP_ADVANCE failure.");
         return -1;
     }
     return 0;
@@ -161,7 +156,7 @@ BOOL CUICLoginDlg::OnInitDialog()
     m_pLoginBasic = QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, g_pHost);
     m_pLoginAdvance = QueryService<IUICLoginAdvance>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_ADVANCE_ID, g_pHost);
     if (!SetLanguage())
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "set language error.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "set language error.");
     m_browser.Navigate(loginui::HostFile(L"AdPath\\Ad.htm").c_str(), nullptr, nullptr, nullptr, nullptr);
     InitHistory();
     InitStoredLogin();
@@ -201,7 +196,7 @@ void CUICLoginDlg::InitHistory()
     if (m_pLoginBasic == nullptr)
         return;
     if (m_pLoginBasic->GetHistoryNumber(&doc) != 0) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "GetHistoryNumber failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "GetHistoryNumber failure.");
         doc.SetDoc("");
     }
     const loginui::HistoryList history = loginui::ReadHistory(doc);
@@ -483,7 +478,7 @@ void CUICLoginDlg::OnBnClickedButtonReg()
     // Only a web page opens, and in the user's own browser: an address of
     // another kind from a settings file would run whatever it names.
     if (!IsWebAddress(address)) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "register page address refused: not http or https.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "register page address refused: not http or https.");
         return;
     }
     address += L"?lang=";
@@ -535,7 +530,7 @@ LRESULT CUICLoginDlg::OnVarnixExMsg(WPARAM wParam, LPARAM lParam)
         SendMessage(WM_COMMAND, static_cast<WPARAM>(notify->unit->nCommand), 0);
         return 0;
     }
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, "skin panel notice ignored.");
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, "skin panel notice ignored.");
     return 0;
 }
 

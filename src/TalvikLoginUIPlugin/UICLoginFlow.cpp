@@ -4,8 +4,8 @@
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
@@ -24,11 +24,6 @@
 #include <new>
 
 namespace {
-
-void Trace(int level, const char* origin, int line, const char* text)
-{
-    TraceLine(level, origin, __FILE__, line, text);
-}
 
 // The form's controls the progress display hides and the form shows again.
 constexpr int kFormControls[] = {IDC_STATIC_URI,      IDC_COMBO_CALLNUM,  IDC_BUTTON_DEL,
@@ -123,15 +118,15 @@ void CUICLoginDlg::OnBnClickedButtonLogin()
     }
     const std::string narrowNumber = loginui::Narrow(number);
     if (m_pLoginBasic->SetHistoryNumber(narrowNumber) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetHistoryNumber failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetHistoryNumber failure.");
     CMarkupSTL loginDoc;
     loginDoc.SetDoc(loginInfo);
     if (m_pLoginBasic->SetLoginInfo(&loginDoc) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetLoginInfo failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetLoginInfo failure.");
     CMarkupSTL advanceDoc;
     advanceDoc.SetDoc(advanceInfo);
     if (m_pLoginBasic->SetAdvanceInfo(&advanceDoc) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetAdvanceInfo failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetAdvanceInfo failure.");
     const std::string password = loginui::Narrow(m_nUseStoredPassword != 0 ? m_strStoredPassword
                                                                             : m_passwordEntry.password);
     int found = -1;
@@ -198,7 +193,7 @@ void CUICLoginDlg::DoLogin()
     else if (rc < -3)
         key = L"IDS_LOGIN_LOGIN_OFFLIEN_FAIL";
     if (rc != -1)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call UIPLoginBasic.login failuer.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call UIPLoginBasic.login failuer.");
     ShowLoginFail(loginui::Text(key).c_str(), rc);
 }
 
@@ -333,7 +328,7 @@ void CUICLoginDlg::KickOther()
     const std::string number = loginui::Narrow(WindowText(&m_comboNumber));
     const std::string password = loginui::Narrow(m_passwordEntry.password);
     if (m_pLoginBasic->Login(number, password, 0, 1, 0) == -1)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "kick other login failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "kick other login failure.");
 }
 
 LRESULT CUICLoginDlg::OnDefMsgLoginCancel(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -406,7 +401,7 @@ void CUICLoginDlg::NotifyLoginSuccess()
         for (const PluginIdentity* plugin : kLoginSuccessOrder)
             notify->NotifyPlugin(plugin->guid, NOTIFY_LOGIN_SUCCESS, 0, 0);
     } catch (...) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "NotifyPlugin failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "NotifyPlugin failure.");
     }
 }
 
@@ -420,14 +415,14 @@ LRESULT CUICLoginDlg::OnDefMsgLogout(WPARAM wParam, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
     const std::string text = "logout mode " + std::to_string(static_cast<int>(wParam));
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, text.c_str());
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, text.c_str());
     return 0;
 }
 
 LRESULT CUICLoginDlg::OnDefMsgLoginKick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, "kicked out by another terminal.");
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, "kicked out by another terminal.");
     // The user taken over must learn it.
     const std::wstring text = loginui::Text(L"IDS_LOGIN_LOGIN_IS_KICKED");
     const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
@@ -491,7 +486,7 @@ LRESULT CUICLoginDlg::OnDefMsgNetState(WPARAM /*wParam*/, LPARAM lParam)
             try {
                 notify->NotifyAllPlugins(NOTIFY_TEARDOWN, 0, 0, 0);
             } catch (...) {
-                Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "NotifyAllPlugins failure.");
+                LOGINUI_TRACE(TRACE_LEVEL_ERRO, "NotifyAllPlugins failure.");
             }
         }
     }

@@ -3,8 +3,8 @@
 // follows every keystroke, paste and soft-keyboard key.
 #include "UICLoginDlg.h"
 
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 
 #include "win32/clipboard.h"
 #include "win32/kernel.h"

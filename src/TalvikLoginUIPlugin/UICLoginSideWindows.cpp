@@ -3,8 +3,8 @@
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 #include "NetErrorDlg.h"
 
 #include "loginui_rules/WindowSnap.h"
