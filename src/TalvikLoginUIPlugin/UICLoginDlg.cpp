@@ -1,6 +1,7 @@
-// The login dialog: its window, texts, form filling and small actions.
-// The login road and its outcomes are in UICLoginFlow.cpp, the password
-// box in UICLoginPassword.cpp.
+// The login dialog: its message map, window, texts, form filling and small
+// actions. Its partners: UICLoginFlow.cpp (the login road and its
+// outcomes), UICLoginPassword.cpp (the password box) and
+// UICLoginSideWindows.cpp (the soft keyboard and the network notice).
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
@@ -11,6 +12,7 @@
 
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
+#include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
@@ -25,7 +27,6 @@
 #include "win32/shell.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <vector>
 
 namespace {
@@ -47,21 +48,6 @@ constexpr TextRow kFormTexts[] = {
     {IDC_STATIC_TIP, L"IDS_LOGIN_BTN_TIP"},           {IDC_BUTTON_CANCEL, L"IDS_LOGIN_BTN_CANCEL"},
     {IDC_STATIC_DETAIL, L"IDS_LOGIN_TITLE_DETAIL"},   {IDC_BUTTON_REG, L"IDS_LOGIN_BTN_REG"},
 };
-
-bool IsWebAddress(const std::wstring& address)
-{
-    auto startsWith = [&](const wchar_t* prefix) {
-        const std::wstring p(prefix);
-        if (address.size() < p.size())
-            return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            if (std::towlower(static_cast<wint_t>(address[i])) != static_cast<wint_t>(p[i]))
-                return false;
-        }
-        return true;
-    };
-    return startsWith(L"http://") || startsWith(L"https://");
-}
 
 // The host configuration's value, empty when there is none.
 std::wstring HostSetting(const wchar_t* section, const wchar_t* key)
@@ -475,9 +461,7 @@ void CUICLoginDlg::OnBnClickedButtonReg()
         address = HostSetting(L"Login", L"RegisterURL");
     if (address.empty())
         return;
-    // Only a web page opens, and in the user's own browser: an address of
-    // another kind from a settings file would run whatever it names.
-    if (!IsWebAddress(address)) {
+    if (!loginui::IsWebAddress(address)) {
         LOGINUI_TRACE(TRACE_LEVEL_ERRO, "register page address refused: not http or https.");
         return;
     }

@@ -1,6 +1,8 @@
 // The login road of the login dialog: what starts a login, the documents
-// handed to the login logic, the progress display and the outcomes the
-// login window component posts.
+// handed to the login logic, the progress display, the outcomes the login
+// window component posts and the network losses. Its partners:
+// UICLoginDlg.cpp (the window, the form and the message map),
+// UICLoginPassword.cpp and UICLoginSideWindows.cpp.
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
@@ -9,6 +11,7 @@
 
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
+#include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
@@ -41,9 +44,6 @@ constexpr const PluginIdentity* kLoginSuccessOrder[] = {&TALVIK_LOGIN_PLUGIN,   
                                                         &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,
                                                         &TALVIK_CONF_UI_PLUGIN, &TALVIK_CALL_UI_PLUGIN};
 
-// Losses since the last resume after which the client is torn down.
-constexpr int kLossLimit = 300;
-
 // A loss is being handled: one that arrives meanwhile returns at once.
 bool g_bHandlingLoss = false;
 
@@ -64,15 +64,6 @@ std::wstring WindowText(CWnd* window)
     if (window != nullptr)
         window->GetWindowText(text);
     return text.GetString();
-}
-
-int NormalOffset(int id)
-{
-    for (const loginui::LayoutRow& row : loginui::LoginLayout()) {
-        if (row.id == id)
-            return row.offset[loginui::kLayoutNormal];
-    }
-    return loginui::kNotMoved;
 }
 
 }  // namespace
@@ -183,15 +174,9 @@ void CUICLoginDlg::DoLogin()
 {
     TALVIK_FUNC_TRACE();
     const int rc = m_pLoginBasic->Login(m_strLoginNumber, m_strLoginPassword, m_nLoginMode, 0, 0);
-    if (rc >= 0)
+    const wchar_t* key = loginui::LoginRefusedKey(rc);
+    if (key == nullptr)
         return;
-    const wchar_t* key = L"IDS_LOGIN_STATIC_FAIL";
-    if (rc == -2)
-        key = L"IDS_LOGIN_LOGIN_OFFLINE_PWDERR";
-    else if (rc == -3)
-        key = L"IDS_LOGIN_LOGIN_OFFLINE_NOUSER";
-    else if (rc < -3)
-        key = L"IDS_LOGIN_LOGIN_OFFLIEN_FAIL";
     if (rc != -1)
         LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call UIPLoginBasic.login failuer.");
     ShowLoginFail(loginui::Text(key).c_str(), rc);
@@ -276,12 +261,6 @@ int CUICLoginDlg::HideLoginError()
     return 0;
 }
 
-void CUICLoginDlg::HideKeyBoardIfShown()
-{
-    if (m_nKeyBoardShown != 0 && m_pKeyBoard != nullptr && ::IsWindow(m_pKeyBoard->m_hWnd))
-        m_pKeyBoard->ShowWindow(SW_HIDE);
-}
-
 LRESULT CUICLoginDlg::OnDefMsgLoginFail(WPARAM wParam, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
@@ -338,7 +317,7 @@ LRESULT CUICLoginDlg::OnDefMsgLoginCancel(WPARAM /*wParam*/, LPARAM /*lParam*/)
     m_nLoginMode = 0;
     if (ControlVisible(IDC_STATIC_ERROR)) {
         for (int id : kCancelRelayout)
-            RelayoutBelowTip(id, NormalOffset(id));
+            RelayoutBelowTip(id, loginui::LayoutOffset(id, loginui::kLayoutNormal));
         RelayoutBelowTip(IDC_BUTTON_CANCEL, 119);
         ShowControl(IDC_STATIC_ERROR, false);
     }
@@ -433,21 +412,14 @@ LRESULT CUICLoginDlg::OnDefMsgLoginKick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 LRESULT CUICLoginDlg::OnDefMsgLoginLine(WPARAM wParam, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    struct Line {
-        int useStored;
-        int loginMode;  // -1: unchanged
-        bool login;
-    };
-    static constexpr Line kLines[] = {{0, -1, false}, {1, 1, true}, {1, 0, true}, {0, 1, true}};
-    const int mode = static_cast<int>(wParam);
-    if (mode < 0 || mode > 3)
+    const std::optional<loginui::LineStep> step = loginui::LoginLineStep(static_cast<int>(wParam));
+    if (!step)
         return 0;
-    const Line& line = kLines[mode];
     KillTimer(TIMER_AUTOLOGIN);
-    m_nUseStoredPassword = line.useStored;
-    if (line.loginMode >= 0)
-        m_nLoginMode = line.loginMode;
-    if (line.login)
+    m_nUseStoredPassword = step->useStored;
+    if (step->loginMode >= 0)
+        m_nLoginMode = step->loginMode;
+    if (step->login)
         OnBnClickedButtonLogin();
     return 0;
 }
@@ -458,29 +430,20 @@ LRESULT CUICLoginDlg::OnDefMsgLoginLine(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CUICLoginDlg::OnDefMsgNetState(WPARAM /*wParam*/, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
-    if (lParam != 0) {
-        if (m_bNetLost) {
-            m_bNetLost = false;
-            m_nLossCount = 0;
-            m_bTeardownSent = false;
-            ShowNetNotice(L"IDS_NETERROR_SSRESUME", 30000);
-        }
-        return 1;
+    const bool resumed = lParam != 0;
+    if (!resumed) {
+        if (g_bHandlingLoss)
+            return 1;
+        g_bHandlingLoss = true;
+        if (m_pLoginBasic != nullptr)
+            m_pLoginBasic->UnRegister();
+        SetTimer(TIMER_REREGISTER, 15000);
+        g_bHandlingLoss = false;
     }
-    if (g_bHandlingLoss)
-        return 1;
-    g_bHandlingLoss = true;
-    if (m_pLoginBasic != nullptr)
-        m_pLoginBasic->UnRegister();
-    SetTimer(TIMER_REREGISTER, 15000);
-    ++m_nLossCount;
-    g_bHandlingLoss = false;
-    if (!m_bNetLost) {
-        m_bNetLost = true;
-        ShowNetNotice(L"IDS_NETERROR_SSTIP", 0);
-    }
-    if (m_nLossCount > kLossLimit && !m_bTeardownSent) {
-        m_bTeardownSent = true;
+    const loginui::NetLossStep step = loginui::NextNetLossStep(m_netLoss, resumed);
+    if (step.noticeKey != nullptr)
+        ShowNetNotice(step.noticeKey, step.noticeStayMs);
+    if (step.teardown) {
         if (auto* notify = QueryService<INotifyService>(NOTIFY_SERVICE_GUID, NOTIFY_SERVICE_ID, g_pHost)) {
             ServiceRelease release(notify);
             try {
