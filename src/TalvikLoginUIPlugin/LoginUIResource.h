@@ -92,9 +92,6 @@
 #define TIMER_AUTOLOGIN 10
 #define TIMER_ANIMATION 1000
 
-// The section of the plug-in's texts.
-#define LOGIN_UI_TEXT_SECTION L"TalvikLoginUIPlugin"
-
 // IUICLoginBasic::OnCommandFunction's codes; any holder of the interface
 // may send them.
 enum LoginCommandCode : int {

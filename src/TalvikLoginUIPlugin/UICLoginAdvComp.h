@@ -1,5 +1,6 @@
-// The server-settings panel component (IUICLoginAdvance): the panel that
-// the login dialog folds out below its form.
+// The server-settings panel component (IUICLoginAdvance): the one door to
+// the panel that the login dialog folds out below its form. It makes,
+// shows, hides and moves the panel; it takes no commands or events.
 #pragma once
 
 #include "talvik/public/IUICLoginAdvance.h"

@@ -1,7 +1,8 @@
-#include "LoginDocuments.h"
+#include "login_rules/LoginDocuments.h"
 
 #include <cctype>
 #include <climits>
+#include <utility>
 
 namespace logindoc {
 
@@ -30,37 +31,59 @@ std::optional<std::string> ChildReader::NextAny()
 
 bool BeginDocument(CMarkupSTL& doc, const char* root)
 {
-    doc.SetDoc(kDeclaration);
+    doc.SetDoc(kLoginDocDeclaration);
     return doc.AddElem(root);
 }
 
 std::string BuildPassWordRecord(const std::string& pwd, const std::string& remember)
 {
+    using Doc = PassWordRecordDoc;
     CMarkupSTL doc;
-    BeginDocument(doc, "PassWord");
-    doc.AddChildElem("Contact");
+    BeginDocument(doc, Doc::kRoot);
+    doc.AddChildElem(Doc::kContact);
     doc.IntoElem();
-    doc.AddChildElem("Pwd", pwd.c_str());
-    doc.AddChildElem("Remeber", remember.c_str());
+    doc.AddChildElem(Doc::kPwd, pwd.c_str());
+    doc.AddChildElem(Doc::kRemeber, remember.c_str());
     doc.OutOfElem();
     return doc.GetDoc();
 }
 
 std::optional<PassWordRecord> ReadPassWordRecord(const std::string& text)
 {
+    using Doc = PassWordRecordDoc;
     CMarkupSTL doc;
     if (!doc.SetDoc(text))
         return std::nullopt;
     doc.ResetPos();
-    if (!doc.FindElem("PassWord") || !doc.IntoElem() || !doc.FindElem("Contact") || !doc.IntoElem())
+    if (!doc.FindElem(Doc::kRoot) || !doc.IntoElem() || !doc.FindElem(Doc::kContact) || !doc.IntoElem())
         return std::nullopt;
     PassWordRecord record;
-    if (!doc.FindElem("Pwd"))
+    if (!doc.FindElem(Doc::kPwd))
         return std::nullopt;
     record.pwd = doc.GetData();
-    if (doc.FindElem("Remeber"))
+    if (doc.FindElem(Doc::kRemeber))
         record.remember = doc.GetData();
     return record;
+}
+
+std::optional<AdvanceInfo> ReadAdvanceInfo(const std::string& text)
+{
+    using Doc = AdvanceInfoDoc;
+    static constexpr std::pair<const char*, std::optional<std::string> AdvanceInfo::*> kChildren[] = {
+        {Doc::kServerName, &AdvanceInfo::serverName},         {Doc::kServerListPos, &AdvanceInfo::serverListPos},
+        {Doc::kServerIP, &AdvanceInfo::serverIP},             {Doc::kServerPort, &AdvanceInfo::serverPort},
+        {Doc::kSetBySelf, &AdvanceInfo::setBySelf},           {Doc::kMsgServerIP, &AdvanceInfo::msgServerIP},
+        {Doc::kMsgServerPort, &AdvanceInfo::msgServerPort},   {Doc::kSoftServerIP, &AdvanceInfo::softServerIP},
+        {Doc::kSoftServerPort, &AdvanceInfo::softServerPort}, {Doc::kVideoServerIP, &AdvanceInfo::videoServerIP},
+        {Doc::kVideoServerPort, &AdvanceInfo::videoServerPort},
+    };
+    ChildReader reader;
+    if (!reader.Open(text, Doc::kRoot))
+        return std::nullopt;
+    AdvanceInfo info;
+    for (const auto& [name, field] : kChildren)
+        info.*field = reader.Next(name);
+    return info;
 }
 
 long LeadingInteger(const std::string& text)
@@ -108,8 +131,10 @@ std::optional<long> ListPosition(const std::string& text)
 
 bool IsReservedNumber(const std::string& number)
 {
-    static const char* const kValueNames[] = {"AutoLogin", "RememberPassWord", "CurrentNumber",
-                                              "AutoSD",    "AutoZD",           "AutoWaitTime"};
+    // The store's values, kept under their elements' names.
+    static const char* const kValueNames[] = {
+        LoginInfoDoc::kAutoLogin, LoginInfoDoc::kRememberPassWord, LoginInfoDoc::kCurrentNumber,
+        AutoInfoDoc::kAutoSD,     AutoInfoDoc::kAutoZD,            AutoInfoDoc::kAutoWaitTime};
     if (number.empty())
         return true;
     for (const char* name : kValueNames) {
@@ -121,7 +146,9 @@ bool IsReservedNumber(const std::string& number)
 
 bool IsReservedServerName(const std::string& name)
 {
-    static const char* const kListNames[] = {"HistoryNumber", "CurrentNumber", "ServerList", "DefaultLoginServer"};
+    // The store's lists, named as the elements that carry them.
+    static const char* const kListNames[] = {HistoryNumberListDoc::kHistoryNumber, HistoryNumberListDoc::kCurrentNumber,
+                                             AdvanceInfoDoc::kServerList, AdvanceInfoDoc::kDefaultLoginServer};
     if (name.empty())
         return true;
     for (const char* list : kListNames) {

@@ -1,4 +1,4 @@
-#include "LoginTexts.h"
+#include "login_rules/LoginTexts.h"
 
 #include <cwchar>
 #include <cwctype>

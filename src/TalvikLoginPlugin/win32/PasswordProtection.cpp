@@ -1,4 +1,4 @@
-#include "PasswordProtection.h"
+#include "login_rules/PasswordProtection.h"
 
 #include "win32/dpapi.h"
 

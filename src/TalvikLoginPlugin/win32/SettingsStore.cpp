@@ -1,13 +1,13 @@
 // The login component's settings store ("UCSystem.db") and the
 // configuration files of the host folder: the login settings, the stored
 // passwords, the number history and the server list, handed to the login
-// window as documents.
+// window as documents. Partner of UIPLoginBasicComp.cpp.
 #include "UIPLoginBasicComp.h"
 
-#include "ComponentTrace.h"
-#include "LoginDocuments.h"
-#include "PasswordProtection.h"
+#include "LoginPluginPrivate.h"
 
+#include "login_rules/LoginDocuments.h"
+#include "login_rules/PasswordProtection.h"
 #include "talvik/public/PublicFunction.h"
 
 #include "win32/codepage.h"
@@ -21,31 +21,30 @@
 #include <optional>
 
 using logindoc::ChildReader;
+using loginlogic::ErrorDescription;
+using loginlogic::Narrow;
 
 namespace {
 
-// The store's entries.
-constexpr char kAutoLogin[] = "AutoLogin";
-constexpr char kRememberPassWord[] = "RememberPassWord";
-constexpr char kCurrentNumber[] = "CurrentNumber";  // a value and a list
-constexpr char kHistoryNumber[] = "HistoryNumber";
-constexpr char kServerList[] = "ServerList";
-constexpr char kDefaultLoginServer[] = "DefaultLoginServer";
+// The store keeps the login values under their elements' names, and its
+// lists under the names of the elements that carry them.
+constexpr const char* kCurrentNumber = HistoryNumberListDoc::kCurrentNumber;  // a value and a list
+constexpr const char* kHistoryNumber = HistoryNumberListDoc::kHistoryNumber;
+constexpr const char* kServerList = AdvanceInfoDoc::kServerList;
+constexpr const char* kDefaultLoginServer = AdvanceInfoDoc::kDefaultLoginServer;
 
 // The items of a server's list after its address and port, with the
 // elements that carry them.
-constexpr const char* kServerItemElements[] = {"SetBySelf",    "MsgServerIP",    "MsgServerPort",
-                                               "SoftServerIP", "SoftServerPort", "VideoServerIP",
-                                               "VideoServerPort"};
+constexpr const char* kServerItemElements[] = {
+    AdvanceInfoDoc::kSetBySelf,      AdvanceInfoDoc::kMsgServerIP,   AdvanceInfoDoc::kMsgServerPort,
+    AdvanceInfoDoc::kSoftServerIP,   AdvanceInfoDoc::kSoftServerPort, AdvanceInfoDoc::kVideoServerIP,
+    AdvanceInfoDoc::kVideoServerPort};
+
+// The values of AutoInfo, in its order.
+constexpr const char* kAutoValues[] = {AutoInfoDoc::kAutoSD, AutoInfoDoc::kAutoZD, AutoInfoDoc::kAutoWaitTime};
 
 // "Config.ini" values are read up to this many characters.
 constexpr DWORD kConfigValueChars = 259;
-
-std::string Narrow(const _bstr_t& text)
-{
-    const char* bytes = text;
-    return bytes != nullptr ? std::string(bytes) : std::string();
-}
 
 std::wstring Wide(const std::string& text)
 {
@@ -125,10 +124,11 @@ int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unuse
     if (loginInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*loginInfo, "LoginInfo"))
+        using Doc = LoginInfoDoc;
+        if (!logindoc::BeginDocument(*loginInfo, Doc::kRoot))
             return -1;
         std::string number;
-        for (const char* name : {kAutoLogin, kRememberPassWord, kCurrentNumber}) {
+        for (const char* name : {Doc::kAutoLogin, Doc::kRememberPassWord, Doc::kCurrentNumber}) {
             const std::string value = ValueOf(m_spUserCfg, name);
             if (!loginInfo->AddChildElem(name, value.c_str()))
                 return -1;
@@ -141,7 +141,7 @@ int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unuse
         if (!record)
             return -1;
         const std::string password = loginpwd::UnprotectPassword(record->pwd);
-        return loginInfo->AddChildElem("PassWord", password.c_str()) ? 0 : -1;
+        return loginInfo->AddChildElem(Doc::kPassWord, password.c_str()) ? 0 : -1;
     });
 }
 
@@ -151,18 +151,19 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
     if (loginInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
+        using Doc = LoginInfoDoc;
         ChildReader reader;
-        if (!reader.Open(loginInfo->GetDoc(), "LoginInfo"))
+        if (!reader.Open(loginInfo->GetDoc(), Doc::kRoot))
             return -1;
-        const std::optional<std::string> autoLogin = reader.Next(kAutoLogin);
+        const std::optional<std::string> autoLogin = reader.Next(Doc::kAutoLogin);
         if (!autoLogin)
             return -1;
-        m_spUserCfg->SetValue(kAutoLogin, autoLogin->c_str());
-        const std::optional<std::string> remember = reader.Next(kRememberPassWord);
+        m_spUserCfg->SetValue(Doc::kAutoLogin, autoLogin->c_str());
+        const std::optional<std::string> remember = reader.Next(Doc::kRememberPassWord);
         if (!remember)
             return -1;
-        m_spUserCfg->SetValue(kRememberPassWord, remember->c_str());
-        const std::optional<std::string> number = reader.Next(kCurrentNumber);
+        m_spUserCfg->SetValue(Doc::kRememberPassWord, remember->c_str());
+        const std::optional<std::string> number = reader.Next(Doc::kCurrentNumber);
         if (!number)
             return -1;
         if (logindoc::IsReservedNumber(*number)) {
@@ -170,8 +171,8 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
                            "the number is empty or names an entry of the store");
             return -1;
         }
-        m_spUserCfg->SetValue(kCurrentNumber, number->c_str());
-        const std::optional<std::string> password = reader.Next("PassWord");
+        m_spUserCfg->SetValue(Doc::kCurrentNumber, number->c_str());
+        const std::optional<std::string> password = reader.Next(Doc::kPassWord);
         if (!password)
             return -1;
         // A password the user asked not to keep is not kept.
@@ -195,9 +196,9 @@ int CUIPLoginBasicComp::GetAutoInfo(CMarkupSTL* autoInfo, std::wstring /*unused*
     if (autoInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*autoInfo, "AutoInfo"))
+        if (!logindoc::BeginDocument(*autoInfo, AutoInfoDoc::kRoot))
             return -1;
-        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+        for (const char* name : kAutoValues) {
             if (!autoInfo->AddChildElem(name, ValueOf(m_spUserCfg, name).c_str()))
                 return -1;
         }
@@ -212,9 +213,9 @@ int CUIPLoginBasicComp::SaveAutoInfo(CMarkupSTL* autoInfo)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
         ChildReader reader;
-        if (!reader.Open(autoInfo->GetDoc(), "AutoInfo"))
+        if (!reader.Open(autoInfo->GetDoc(), AutoInfoDoc::kRoot))
             return -1;
-        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+        for (const char* name : kAutoValues) {
             const std::optional<std::string> value = reader.Next(name);
             if (!value)
                 return -1;
@@ -230,13 +231,13 @@ int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
     if (advanceInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*advanceInfo, "AdvanceInfo"))
+        if (!logindoc::BeginDocument(*advanceInfo, AdvanceInfoDoc::kRoot))
             return -1;
         const std::string defaultServer = ItemOf(m_spUserCfg, kDefaultLoginServer, 0);
         const LONG count = m_spUserCfg->GetListCount(kServerList);
         for (LONG i = 0; i < count; ++i) {
             const std::string name = ItemOf(m_spUserCfg, kServerList, i);
-            if (!advanceInfo->AddChildElem("ServerList") || !advanceInfo->IntoElem())
+            if (!advanceInfo->AddChildElem(AdvanceInfoDoc::kServerList) || !advanceInfo->IntoElem())
                 return -1;
             AddServerElements(*advanceInfo, name, defaultServer);
             advanceInfo->OutOfElem();
@@ -265,9 +266,9 @@ void CUIPLoginBasicComp::AddServerElements(CMarkupSTL& doc, const std::string& n
             WritePrivateProfileStringW(L"SERVER", L"ServerPort", L"", config.c_str());
         }
     }
-    doc.AddChildElem("ServerName", name.c_str());
-    doc.AddChildElem("ServerIP", address.c_str());
-    doc.AddChildElem("ServerPort", port.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerName, name.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerIP, address.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerPort, port.c_str());
     LONG item = 2;
     for (const char* element : kServerItemElements)
         doc.AddChildElem(element, ItemOf(m_spUserCfg, name.c_str(), item++).c_str());
@@ -279,75 +280,81 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
     if (advanceInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        ChildReader reader;
-        if (!reader.Open(advanceInfo->GetDoc(), "AdvanceInfo"))
+        // Each value is written as it is reached: a missing one stops the
+        // saving with what came before it written.
+        const std::optional<logindoc::AdvanceInfo> server = logindoc::ReadAdvanceInfo(advanceInfo->GetDoc());
+        if (!server || !ListServerName(*server))
             return -1;
-        const std::optional<std::string> name = reader.Next("ServerName");
-        if (!name)
+        const std::string& name = *server->serverName;
+        if (!server->serverIP)
             return -1;
-        if (logindoc::IsReservedServerName(*name)) {
-            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveAdvanceInfo",
-                           "the server name is empty or names a list of the store");
+        SetItem(m_spUserCfg, name, 0, *server->serverIP);
+        if (!server->serverPort)
             return -1;
-        }
-        bool listed = false;
-        const LONG count = m_spUserCfg->GetListCount(kServerList);
-        for (LONG i = 0; i < count && !listed; ++i)
-            listed = ItemOf(m_spUserCfg, kServerList, i) == *name;
-        if (!listed) {
-            const std::optional<std::string> positionText = reader.Next("ServerListPos");
-            const std::optional<long> position =
-                positionText ? logindoc::ListPosition(*positionText) : std::optional<long>();
-            if (!position)
-                return -1;
-            SetItem(m_spUserCfg, kServerList, static_cast<LONG>(*position), *name);
-        }
-
-        const std::optional<std::string> address = reader.Next("ServerIP");
-        if (!address)
+        SetItem(m_spUserCfg, name, 1, *server->serverPort);
+        SetItem(m_spUserCfg, kDefaultLoginServer, 0, name);
+        if (!server->setBySelf)
             return -1;
-        SetItem(m_spUserCfg, *name, 0, *address);
-        const std::optional<std::string> port = reader.Next("ServerPort");
-        if (!port)
-            return -1;
-        SetItem(m_spUserCfg, *name, 1, *port);
-        SetItem(m_spUserCfg, kDefaultLoginServer, 0, *name);
-        const std::optional<std::string> setBySelf = reader.Next("SetBySelf");
-        if (!setBySelf)
-            return -1;
-        SetItem(m_spUserCfg, *name, 2, *setBySelf);
-        if (logindoc::LeadingInteger(*setBySelf) == 0) {
-            for (LONG item = 3; item <= 8; ++item)
-                SetItem(m_spUserCfg, *name, item, "");
-            return 0;
-        }
-
-        // Both message-server values are read, and checked, before either
-        // file of the message server is touched.
-        const std::optional<std::string> msgAddress = reader.Next("MsgServerIP");
-        if (!msgAddress || logindoc::HasLineBreak(*msgAddress))
-            return -1;
-        m_strMsgServerIP = *msgAddress;
-        SetItem(m_spUserCfg, *name, 3, *msgAddress);
-        const std::optional<std::string> msgPort = reader.Next("MsgServerPort");
-        if (!msgPort || logindoc::HasLineBreak(*msgPort))
-            return -1;
-        m_strMsgServerPort = *msgPort;
-        SetItem(m_spUserCfg, *name, 4, *msgPort);
-        WriteMessageServerFiles(*msgAddress, *msgPort);
-
-        std::string* const members[] = {&m_strSipServerAddr, &m_strSipServerPort, &m_strVideoServerIP,
-                                         &m_strVideoServerPort};
-        const char* const elements[] = {"SoftServerIP", "SoftServerPort", "VideoServerIP", "VideoServerPort"};
-        for (LONG i = 0; i < 4; ++i) {
-            const std::optional<std::string> value = reader.Next(elements[i]);
-            if (!value)
-                return -1;
-            *members[i] = *value;
-            SetItem(m_spUserCfg, *name, 5 + i, *value);
-        }
+        SetItem(m_spUserCfg, name, 2, *server->setBySelf);
+        if (logindoc::LeadingInteger(*server->setBySelf) != 0)
+            return SaveSelfSetServers(name, *server);
+        for (LONG item = 3; item <= 8; ++item)
+            SetItem(m_spUserCfg, name, item, "");
         return 0;
     });
+}
+
+bool CUIPLoginBasicComp::ListServerName(const logindoc::AdvanceInfo& server)
+{
+    if (!server.serverName)
+        return false;
+    const std::string& name = *server.serverName;
+    if (logindoc::IsReservedServerName(name)) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveAdvanceInfo",
+                       "the server name is empty or names a list of the store");
+        return false;
+    }
+    const LONG count = m_spUserCfg->GetListCount(kServerList);
+    for (LONG i = 0; i < count; ++i) {
+        if (ItemOf(m_spUserCfg, kServerList, i) == name)
+            return true;
+    }
+    const std::optional<long> position =
+        server.serverListPos ? logindoc::ListPosition(*server.serverListPos) : std::optional<long>();
+    if (!position)
+        return false;
+    SetItem(m_spUserCfg, kServerList, static_cast<LONG>(*position), name);
+    return true;
+}
+
+int CUIPLoginBasicComp::SaveSelfSetServers(const std::string& name, const logindoc::AdvanceInfo& server)
+{
+    // Both message-server values are read, and checked, before either
+    // file of the message server is touched.
+    if (!server.msgServerIP || logindoc::HasLineBreak(*server.msgServerIP))
+        return -1;
+    m_strMsgServerIP = *server.msgServerIP;
+    SetItem(m_spUserCfg, name, 3, m_strMsgServerIP);
+    if (!server.msgServerPort || logindoc::HasLineBreak(*server.msgServerPort))
+        return -1;
+    m_strMsgServerPort = *server.msgServerPort;
+    SetItem(m_spUserCfg, name, 4, m_strMsgServerPort);
+    WriteMessageServerFiles(m_strMsgServerIP, m_strMsgServerPort);
+
+    // Items 5 to 8, the servers that win over the login reply's.
+    const std::pair<const std::optional<std::string>*, std::string*> servers[] = {
+        {&server.softServerIP, &m_strSipServerAddr},
+        {&server.softServerPort, &m_strSipServerPort},
+        {&server.videoServerIP, &m_strVideoServerIP},
+        {&server.videoServerPort, &m_strVideoServerPort}};
+    LONG item = 5;
+    for (const auto& [value, member] : servers) {
+        if (!*value)
+            return -1;
+        *member = **value;
+        SetItem(m_spUserCfg, name, item++, **value);
+    }
+    return 0;
 }
 
 void CUIPLoginBasicComp::WriteMessageServerFiles(const std::string& msgServerIP, const std::string& msgServerPort)
@@ -375,7 +382,7 @@ int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
     if (historyNumberList == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*historyNumberList, "HistoryNumberList"))
+        if (!logindoc::BeginDocument(*historyNumberList, HistoryNumberListDoc::kRoot))
             return -1;
         const LONG count = m_spUserCfg->GetListCount(kHistoryNumber);
         for (LONG i = 0; i < count; ++i) {

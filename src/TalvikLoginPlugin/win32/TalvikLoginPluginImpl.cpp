@@ -1,6 +1,7 @@
 #include "TalvikLoginPluginImpl.h"
 
 #include "ExitConfirmation.h"
+#include "LoginPluginPrivate.h"
 
 #include "talvik/public/PublicFunction.h"
 
@@ -81,9 +82,10 @@ int CTalvikLoginPluginImpl::OnExitRequest()
     IUIPLoginBasic* login = OwnLoginComponent(m_pHost);
     if (login != nullptr && login->GetLoginState() != LOGIN_STATE_ONLINE)
         return 0;
-    const wchar_t* section = L"TalvikLoginPlugin";
-    const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", section, m_pHost, 0);
-    const std::wstring caption = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", section, m_pHost, 0);
+    using loginlogic::kTextSection;
+    const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", kTextSection, m_pHost, 0);
+    const std::wstring caption =
+        CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", kTextSection, m_pHost, 0);
     if (ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return 1;
     if (IUIPLoginBasic* again = OwnLoginComponent(m_pHost))

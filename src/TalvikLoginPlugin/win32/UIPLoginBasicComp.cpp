@@ -1,10 +1,11 @@
 // The login component's life: creation with its engine objects, the store
 // and the login window, teardown, and the operations that only hand out
 // what the component holds.
+// Its partners: LoginRoad.cpp (login and logout), SipRegistration.cpp,
+// ServerCommands.cpp and SettingsStore.cpp.
 #include "UIPLoginBasicComp.h"
 
-#include "ComponentTrace.h"
-#include "LoginDocuments.h"
+#include "LoginPluginPrivate.h"
 
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/PublicFunction.h"
@@ -17,13 +18,8 @@
 
 #include <new>
 
-namespace {
-
-// In-process server and handler, local and remote server: every engine
-// object is asked for with this context.
-constexpr DWORD kEngineContext = 0x17;
-
-}  // namespace
+using loginlogic::ErrorDescription;
+using loginlogic::kEngineContext;
 
 CUIPLoginBasicComp::CUIPLoginBasicComp() : m_pLoginInfo(new CMarkupSTL), m_pAdvanceInfo(new CMarkupSTL) {}
 
@@ -86,13 +82,40 @@ void CUIPLoginBasicComp::CreateEngineObjects()
     }
 }
 
+template <auto Source, auto Event, auto Handler>
+constexpr CUIPLoginBasicComp::EngineHook CUIPLoginBasicComp::LifeHook()
+{
+    return {[](CUIPLoginBasicComp& self) { return self.Hook(self.*Source, Event, &self, Handler); },
+            [](CUIPLoginBasicComp& self) {
+                if (self.*Source)
+                    self.Unhook(self.*Source, Event, &self, Handler);
+            }};
+}
+
+std::span<const CUIPLoginBasicComp::EngineHook> CUIPLoginBasicComp::LoginEventHooks()
+{
+    using Self = CUIPLoginBasicComp;
+    static constexpr EngineHook hooks[] = {
+        LifeHook<&Self::m_spLogin, &IZophLoginEvents::OnSuccess, &Self::OnSuccess>(),
+        LifeHook<&Self::m_spLogin, &IZophLoginEvents::OnFail, &Self::OnFail>(),
+        LifeHook<&Self::m_spVCH, &IZophVCHEvents::OnKick, &Self::OnKick>(),
+    };
+    return hooks;
+}
+
 void CUIPLoginBasicComp::HookLoginEvents()
 {
     // MaxErrors' own result is not consulted.
     m_spLogin->put_MaxErrors(1);
-    Hook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
-    Hook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
-    Hook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
+    for (const EngineHook& hook : LoginEventHooks())
+        hook.hook(*this);
+}
+
+void CUIPLoginBasicComp::UnhookLoginEvents()
+{
+    const std::span<const EngineHook> hooks = LoginEventHooks();
+    for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook)
+        hook->unhook(*this);
 }
 
 void CUIPLoginBasicComp::OpenSettingsStore()
@@ -127,14 +150,10 @@ void CUIPLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
     {
         TALVIK_FUNC_TRACE();
         m_pUICLoginBasic = nullptr;
-        if (m_spVCH)
-            Unhook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
+        UnhookLoginEvents();
         try {
-            if (m_spLogin) {
-                Unhook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
-                Unhook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
+            if (m_spLogin)
                 m_spLogin->Abort();
-            }
         } catch (const _com_error& error) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
         }
@@ -265,11 +284,12 @@ int CUIPLoginBasicComp::SetAdvanceInfo(CMarkupSTL* advanceInfo)
 
 int CUIPLoginBasicComp::GetHeadImgInfo(CMarkupSTL* out)
 {
-    if (out == nullptr || !logindoc::BeginDocument(*out, "HeadImgInfo"))
+    using Doc = HeadImgInfoDoc;
+    if (out == nullptr || !logindoc::BeginDocument(*out, Doc::kRoot))
         return -1;
     const std::pair<const char*, const std::string*> children[] = {
-        {"SerIp", &m_strImageServerIP}, {"Port", &m_strImageServerPort},
-        {"MuUser", &m_strNumber},       {"MuPwd", &m_strMuPassword}};
+        {Doc::kSerIp, &m_strImageServerIP}, {Doc::kPort, &m_strImageServerPort},
+        {Doc::kMuUser, &m_strNumber},       {Doc::kMuPwd, &m_strMuPassword}};
     for (const auto& [name, value] : children) {
         if (!out->AddChildElem(name, value->c_str()))
             return -1;

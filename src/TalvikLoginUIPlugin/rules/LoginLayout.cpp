@@ -24,4 +24,13 @@ std::span<const LayoutRow> LoginLayout()
     return kRows;
 }
 
+int LayoutOffset(int id, LayoutColumn column)
+{
+    for (const LayoutRow& row : LoginLayout()) {
+        if (row.id == id)
+            return row.offset[column];
+    }
+    return kNotMoved;
+}
+
 }  // namespace loginui

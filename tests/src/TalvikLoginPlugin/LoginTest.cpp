@@ -2,11 +2,11 @@
 // registration it starts, the failures told to the login window, cancelled
 // and nested answers, and logout.
 #include "LoginFixture.h"
-#include "LoginReply.h"
-#include "LoginTexts.h"
 
 #include "TestEnv.h"
 
+#include "login_rules/LoginReply.h"
+#include "login_rules/LoginTexts.h"
 #include "markup/MarkupSTL.h"
 #include "win32/text.h"
 

@@ -3,10 +3,10 @@
 // and its one-time take-over from "Config.ini", and the message server's
 // files.
 #include "LoginFixture.h"
-#include "PasswordProtection.h"
 
 #include "TestEnv.h"
 
+#include "login_rules/PasswordProtection.h"
 #include "markup/MarkupSTL.h"
 #include "win32/sockets.h"
 

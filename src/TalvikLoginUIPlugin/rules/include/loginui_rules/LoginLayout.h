@@ -19,6 +19,8 @@ struct LayoutRow {
 };
 
 std::span<const LayoutRow> LoginLayout();
+// A control's offset in a layout; kNotMoved for a control without a row.
+int LayoutOffset(int id, LayoutColumn column);
 
 // The top of a control placed below the tip line.
 constexpr int TopBelowTip(int tipBottom, int offset)

@@ -1,6 +1,4 @@
-#include "LoginUIText.h"
-
-#include "LoginUIResource.h"
+#include "LoginUIPrivate.h"
 
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
@@ -10,7 +8,7 @@ namespace loginui {
 
 std::wstring Text(const wchar_t* key)
 {
-    return CPublicFunction::GetLocaleString(key, LOGIN_UI_TEXT_SECTION, g_pHost, 0);
+    return CPublicFunction::GetLocaleString(key, kTextSection, g_pHost, 0);
 }
 
 std::wstring Widen(const std::string& ansi)
@@ -40,14 +38,6 @@ std::wstring AdvancedPanelSetting()
     GetPrivateProfileStringW(L"UICLogin", L"Dialog_UICLoginAdv_UC", L"0", value, 64,
                              HostFile(L"UICConfig.ini").c_str());
     return value;
-}
-
-std::string NextChildData(CMarkupSTL& doc, const char* name, bool* found)
-{
-    const bool present = doc.FindChildElem(name);
-    if (found != nullptr)
-        *found = present;
-    return present ? doc.GetChildData() : std::string();
 }
 
 }  // namespace loginui

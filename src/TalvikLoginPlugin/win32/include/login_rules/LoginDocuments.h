@@ -1,7 +1,10 @@
-// The login documents apart from the store: how their texts begin, how they
-// are read (each child searched forward from the one before), the stored
-// PassWord record, and the rules for names and numbers in them.
+// The login logic's readers and builders of the documents IUIPLoginBasic
+// carries (their element names are the interface's): how they are read
+// (each child searched forward from the one before), the stored PassWord
+// record, and the rules for names and numbers in them.
 #pragma once
+
+#include "talvik/public/IUIPLoginBasic.h"
 
 #include "markup/MarkupSTL.h"
 
@@ -9,9 +12,6 @@
 #include <string>
 
 namespace logindoc {
-
-// Every document the login logic writes begins with this.
-inline constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
 
 // Reads the children of a document's root in order, each searched among
 // the children after the one found before; a child that is not found
@@ -45,6 +45,28 @@ struct PassWordRecord
 };
 // Nothing when the text does not parse or is not such a record.
 std::optional<PassWordRecord> ReadPassWordRecord(const std::string& text);
+
+// The single-server AdvanceInfo document, read by ChildReader's rule: a
+// child that is not there is nothing, and the next is searched from where
+// the last one was found. ServerListPos counts only for a server not yet
+// listed; the login needs no more than ServerIP and ServerPort.
+struct AdvanceInfo
+{
+    std::optional<std::string> serverName;
+    std::optional<std::string> serverListPos;
+    std::optional<std::string> serverIP;
+    std::optional<std::string> serverPort;
+    std::optional<std::string> setBySelf;
+    // The self-set servers, written only when setBySelf is not 0.
+    std::optional<std::string> msgServerIP;
+    std::optional<std::string> msgServerPort;
+    std::optional<std::string> softServerIP;
+    std::optional<std::string> softServerPort;
+    std::optional<std::string> videoServerIP;
+    std::optional<std::string> videoServerPort;
+};
+// Nothing when the text does not parse or its root is not AdvanceInfo.
+std::optional<AdvanceInfo> ReadAdvanceInfo(const std::string& text);
 
 // An integer as the documents' flags are read: leading blanks, an optional
 // sign and the decimal digits that follow; 0 when there are none.
