@@ -120,8 +120,9 @@ protected:
     EngineObject(const wchar_t* objectClass, REFCLSID clsid, REFIID iid);
     ~EngineObject() = default;
 
-    // Records the call; a scripted error for it comes back (reported) and
-    // the method answers it without doing anything.
+    // Records the call (when the record is kept); a scripted error for it
+    // comes back (reported) and the method answers it without doing
+    // anything.
     HRESULT Enter(const wchar_t* method, std::vector<std::wstring> args = {}, Params params = {}) const;
     // The start of a method with an out-parameter: the parameter checked
     // and emptied, then Enter.
