@@ -58,7 +58,8 @@ bool MakeHostFolder(const std::string& folder)
            Copy(std::string(CLIENT_RESOURCES) + "/demo.zoph", folder + "/demo.zoph");
 }
 
-// The demo's login, then the logout, `logins` times; then the client closed.
+// The demo's login, then the logout, `logins` times; then the client closed
+// (nobody logged in: it is not asked).
 std::string SessionSteps(int logins)
 {
     std::ostringstream steps;
@@ -76,7 +77,7 @@ std::string SessionSteps(int logins)
                  "wait-hidden\n"
                  "logout\n";
     }
-    steps << "exit\nbox 1\n";
+    steps << "exit\n";
     return steps.str();
 }
 
