@@ -53,15 +53,17 @@ public:
 
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
     {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (pUnkOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        const HRESULT refused = Engine::Instance().CreationResult(*m_info.clsid);
-        if (FAILED(refused))
-            return com::ReportError(*m_info.clsid, IID_IClassFactory, refused, L"the engine refuses to make it");
-        return m_info.make(*m_info.clsid, riid, ppvObject);
+        return Guarded([&] {
+            const HRESULT hr = ClearOut(ppvObject);
+            if (FAILED(hr))
+                return hr;
+            if (pUnkOuter != nullptr)
+                return CLASS_E_NOAGGREGATION;
+            const HRESULT refused = Engine::Instance().CreationResult(*m_info.clsid);
+            if (FAILED(refused))
+                return com::ReportError(*m_info.clsid, IID_IClassFactory, refused, L"the engine refuses to make it");
+            return m_info.make(*m_info.clsid, riid, ppvObject);
+        });
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 

@@ -12,17 +12,13 @@ DataSet::DataSet(std::vector<script::ReplyElement> reply)
 HRESULT DataSet::raw_ToXml(BSTR root, BSTR* xml)
 {
     return Guarded([&] {
-        if (xml == nullptr)
-            return E_POINTER;
-        *xml = nullptr;
-        const HRESULT hr = Enter(L"ToXml", {ArgText(root)});
+        const HRESULT hr = EnterGetter(xml, L"ToXml", {ArgText(root)});
         if (FAILED(hr))
             return hr;
         std::wstring text;
         if (!ReplyXml(ArgText(root), m_reply, text))
             return Fail(E_INVALIDARG, L"the root or a reply element has no XML name");
-        *xml = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *xml != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(xml, text);
     });
 }
 

@@ -36,6 +36,7 @@ struct ScriptedError {
 struct Engine::State {
     std::mutex lock;
     unsigned lastObjectId = 0;
+    bool recordCalls = false;
     std::vector<script::Call> calls;
 
     std::map<GUID, HRESULT, GuidLess> creationResults;
@@ -94,11 +95,18 @@ unsigned Engine::NewObjectId()
     return ++m_state->lastObjectId;
 }
 
+void Engine::RecordCalls(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->recordCalls = on;
+}
+
 void Engine::Record(script::Call call)
 {
     call.atMs = win32::NowMs();
     std::lock_guard<std::mutex> lock(m_state->lock);
-    m_state->calls.push_back(std::move(call));
+    if (m_state->recordCalls)
+        m_state->calls.push_back(std::move(call));
 }
 
 std::vector<script::Call> Engine::Calls()
@@ -200,6 +208,8 @@ std::optional<script::CommandAnswer> Engine::CommandAnswerOf(const std::wstring&
 void Engine::Apply(const script::Script& script)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
+    if (script.recordCalls)
+        m_state->recordCalls = *script.recordCalls;
     for (const auto& [number, answer] : script.loginAnswers)
         m_state->loginAnswers[number].push_back(answer);
     if (script.nestedLogin)

@@ -1,5 +1,5 @@
-// The engine's state for the whole process: the script, the call record,
-// the one SIP stack, and what script events reach (kick-out sources, held
+// The engine's state for the whole process: the script, the call record
+// (when asked for), the one SIP stack, and what script events reach (kick-out sources, held
 // login answers).
 #pragma once
 
@@ -22,6 +22,8 @@ public:
     void Reset();
 
     unsigned NewObjectId();
+    // The record keeps calls only while it is on; off at first.
+    void RecordCalls(bool on);
     void Record(script::Call call);
     std::vector<script::Call> Calls();
     void ClearCalls();

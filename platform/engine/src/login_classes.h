@@ -15,7 +15,7 @@ namespace zoph {
 
 class Login final : public com::Object<IZophLogin, com::SupportErrorInfo<IZophLogin>, com::RunnableObject,
                                        com::ConnectionPoints<IZophLoginEvents>>,
-                    public EngineObject {
+                    public ParamsOwner {
 public:
     Login();
 
@@ -28,7 +28,6 @@ public:
 
 private:
     EventThread m_thread;
-    Ref<AttrList> m_params;
     LONG m_maxErrors = 0;
     // Requests whose answer has not been raised yet; shared with the
     // answers on their way.

@@ -109,6 +109,11 @@ void SetCommandAnswer(const std::wstring& name, const CommandAnswer& answer)
     Engine::Instance().Apply(script);
 }
 
+void RecordCalls(bool on)
+{
+    Engine::Instance().RecordCalls(on);
+}
+
 std::vector<Call> Calls()
 {
     return Engine::Instance().Calls();

@@ -122,6 +122,8 @@ public:
         std::string_view keyword;
         if (!words.Next(keyword) || keyword.front() == '#')
             return {};
+        if (keyword == "record-calls")
+            return Switch(words, m_script.recordCalls);
         if (keyword == "login")
             return LoginLine(words);
         if (keyword == "reply")

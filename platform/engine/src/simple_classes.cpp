@@ -13,15 +13,8 @@ ErrMsg::ErrMsg() : EngineObject(L"ZophErrMsg", CLSID_ZophErrMsg, __uuidof(IZophE
 HRESULT ErrMsg::raw_GetErrMsg(LONG category, LONG code, BSTR* text)
 {
     return Guarded([&] {
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        const HRESULT hr = Enter(L"GetErrMsg", {ArgText(category), ArgText(code)});
-        if (FAILED(hr))
-            return hr;
-        const std::wstring message = Engine::Instance().ErrorText(category, code);
-        *text = SysAllocStringLen(message.data(), static_cast<UINT>(message.size()));
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        const HRESULT hr = EnterGetter(text, L"GetErrMsg", {ArgText(category), ArgText(code)});
+        return FAILED(hr) ? hr : GetOut(text, Engine::Instance().ErrorText(category, code));
     });
 }
 

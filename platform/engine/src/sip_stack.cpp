@@ -36,9 +36,8 @@ std::vector<std::wstring> AccountArgs(const SipAccount& account)
 }  // namespace
 
 SipStack::SipStack()
-    : EngineObject(L"ZophSipStack", CLSID_ZophSMS, __uuidof(IZophSipStack)),
+    : ParamsOwner(L"ZophSipStack", L"ZophSipStack.Params", CLSID_ZophSMS, __uuidof(IZophSipStack)),
       m_thread(EventThread::Current()),
-      m_params(new AttrList(L"ZophSipStack.Params")),
       m_backend(MakeScriptedSipBackend())
 {
 }
@@ -66,38 +65,24 @@ void SipStack::Log(const std::wstring& line)
 
 HRESULT SipStack::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params == nullptr)
-            return E_POINTER;
-        *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        if (FAILED(hr))
-            return hr;
-        *params = m_params.get();
-        (*params)->AddRef();
-        return S_OK;
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT SipStack::raw_GetState(SIP_STACK_STATE* state)
 {
     return Guarded([&] {
-        if (state == nullptr)
-            return E_POINTER;
-        *state = ZOPH_STACK_STATE_READY;
-        const HRESULT hr = Enter(L"GetState");
+        const HRESULT hr = EnterGetter(state, L"GetState");
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        *state = m_state;
-        return S_OK;
+        return GetOut(state, m_state);
     });
 }
 
 HRESULT SipStack::raw_Start()
 {
     return Guarded([&] {
-        const Params params = m_params->Snapshot();
+        const Params params = ParamList().Snapshot();
         const HRESULT hr = Enter(L"Start", {}, params);
         if (FAILED(hr))
             return hr;
@@ -131,7 +116,7 @@ void SipStack::ShutDown()
 
 void SipStack::Restart()
 {
-    m_params->ClearAll();
+    ParamList().ClearAll();
     std::lock_guard<std::mutex> lock(m_lock);
     m_backend->Stop();
     m_registrations.clear();
@@ -174,7 +159,7 @@ HRESULT SipStack::raw_AddReg(BSTR user, BSTR addr, LONG port, LONG servType, BST
 {
     return Guarded([&] {
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const Params params = m_params->Snapshot();
+        const Params params = ParamList().Snapshot();
         std::vector<std::wstring> args = AccountArgs(account);
         args.insert(args.begin() + 4, ArgText(pswd));
         const HRESULT hr = Enter(L"AddReg", std::move(args), params);
@@ -235,36 +220,26 @@ HRESULT SipStack::raw_DelReg(BSTR user, BSTR addr, LONG port, LONG servType)
 HRESULT SipStack::raw_GetRegState(BSTR user, BSTR addr, LONG port, LONG servType, ZOPH_SIP_REG_STATE* state)
 {
     return Guarded([&] {
-        if (state == nullptr)
-            return E_POINTER;
-        *state = ZOPH_REG_STATE_UNREGISTERED;
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const HRESULT hr = Enter(L"GetRegState", AccountArgs(account));
+        const HRESULT hr = EnterGetter(state, L"GetRegState", AccountArgs(account));
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_registrations.find(account);
-        if (it != m_registrations.end())
-            *state = it->second.state;
-        return S_OK;
+        return it == m_registrations.end() ? S_OK : GetOut(state, it->second.state);
     });
 }
 
 HRESULT SipStack::raw_GetRegErrorCode(BSTR user, BSTR addr, LONG port, LONG servType, LONG* code)
 {
     return Guarded([&] {
-        if (code == nullptr)
-            return E_POINTER;
-        *code = 0;
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const HRESULT hr = Enter(L"GetRegErrorCode", AccountArgs(account));
+        const HRESULT hr = EnterGetter(code, L"GetRegErrorCode", AccountArgs(account));
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_registrations.find(account);
-        if (it != m_registrations.end())
-            *code = it->second.errorCode;
-        return S_OK;
+        return it == m_registrations.end() ? S_OK : GetOut(code, it->second.errorCode);
     });
 }
 

@@ -16,7 +16,7 @@ namespace zoph {
 
 class SipStack final : public com::Object<IZophSipStack, com::SupportErrorInfo<IZophSipStack>,
                                           com::ConnectionPoints<IZophStackEvents>>,
-                       public EngineObject {
+                       public ParamsOwner {
 public:
     SipStack();
 
@@ -56,7 +56,6 @@ private:
 
     std::mutex m_lock;
     EventThread m_thread;
-    Ref<AttrList> m_params;
     std::unique_ptr<SipBackend> m_backend;
     SIP_STACK_STATE m_state = ZOPH_STACK_STATE_READY;
     std::map<SipAccount, Registration> m_registrations;

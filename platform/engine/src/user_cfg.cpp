@@ -24,15 +24,15 @@ std::string StoreBytes(BSTR text)
     return bytes;
 }
 
-BSTR TextFromStore(const std::string& bytes)
+std::wstring TextFromStore(const std::string& bytes)
 {
     if (bytes.empty())
-        return SysAllocStringLen(nullptr, 0);
+        return std::wstring();
     const int length = static_cast<int>(bytes.size());
     const int size = MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, nullptr, 0);
-    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size > 0 ? size : 0));
-    if (text != nullptr && size > 0)
-        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text, size);
+    std::wstring text(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text.data(), size);
     return text;
 }
 
@@ -47,9 +47,7 @@ std::string StoreBytesFromUtf8(const std::string& utf8)
 
 }  // namespace
 
-UserCfg::UserCfg()
-    : EngineObject(L"ZophUserCfg", CLSID_ZophUserCfg, __uuidof(IZophUserCfg)),
-      m_params(new AttrList(L"ZophUserCfg.Params"))
+UserCfg::UserCfg() : ParamsOwner(L"ZophUserCfg", L"ZophUserCfg.Params", CLSID_ZophUserCfg, __uuidof(IZophUserCfg))
 {
 }
 
@@ -75,17 +73,7 @@ HRESULT UserCfg::EnterOpen(const wchar_t* method, std::vector<std::wstring> args
 
 HRESULT UserCfg::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params == nullptr)
-            return E_POINTER;
-        *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        if (FAILED(hr))
-            return hr;
-        *params = m_params.get();
-        (*params)->AddRef();
-        return S_OK;
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT UserCfg::raw_Open(BSTR path)
@@ -98,7 +86,7 @@ HRESULT UserCfg::raw_Open(BSTR path)
             return Fail(E_UNEXPECTED, L"the settings store is open already");
         VARIANT password;
         VariantInit(&password);
-        if (!m_params->Get(L"Password", password) || password.vt == VT_EMPTY)
+        if (!ParamList().Get(L"Password", password) || password.vt == VT_EMPTY)
             return Fail(E_INVALIDARG, L"no password was given in the parameter \"Password\"");
         const std::string secret = win32::Utf8FromWide(TextOf(password));
         VariantClear(&password);
@@ -150,24 +138,15 @@ HRESULT UserCfg::raw_Close()
 HRESULT UserCfg::raw_IsOpen(VARIANT_BOOL* open)
 {
     return Guarded([&] {
-        if (open == nullptr)
-            return E_POINTER;
-        *open = VARIANT_FALSE;
-        const HRESULT hr = Enter(L"IsOpen");
-        if (FAILED(hr))
-            return hr;
-        *open = m_file != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        const HRESULT hr = EnterGetter(open, L"IsOpen");
+        return FAILED(hr) ? hr : GetOut(open, m_file != nullptr);
     });
 }
 
 HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
 {
     return Guarded([&] {
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        const HRESULT hr = EnterOpen(L"GetValueStr", {ArgText(name), ArgText(defaultText)});
+        const HRESULT hr = EnterOpen(text, L"GetValueStr", {ArgText(name), ArgText(defaultText)});
         if (FAILED(hr))
             return hr;
         std::string bytes;
@@ -175,8 +154,7 @@ HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
         std::string error;
         if (!m_file->GetValue(StoreBytes(name), bytes, found, error))
             return StoreFailure(error);
-        *text = found ? TextFromStore(bytes) : SysAllocStringLen(defaultText, SysStringLen(defaultText));
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(text, found ? TextFromStore(bytes) : ArgText(defaultText));
     });
 }
 
@@ -235,10 +213,7 @@ HRESULT UserCfg::raw_ClearList(BSTR list)
 HRESULT UserCfg::raw_GetListItem(BSTR list, LONG position, BSTR* text)
 {
     return Guarded([&] {
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        const HRESULT hr = EnterOpen(L"GetListItem", {ArgText(list), ArgText(position)});
+        const HRESULT hr = EnterOpen(text, L"GetListItem", {ArgText(list), ArgText(position)});
         if (FAILED(hr))
             return hr;
         if (position < 0)
@@ -247,8 +222,7 @@ HRESULT UserCfg::raw_GetListItem(BSTR list, LONG position, BSTR* text)
         std::string error;
         if (!m_file->GetListItem(StoreBytes(list), position, bytes, error))
             return StoreFailure(error);
-        *text = TextFromStore(bytes);
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(text, TextFromStore(bytes));
     });
 }
 
@@ -269,18 +243,14 @@ HRESULT UserCfg::raw_SetListItem(BSTR list, LONG position, BSTR text)
 HRESULT UserCfg::raw_GetListCount(BSTR list, LONG* count)
 {
     return Guarded([&] {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        const HRESULT hr = EnterOpen(L"GetListCount", {ArgText(list)});
+        const HRESULT hr = EnterOpen(count, L"GetListCount", {ArgText(list)});
         if (FAILED(hr))
             return hr;
         long items = 0;
         std::string error;
         if (!m_file->ListCount(StoreBytes(list), items, error))
             return StoreFailure(error);
-        *count = static_cast<LONG>(items);
-        return S_OK;
+        return GetOut(count, static_cast<LONG>(items));
     });
 }
 

@@ -10,7 +10,7 @@
 namespace zoph {
 
 class UserCfg final : public com::Object<IZophUserCfg, com::SupportErrorInfo<IZophUserCfg>, com::RunnableObject>,
-                      public EngineObject {
+                      public ParamsOwner {
 public:
     UserCfg();
 
@@ -49,14 +49,20 @@ public:
     HRESULT Reserved37() override { return E_NOTIMPL; }
 
 private:
-    // Enter, then the open store or the failure of a closed one.
+    // Enter, then the open store or the failure of a closed one; for a
+    // method with an out-parameter, the parameter checked and emptied first.
     HRESULT EnterOpen(const wchar_t* method, std::vector<std::wstring> args);
+    template <typename T>
+    HRESULT EnterOpen(T* out, const wchar_t* method, std::vector<std::wstring> args)
+    {
+        const HRESULT hr = ClearOut(out);
+        return FAILED(hr) ? hr : EnterOpen(method, std::move(args));
+    }
     HRESULT StoreFailure(const std::string& error) const;
     HRESULT PositionFailure() const;
     // A store made afresh takes what the script seeds it with.
     bool Seed(std::string& error);
 
-    Ref<AttrList> m_params;
     std::unique_ptr<SettingsFile> m_file;
 };
 

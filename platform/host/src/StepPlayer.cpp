@@ -1,5 +1,8 @@
 #include "host/StepPlayer.h"
 
+#include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/PluginIdentity.h"
+
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -116,6 +119,14 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     }
     case Kind::Shot:
         return TakeShot(step);
+    case Kind::Logout: {
+        auto* logic = m_host.Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
+        if (logic == nullptr || logic->Logout() != 0) {
+            Fail(step, "there is no login logic, or it did not log out");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    }
     case Kind::Exit:
         // Posted: the exit request may ask the person first, in a loop of
         // its own, which the next steps answer.

@@ -37,6 +37,7 @@ ClientTest::ClientTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s
     win32::SetExecutablePath(m_folder + "/dashboard-host");
     CoInitialize(nullptr);
     zoph::script::Reset();
+    zoph::script::RecordCalls(true);  // the tests read what the plug-ins called the engine with
 }
 
 ClientTest::~ClientTest()

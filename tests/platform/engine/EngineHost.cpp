@@ -30,6 +30,7 @@ EngineHost::EngineHost() : m_folder(testenv::MakeDir("host-" + std::to_string(++
     win32::SetExecutablePath(m_folder + "client");
     CoInitialize(nullptr);
     zoph::script::Reset();
+    zoph::script::RecordCalls(true);  // the engine's tests read what it was called with
     m_probe = ::dlopen(ENGINE_LOADER_PROBE, RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(m_probe, nullptr) << ::dlerror();
     if (m_probe == nullptr)

@@ -10,6 +10,7 @@
 namespace {
 
 const char kScript[] = R"(# the demo's login side
+record-calls on
 login 13800000001 success
 reply staffid 1001
 reply corpAccount R&D east
@@ -45,6 +46,7 @@ TEST(ScriptFile, EveryInstructionReads)
     zoph::script::Script script;
     std::vector<std::string> problems;
     ASSERT_TRUE(zoph::script::ParseScript(kScript, script, problems)) << problems.front();
+    EXPECT_EQ(script.recordCalls, true);
 
     ASSERT_EQ(script.loginAnswers.size(), 2u);
     const zoph::script::LoginAnswer& success = script.loginAnswers[0].second;
@@ -123,6 +125,7 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
         {"fail-create ZophNothing 0x80004005", "unknown class \"ZophNothing\""},
         {"fail-run ZophLogin 0", "expected a failing HRESULT"},
         {"login-nested yes", "expected on or off"},
+        {"record-calls", "expected on or off"},
         {"no-sip-stack now", "more words than the instruction takes"},
     };
     for (const auto& row : rows) {

@@ -213,6 +213,7 @@ TEST(HostText, APersonsStepsRead)
                                  "shot login-en\n"
                                  "\n"
                                  "wait-hidden\n"
+                                 "logout\n"
                                  "exit\n"
                                  "box 1\n",
                                  steps, problems))
@@ -223,8 +224,8 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Click, 20441, 0, "", 4},       {Kind::Type, 0, 0, "138 0000", 5},
         {Kind::Press, 20447, 0, "", 6},       {Kind::WaitShown, 20579, 0, "", 7},
         {Kind::WaitNotified, 105, 6, "", 8},  {Kind::Shot, 0, 0, "login-en", 9},
-        {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Exit, 0, 0, "", 12},
-        {Kind::Box, 1, 0, "", 13},
+        {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Logout, 0, 0, "", 12},
+        {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -252,6 +253,7 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"shot", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot ../up", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot a/b", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
     };
     for (const auto& row : rows) {

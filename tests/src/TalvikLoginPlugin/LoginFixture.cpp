@@ -127,6 +127,7 @@ LoginTest::LoginTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_f
     win32::SetExecutablePath(m_folder + "dashboard-host");
     CoInitialize(nullptr);
     zoph::script::Reset();
+    zoph::script::RecordCalls(true);  // the tests read what the plug-ins called the engine with
 }
 
 LoginTest::~LoginTest()

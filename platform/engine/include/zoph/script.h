@@ -1,8 +1,8 @@
 // The engine stand-in's scripting API: what the engine answers, in place of
 // the servers, the SIP network and the other terminals behind it, and the
-// record of the calls it took. Tests use it directly; the host program and
-// the demo load a script file named by ZOPH_SCRIPT, read once when the
-// engine serves its first class.
+// record of the calls it took, kept only when asked for. Tests use it
+// directly; the host program and the demo load a script file named by
+// ZOPH_SCRIPT, read once when the engine serves its first class.
 //
 // Every function may be called from any thread. What is not scripted gets
 // the engine's plain answer: a login without an answer is never answered, a
@@ -92,9 +92,9 @@ struct CommandAnswer {
 };
 
 // One call the engine took, arguments as text (numbers in decimal, values
-// as "type:value", e.g. "int:1", "bstr:abc"). Kept in memory only and
-// never written anywhere, passwords included, so that tests can see what
-// was passed.
+// as "type:value", e.g. "int:1", "bstr:abc"). Kept in memory only, while
+// the record is asked for (RecordCalls), and never written anywhere,
+// passwords included, so that tests can see what was passed.
 struct Call {
     unsigned object = 0;  // one number per engine object, from 1
     std::wstring objectClass;  // "ZophLogin", "ZophSipStack", ...
@@ -112,7 +112,7 @@ struct Call {
 
 // Forgets everything scripted and recorded, and puts the SIP stack back to
 // READY without parameters, registrations or log. Objects and their
-// subscriptions stay.
+// subscriptions stay, and so does whether calls are recorded.
 void Reset();
 
 // Creation of a class fails with hr; OleRun of its new objects answers hr.
@@ -144,6 +144,10 @@ void ReportNetState(bool ok);
 void SetErrorText(LONG category, LONG code, const std::wstring& text);
 void SetCommandAnswer(const std::wstring& name, const CommandAnswer& answer);
 
+// Whether the engine records the calls it takes from now on. It records
+// none until asked: the record holds every argument, passwords included,
+// and grows with every call for as long as it is kept.
+void RecordCalls(bool on);
 std::vector<Call> Calls();
 void ClearCalls();
 
@@ -152,6 +156,7 @@ bool ClassIdFromName(std::wstring_view name, CLSID& clsid);
 
 // A script, as a script file gives it.
 struct Script {
+    std::optional<bool> recordCalls;
     std::vector<std::pair<std::wstring, LoginAnswer>> loginAnswers;
     std::optional<bool> nestedLogin;
     std::vector<std::pair<std::wstring, Registration>> registrations;
@@ -184,6 +189,7 @@ struct Script {
 
 // Reads a script file's text (UTF-8): one instruction per line, words
 // separated by blanks, "#" starts a comment line.
+//   record-calls on|off                  RecordCalls
 //   login <number> success [held]        then its reply:
 //   reply <path> [text]                  path "a/b": the last child named
 //                                        b of the last a, made when

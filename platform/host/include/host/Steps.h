@@ -15,6 +15,8 @@
 //                               notifications of that code
 //   shot <name>                 the window's picture as <name>.png; every
 //                               text it shows must be a real text
+//   logout                      the login logic's Logout, as the plug-in
+//                               the user logs out from asks for it
 //   exit                        the host's exit request
 //   box <button>                a click on that button of the message box
 //                               shown
@@ -29,7 +31,7 @@ namespace host {
 
 struct Step
 {
-    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Exit, Box };
+    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout, Exit, Box };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, code or button
