@@ -8,27 +8,6 @@
 
 using namespace loginuitest;
 
-namespace {
-
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
-// A GIF of two images: header, screen, then two image blocks and the end.
-std::string TwoFrameGif()
-{
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    return gif + image + image + ";";
-}
-
-}  // namespace
-
 class LoginFlowTest : public LoginUITest
 {
 public:
@@ -81,7 +60,7 @@ protected:
 
 TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
 {
-    Write("images/login/loading.gif", TwoFrameGif());
+    WriteLoadingAnimation();
     const HWND dialog = Start();
     TypePassword(L"pw");
     Driver().LogMessages(dialog);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testenv {
+namespace clienttest {
 
 StoreFile::StoreFile(const std::string& path, const char* password)
 {
@@ -62,4 +62,4 @@ void StoreFile::SetList(const std::string& name, const std::vector<std::string>&
         m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
 }
 
-}  // namespace testenv
+}  // namespace clienttest

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace testenv {
+namespace clienttest {
+
+// The password a deployment makes the host folder's settings store with.
+inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
 
 class StoreFile
 {
 public:
     // Made with `password` when the file does not exist yet.
-    StoreFile(const std::string& path, const char* password);
+    explicit StoreFile(const std::string& path, const char* password = kStorePassword);
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
@@ -29,4 +32,4 @@ private:
     bool m_open = false;
 };
 
-}  // namespace testenv
+}  // namespace clienttest
