@@ -1,13 +1,27 @@
 #include "HostTest.h"
 
+#include "TestEnv.h"
+
 #include "com/runtime.h"
 #include "win32/module.h"
 
+#include <cstdlib>
+
 namespace clienttest {
+
+namespace {
+constexpr const char* kUserFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+}
 
 HostTest::HostTest()
 {
     EmptyTrace();
+    const std::string user = testenv::MakeFreshDir("user");
+    for (const char* name : kUserFolderVariables) {
+        const char* value = std::getenv(name);
+        m_processUserFolders.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        ::setenv(name, user.c_str(), 1);
+    }
     win32::SetExecutablePath(Path("dashboard-host"));
 }
 
@@ -15,6 +29,12 @@ HostTest::~HostTest()
 {
     Unload();
     win32::SetExecutablePath("");
+    for (const auto& [name, value] : m_processUserFolders) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
 
 void HostTest::AddEngine() const

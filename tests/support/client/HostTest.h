@@ -1,9 +1,11 @@
 // The base of a client test case: a host folder of the case's own, the
-// trace file emptied, the folder standing as the program's own folder, and
-// a host over it on this thread (the UI thread, run by the UI driver).
-// Each case starts from what the ones before it left in the process: the
-// trace file, the engine's script and the program's path are reset here, so
-// that a test program passes run whole as well as one case at a time.
+// trace file emptied, user folders of the case's own (settings, data,
+// state: the data protection's key among them), the folder standing as the
+// program's own folder, and a host over it on this thread (the UI thread,
+// run by the UI driver). A case would otherwise start from what the ones
+// before it left in the process: the trace file, the user's key, the
+// engine's script and the program's path are its own here, so that a test
+// program passes run whole, in any order, as well as one case at a time.
 #pragma once
 
 #include "HostFolder.h"
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clienttest {
@@ -40,6 +44,8 @@ protected:
     win32::UiDriver& Driver() { return m_driver; }
 
 private:
+    // The user folders' variables as they were before the case.
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_processUserFolders;
     win32::UiDriver m_driver;
     std::unique_ptr<host::DashboardHost> m_host;
 };
