@@ -26,13 +26,7 @@ void ClientTest::SeedStore(const std::vector<std::string>& history, const std::s
     for (const auto& [number, password] : remembered)
         store.SetValue(number, "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<PassWord><Contact><Pwd>" + password +
                                    "</Pwd><Remeber>1</Remeber></Contact></PassWord>");
-    std::vector<std::string> names;
-    for (const Server& server : servers) {
-        names.push_back(server.name);
-        store.SetList(server.name, server.items);
-    }
-    store.SetList("ServerList", names);
-    store.SetList("DefaultLoginServer", {defaultServer});
+    store.SetServers(servers, defaultServer);
 }
 
 IUICLoginBasic* ClientTest::Window()

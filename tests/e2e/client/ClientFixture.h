@@ -23,11 +23,7 @@ namespace e2e {
 // The settings store of the host folder, as a deployment seeds it.
 using SeededStore = clienttest::StoreFile;
 
-struct Server
-{
-    std::string name;
-    std::vector<std::string> items;  // address, port, self-set, then the six self-set values
-};
+using Server = clienttest::StoredServer;
 
 class ClientTest : public clienttest::HostTest
 {

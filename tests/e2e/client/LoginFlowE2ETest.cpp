@@ -151,12 +151,7 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     // The progress display while the server is asked.
     EXPECT_TRUE(InProgress());
     EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
 
     // The reply, then registration reports 1 and 2.
     ASSERT_EQ(1, zoph::script::ReleaseHeldLogins());

@@ -102,10 +102,9 @@ IZophSipStackPtr EngineStack()
 
 LoginTest::LoginTest()
 {
-    Link(clienttest::BuiltPlugin("TalvikLoginPlugin"), "TalvikLoginPlugin.so");
+    LinkPlugins(kAllPlugins);
     Link(RECORDING_WINDOW, "TalvikLoginUIPlugin.so");
     AddEngine();
-    LinkPlugins({"TalvikCallPlugin", "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"});
     Write("locale/en.ini", kLocaleTable);
 }
 
@@ -153,14 +152,7 @@ void StartedLoginTest::Start()
 
 void LoginTest::SeedServers(const std::vector<ServerEntry>& servers, const std::string& defaultServer)
 {
-    TestStore& store = Stored();
-    std::vector<std::string> names;
-    for (const ServerEntry& server : servers) {
-        names.push_back(server.name);
-        store.SetList(server.name, server.items);
-    }
-    store.SetList("ServerList", names);
-    store.SetList("DefaultLoginServer", {defaultServer});
+    Stored().SetServers(servers, defaultServer);
 }
 
 void LoginTest::GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance,

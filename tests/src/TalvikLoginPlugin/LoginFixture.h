@@ -71,11 +71,7 @@ std::string Cp936(const std::wstring& text);
 IZophSipStackPtr EngineStack();
 
 // One server's stored entry: the nine items.
-struct ServerEntry
-{
-    std::string name;
-    std::vector<std::string> items;
-};
+using ServerEntry = clienttest::StoredServer;
 
 class LoginTest : public clienttest::HostTest
 {

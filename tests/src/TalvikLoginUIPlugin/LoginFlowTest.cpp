@@ -77,12 +77,7 @@ TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<ServerIP>10.0.0.1</ServerIP>"));
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<SetBySelf>0</SetBySelf>"));
     // The animation ticks every 10 ms.
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
     EXPECT_FALSE(TraceHolds("pw</PassWord>"));
 }
 

@@ -8,8 +8,7 @@ namespace loginuitest {
 LoginUITest::LoginUITest()
 {
     FakeLoginState::Get().Reset();
-    LinkPlugins({"TalvikLoginUIPlugin", "TalvikCallPlugin", "TalvikCallUIPlugin", "TalvikConfPlugin",
-                 "TalvikConfUIPlugin"});
+    LinkPlugins(host::DefaultPlugins());
     Link(FAKE_LOGIN_MODULE, "TalvikLoginPlugin.so");
     CopyLocales();
 }

@@ -60,6 +60,16 @@ void HostTest::Unload()
     m_driver.Pump();
 }
 
+int HostTest::TimerTicks(HWND window, UINT_PTR timer, int64_t ms)
+{
+    m_driver.ClearMessages(window);
+    m_driver.Advance(ms);
+    int ticks = 0;
+    for (const win32::LoggedMessage& message : m_driver.Messages(window))
+        ticks += message.message == WM_TIMER && message.wParam == timer ? 1 : 0;
+    return ticks;
+}
+
 std::vector<zoph::script::Call> EngineCalls(const std::wstring& objectClass, const std::wstring& method)
 {
     std::vector<zoph::script::Call> calls;

@@ -43,6 +43,10 @@ protected:
     host::DashboardHost& Host() { return *m_host; }
     win32::UiDriver& Driver() { return m_driver; }
 
+    // How often a window's timer fires while the clock moves `ms` forward
+    // (the window's messages being logged).
+    int TimerTicks(HWND window, UINT_PTR timer, int64_t ms);
+
 private:
     // The user folders' variables as they were before the case.
     std::vector<std::pair<std::string, std::optional<std::string>>> m_processUserFolders;
