@@ -14,6 +14,7 @@ namespace testenv {
 
 namespace {
 std::string g_privateDir;
+int g_freshDirs = 0;
 }
 
 void SetPrivateDir(const std::string& dir) { g_privateDir = dir; }
@@ -25,6 +26,11 @@ std::string MakeDir(const std::string& name)
     const std::string dir = g_privateDir + "/" + name;
     ::mkdir(dir.c_str(), 0700);
     return dir;
+}
+
+std::string MakeFreshDir(const std::string& prefix)
+{
+    return MakeDir(prefix + std::to_string(++g_freshDirs));
 }
 
 std::string ReadFile(const std::string& path)

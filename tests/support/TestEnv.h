@@ -14,6 +14,10 @@ const std::string& PrivateDir();
 
 // A fresh sub-directory of the private one.
 std::string MakeDir(const std::string& name);
+// A sub-directory of the private one that the process has not made
+// before: `prefix` and a number. A case that runs after others in the same
+// process starts from an empty folder all the same.
+std::string MakeFreshDir(const std::string& prefix);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

@@ -3,12 +3,12 @@
 // steps. The steps and notifications come in the demo's order, and each
 // state of the login window leaves its picture, kept for review in the
 // build's screenshots/review/client/<language>/ folder.
+#include "HostFolder.h"
 #include "TestEnv.h"
 
-#include <gtest/gtest.h>
+#include "host/HostOptions.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,23 +35,17 @@ std::vector<std::string> Lines(const std::string& text)
 
 DemoRun RunDemo(const std::string& language)
 {
-    const std::string folder = testenv::MakeDir("host-" + language);
-    const std::string home = testenv::MakeDir("home-" + language);
-    for (const char* plugin : {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin", "TalvikCallUIPlugin",
-                               "TalvikConfPlugin", "TalvikConfUIPlugin"}) {
-        const std::string name = std::string(plugin) + ".so";
-        EXPECT_EQ(0, ::symlink((std::string(PLUGIN_DIR) + "/" + name).c_str(), (folder + "/" + name).c_str()));
-    }
-    EXPECT_EQ(0, ::symlink(ZOPH_UC_MODULE, (folder + "/ZophUC.so").c_str()));
-    EXPECT_EQ(0, ::symlink(XMESSAGEBOX_MODULE, (folder + "/XMessageBox.so").c_str()));
-    ::mkdir((folder + "/locale").c_str(), 0700);
-    for (const char* table : {"en", "he"})
-        testenv::WriteFile(folder + "/locale/" + table + ".ini",
-                           testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/locale/" + table + ".ini"));
-    testenv::WriteFile(folder + "/demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+    const clienttest::HostFolder hostFolder("host-" + language);
+    const std::string& folder = hostFolder.Folder();
+    const std::string home = testenv::MakeFreshDir("home-" + language);
+    hostFolder.LinkPlugins(host::DefaultPlugins());
+    hostFolder.LinkEngine();
+    hostFolder.LinkMessageBox();
+    hostFolder.CopyLocales();
+    hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
 
     DemoRun run;
-    run.shots = testenv::MakeDir("shots-" + language);
+    run.shots = testenv::MakeFreshDir("shots-" + language);
     const std::string out = testenv::PrivateDir() + "/demo-" + language + ".out";
     run.exitCode = testenv::RunProgram(
         DASHBOARD_HOST,

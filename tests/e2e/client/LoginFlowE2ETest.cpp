@@ -54,22 +54,9 @@ Registration Reports(std::vector<RegReport> reports, LONG errorCode = 0)
     return Registration{std::move(reports), errorCode};
 }
 
-// A GIF of two images, for the progress animation.
-std::string TwoFrameGif()
-{
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    return gif + image + image + ";";
-}
-
 std::wstring English(const std::string& key)
 {
-    const host::IniTable table = host::IniTable::Load(std::string(LOCALE_DIR) + "/en.ini");
-    const std::wstring* text = table.Find(L"TalvikLoginUIPlugin", host::Utf8ToWide(key));
-    if (text == nullptr)
-        ADD_FAILURE() << "no English text for " << key;
-    return text != nullptr ? *text : std::wstring();
+    return clienttest::LocaleText("en", L"TalvikLoginUIPlugin", key);
 }
 
 std::wstring Param(const zoph::script::Call& call, const std::wstring& name)
@@ -149,9 +136,7 @@ protected:
 
 TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPassword)
 {
-    ::mkdir((Folder() + "/images").c_str(), 0700);
-    ::mkdir((Folder() + "/images/login").c_str(), 0700);
-    testenv::WriteFile(Folder() + "/images/login/loading.gif", TwoFrameGif());
+    WriteLoadingAnimation();
     SeedOne();
     Start();
     const HWND dialog = OpenShown();
@@ -166,12 +151,7 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     // The progress display while the server is asked.
     EXPECT_TRUE(InProgress());
     EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
 
     // The reply, then registration reports 1 and 2.
     ASSERT_EQ(1, zoph::script::ReleaseHeldLogins());
@@ -196,7 +176,7 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     EXPECT_EQ(static_cast<UINT>(BST_CHECKED), mfc::driver::Check(Item(IDC_CHECK_PASSWORD)));
     // Neither password is in the store as typed, nor in the trace.
     const std::string store = testenv::ReadFile(Folder() + "/UCSystem.db");
-    const std::string trace = testenv::ReadFile("ikuromts_trace_0.log");
+    const std::string trace = clienttest::TraceBytes();
     for (const char* secret : {"pa55", kSipPassword}) {
         EXPECT_EQ(std::string::npos, trace.find(secret)) << secret;
         EXPECT_EQ(std::string::npos, store.find(secret)) << secret;

@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 std::string Folder(const std::string& dashboardIni)
 {
-    const std::string folder = testenv::MakeDir("host");
+    const std::string folder = testenv::MakeFreshDir("services");
     testenv::WriteFile(folder + "/dashboard.ini", dashboardIni);
     return folder;
 }
@@ -211,8 +212,8 @@ TEST(HostServices, TheStatusOfADeviceEventOutlivesTheThreadThatRaisedIt)
 
 TEST(HostServices, LocaleTextsEchoAndMissingKeys)
 {
-    const std::string folder = testenv::MakeDir("host");
-    testenv::MakeDir("host/locale");
+    const std::string folder = testenv::MakeFreshDir("services");
+    ::mkdir((folder + "/locale").c_str(), 0700);
     testenv::WriteFile(folder + "/locale/en.ini", "[XFramePlugin]\nIDS_OK=OK\nIDS_CANCEL=Cancel\n");
     host::LocaleService locale(folder);
     EXPECT_EQ(nullptr, locale.GetString(L"IDS_OK", L"XFramePlugin", 0));  // nothing read yet

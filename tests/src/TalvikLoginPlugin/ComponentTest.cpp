@@ -79,7 +79,7 @@ TEST_F(Component, TheStackLogStartsOnlyForANonZeroPrintLog)
         zoph::script::ClearCalls();
         Load();
         ASSERT_NE(Login(), nullptr);
-        EXPECT_EQ(CallsOf(L"ZophSipStack", L"StartLog").size(), row.log ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophSipStack", L"StartLog").size(), row.log ? 1u : 0u);
         Unload();
     }
 }
@@ -189,7 +189,7 @@ TEST_F(Component, TeardownStopsARunningStackBetweenItsWaitsThenFlushesAndClosesT
         const int64_t start = win32::NowMs();
         Teardown();
 
-        const std::vector<zoph::script::Call> stops = CallsOf(L"ZophSipStack", L"Stop");
+        const std::vector<zoph::script::Call> stops = EngineCalls(L"ZophSipStack", L"Stop");
         if (running) {
             ASSERT_EQ(stops.size(), 1u);
             EXPECT_EQ(stops[0].atMs, start + 100);
@@ -209,7 +209,7 @@ TEST_F(Component, TeardownStopsARunningStackBetweenItsWaitsThenFlushesAndClosesT
         IUIPLoginBasic* again = Login();
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->GetLoginState(), LOGIN_STATE_OFFLINE);
-        EXPECT_EQ(CallsOf(L"ZophUserCfg", L"Open").size(), 1u);
+        EXPECT_EQ(EngineCalls(L"ZophUserCfg", L"Open").size(), 1u);
         Unload();
         zoph::script::Reset();
     }

@@ -179,15 +179,10 @@ TEST(StoredPassword, IsSealedAndOnlyASealedFormThatOpensGivesThePassword)
         EXPECT_EQ(loginpwd::UnprotectPassword(text), plain) << text;
 }
 
-class Documents : public LoginTest
+class Documents : public StartedLoginTest
 {
 protected:
-    void SetUp() override
-    {
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
+    void SetUp() override { Start(); }
 
     // The store's values that the documents write.
     std::map<std::string, std::string> Values()
@@ -202,8 +197,6 @@ protected:
         }
         return values;
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 TEST_F(Documents, AreReadInOrderAndStoredAsFarAsTheyRead)

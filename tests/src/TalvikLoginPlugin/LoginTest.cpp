@@ -37,20 +37,17 @@ std::string Param(const zoph::script::Call& call, const std::wstring& name)
     return "(none)";
 }
 
-class LoginRoad : public LoginTest
+class LoginRoad : public StartedLoginTest
 {
 protected:
     void SetUp() override
     {
-        SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
+        StartedLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         zoph::script::SetRegistration(win32::WideFromUtf8(kSipUser),
                                       {{{ZOPH_REG_STATE_REGISTERING}, {ZOPH_REG_STATE_REGISTERED}}, 0});
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -134,19 +131,19 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
 
     EXPECT_THAT(EventCodes(), ElementsAre(10026, 10010));
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_ONLINE);
-    const auto setServer = CallsOf(L"ZophLogin", L"SetServer");
+    const auto setServer = EngineCalls(L"ZophLogin", L"SetServer");
     ASSERT_EQ(setServer.size(), 1u);
     EXPECT_THAT(Args(setServer[0]), ElementsAre("10.0.0.1", "8080"));
-    const auto loginAsync = CallsOf(L"ZophLogin", L"LoginAsync");
+    const auto loginAsync = EngineCalls(L"ZophLogin", L"LoginAsync");
     ASSERT_EQ(loginAsync.size(), 1u);
     EXPECT_THAT(Args(loginAsync[0]), ElementsAre(kNumber, kUserPassword));
     EXPECT_EQ(Param(loginAsync[0], L"isKicker"), "int:0");
     EXPECT_EQ(Param(loginAsync[0], L"IsKicker"), "int:0");
-    const auto start = CallsOf(L"ZophSipStack", L"Start");
+    const auto start = EngineCalls(L"ZophSipStack", L"Start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(Param(start[0], L"Expires"), "int:300");
     EXPECT_EQ(Param(start[0], L"ForceDeregister"), "int:1");
-    const auto addReg = CallsOf(L"ZophSipStack", L"AddReg");
+    const auto addReg = EngineCalls(L"ZophSipStack", L"AddReg");
     ASSERT_EQ(addReg.size(), 1u);
     EXPECT_THAT(Args(addReg[0]), ElementsAre(kSipUser, "10.0.0.5", "5060", "3000", kSipPassword));
     EXPECT_EQ(Param(addReg[0], L"ForceDeregister"), "int:1");
@@ -250,7 +247,7 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
         Settle();
         const std::vector<int> all = EventCodes();
         EXPECT_EQ(std::vector<int>(all.begin() + static_cast<long>(before), all.end()), row.events);
-        const auto addReg = CallsOf(L"ZophSipStack", L"AddReg");
+        const auto addReg = EngineCalls(L"ZophSipStack", L"AddReg");
         if (row.regAddr == nullptr) {
             EXPECT_TRUE(addReg.empty());
             // The previous reply stays: none was accepted.
@@ -290,7 +287,7 @@ TEST_F(LoginRoad, ValuesOnlyTakenWhenPresentStayFromTheLastReply)
     zoph::script::SetCommandAnswer(L"applyToken", {true, 0, {{L"token", L"t-1"}}});
     std::string token;
     ASSERT_EQ(login->GetToken(token), 0);
-    const auto execute = CallsOf(L"ZophCmd", L"Execute");
+    const auto execute = EngineCalls(L"ZophCmd", L"Execute");
     ASSERT_EQ(execute.size(), 1u);
     EXPECT_EQ(Param(execute[0], L"StaffID"), "bstr:1001");
 }
@@ -334,7 +331,7 @@ TEST_F(LoginRoad, FailuresAreToldWithTheEnginesTextOrTheTipOfTheirCode)
         EXPECT_EQ(events.back().code, 10015);
         EXPECT_EQ(events.back().text, row.text);
         EXPECT_EQ(events.back().lParam, row.told);
-        EXPECT_EQ(CallsOf(L"ZophErrMsg", L"GetErrMsg").size(), row.askedEngine ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophErrMsg", L"GetErrMsg").size(), row.askedEngine ? 1u : 0u);
         EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     }
 }
@@ -384,7 +381,7 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         zoph::script::ClearCalls();
         GiveDocuments(row.advance);
         EXPECT_EQ(StartLogin(), row.result);
-        EXPECT_EQ(CallsOf(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
     }
     EXPECT_NE(TraceBytes().find(Cp936(L"strServerIP或strServerPort为空")), std::string::npos);
 
@@ -392,7 +389,7 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
     zoph::script::ClearCalls();
     ASSERT_EQ(StartLogin(1), 0);
     ASSERT_EQ(StartLogin(0), 0);
-    const auto sent = CallsOf(L"ZophLogin", L"LoginAsync");
+    const auto sent = EngineCalls(L"ZophLogin", L"LoginAsync");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Param(sent[0], L"isKicker"), "int:1");
     EXPECT_EQ(Param(sent[1], L"isKicker"), "int:0");
@@ -411,7 +408,7 @@ TEST_F(LoginRoad, ACancelledLoginsAnswerEndsQuietly)
     EXPECT_EQ(zoph::script::ReleaseHeldLogins(), 1);
     Settle();
     EXPECT_THAT(EventCodes(), ElementsAre(10026));
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"AddReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"AddReg").empty());
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
 
     // Cancelled before a failure: nothing is told and the account is
@@ -455,10 +452,10 @@ TEST_F(LoginRoad, AStoreFailureAfterTheRequestAbortsItAndItsAnswerMakesNoOneOnli
     GiveDocuments(AdvanceChildren("ServerList"));
     zoph::script::ClearCalls();
     EXPECT_EQ(StartLogin(), -1);
-    EXPECT_EQ(CallsOf(L"ZophLogin", L"Abort").size(), 1u);
+    EXPECT_EQ(EngineCalls(L"ZophLogin", L"Abort").size(), 1u);
     Settle();
     EXPECT_THAT(EventCodes(), ElementsAre(10026));
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"AddReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"AddReg").empty());
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     EXPECT_NE(TraceBytes().find(Cp936(L"执行SaveAdvanceInfo")), std::string::npos);
 }
@@ -520,7 +517,7 @@ TEST_F(LoginRoad, LogoutWithdrawsTheRegistrationAndIsTold)
     login->Logout();
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     EXPECT_EQ(EventCodes().back(), 10025);
-    const auto delReg = CallsOf(L"ZophSipStack", L"DelReg");
+    const auto delReg = EngineCalls(L"ZophSipStack", L"DelReg");
     ASSERT_EQ(delReg.size(), 1u);
     EXPECT_THAT(Args(delReg[0]), ElementsAre(kSipUser, "10.0.0.5", "5060", "3000"));
 }

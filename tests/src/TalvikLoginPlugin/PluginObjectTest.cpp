@@ -104,7 +104,7 @@ TEST_F(PluginObject, AnOnlineUserIsAskedAndOnOkUnregisteredAndEveryPlugInTornDow
         EXPECT_EQ(box.text, L"Exit now?");
         EXPECT_EQ(box.caption, L"Exit");
         EXPECT_EQ(box.style, 33u);
-        EXPECT_EQ(CallsOf(L"ZophSipStack", L"DelReg").size(), row.tornDown ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophSipStack", L"DelReg").size(), row.tornDown ? 1u : 0u);
         EXPECT_EQ(TeardownTargets(), row.tornDown ? kTeardownOrder : std::vector<std::string>{});
         if (module != nullptr) {
             auto captionsOf = reinterpret_cast<XMessageBoxCaptionsOfFunction>(::dlsym(module, "XMessageBoxCaptionsOf"));

@@ -17,16 +17,9 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class Registration : public LoginTest
+class Registration : public StartedLoginTest
 {
 protected:
-    void SetUp() override
-    {
-        SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
 
     // A login whose registration the stack reports as given.
     void LogIn(const std::vector<RegReport>& reports, LONG errorCode = 0)
@@ -37,8 +30,6 @@ protected:
         ASSERT_EQ(StartLogin(), 0);
         Settle();
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -82,8 +73,8 @@ TEST_F(Registration, TheStacksAnswerDecidesAndOnlyTheFirstFinalReportCounts)
         EXPECT_EQ(all[before].code, 10026);
         EXPECT_EQ(std::vector<RecordedEvent>(all.begin() + static_cast<long>(before) + 1, all.end()), row.events);
         EXPECT_EQ(login->GetLoginState(), row.state);
-        EXPECT_EQ(CallsOf(L"ZophSMS", L"Stop").size(), row.withdrawn ? 1u : 0u);
-        const auto deleted = CallsOf(L"ZophSipStack", L"DelReg");
+        EXPECT_EQ(EngineCalls(L"ZophSMS", L"Stop").size(), row.withdrawn ? 1u : 0u);
+        const auto deleted = EngineCalls(L"ZophSipStack", L"DelReg");
         EXPECT_EQ(deleted.size(), row.withdrawn ? 1u : 0u);
     }
 }
@@ -99,13 +90,13 @@ TEST_F(Registration, AKickOutStopsTheRunningStackOnTheClockAndKeepsTheUserOnline
     zoph::script::Kick();
     Settle();
 
-    const auto stops = CallsOf(L"ZophSipStack", L"Stop");
+    const auto stops = EngineCalls(L"ZophSipStack", L"Stop");
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].atMs, start + 100);
     EXPECT_EQ(win32::NowMs(), start + 250);
     EXPECT_EQ(EventCodes().back(), 10035);
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_ONLINE);
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"DelReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"DelReg").empty());
     EXPECT_THAT(TextsOf("INFO"), ::testing::Contains("Enter CUIPLoginBasicComp::OnKick m_spSipStack->Stop"));
 
     // A renewal starts the stopped stack again and registers, without
@@ -153,7 +144,7 @@ TEST_F(Registration, UnregisterActsOnlyOnARunningStack)
     zoph::script::ClearCalls();
     Host().Notifications().NotifyPlugin(TALVIK_LOGIN_PLUGIN.guid, NOTIFY_UNREGISTER, 0, 0);
     Driver().Pump();
-    EXPECT_EQ(CallsOf(L"ZophSipStack", L"DelReg").size(), 1u);
+    EXPECT_EQ(EngineCalls(L"ZophSipStack", L"DelReg").size(), 1u);
 
     zoph::script::FailCall(L"ZophSipStack", L"DelReg", E_FAIL, L"network down");
     EXPECT_EQ(login->UnRegister(), -1);

@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> ServerChildren(const std::strin
 const std::vector<std::string> kServerA = {"10.0.0.1", "8080", "0", "", "", "", "", "", ""};
 const std::vector<std::string> kServerB = {"10.0.0.2", "8081", "1", "m.ip", "1", "s.ip", "2", "v.ip", "3"};
 
-class Store : public LoginTest
+class Store : public StartedLoginTest
 {
 protected:
     void SetUp() override
@@ -60,13 +60,6 @@ protected:
         Start();
     }
     void TearDown() override { win32::SetHostResolver(nullptr); }
-
-    void Start()
-    {
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
 
     int SaveLoginInfo(const std::vector<std::pair<std::string, std::string>>& children)
     {
@@ -108,8 +101,6 @@ protected:
         }
         return text;
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace

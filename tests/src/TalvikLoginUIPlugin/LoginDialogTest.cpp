@@ -13,15 +13,6 @@ using namespace loginuitest;
 
 namespace {
 
-// The default server the stand-in login logic lists.
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
 struct Box {
     LONG left, top, right, bottom;
     bool operator==(const Box&) const = default;
@@ -384,7 +375,7 @@ TEST_F(LoginUITest, ALanguageChangeRereadsTheTexts)
     OpenShown();
     ASSERT_TRUE(Host().SetLanguage("he"));
     Driver().Pump();
-    const host::IniTable hebrew = host::IniTable::Load(std::string(LOCALE_DIR) + "/he.ini");
+    const host::IniTable hebrew = host::IniTable::Load(clienttest::LocaleTable("he"));
     for (auto [id, key] : {std::pair{IDC_BUTTON_LOGIN, L"IDS_LOGIN_BTN_LOGIN"}, std::pair{IDC_STATIC_URI, L"IDS_LOGIN_STATIC_URI"}}) {
         const std::wstring* text = hebrew.Find(L"TalvikLoginUIPlugin", key);
         ASSERT_NE(nullptr, text);

@@ -8,27 +8,6 @@
 
 using namespace loginuitest;
 
-namespace {
-
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
-// A GIF of two images: header, screen, then two image blocks and the end.
-std::string TwoFrameGif()
-{
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    return gif + image + image + ";";
-}
-
-}  // namespace
-
 class LoginFlowTest : public LoginUITest
 {
 public:
@@ -81,7 +60,7 @@ protected:
 
 TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
 {
-    Write("images/login/loading.gif", TwoFrameGif());
+    WriteLoadingAnimation();
     const HWND dialog = Start();
     TypePassword(L"pw");
     Driver().LogMessages(dialog);
@@ -98,12 +77,7 @@ TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<ServerIP>10.0.0.1</ServerIP>"));
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<SetBySelf>0</SetBySelf>"));
     // The animation ticks every 10 ms.
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
     EXPECT_FALSE(TraceHolds("pw</PassWord>"));
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testenv {
+namespace clienttest {
 
 StoreFile::StoreFile(const std::string& path, const char* password)
 {
@@ -62,4 +62,15 @@ void StoreFile::SetList(const std::string& name, const std::vector<std::string>&
         m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
 }
 
-}  // namespace testenv
+void StoreFile::SetServers(const std::vector<StoredServer>& servers, const std::string& defaultServer)
+{
+    std::vector<std::string> names;
+    for (const StoredServer& server : servers) {
+        names.push_back(server.name);
+        SetList(server.name, server.items);
+    }
+    SetList("ServerList", names);
+    SetList("DefaultLoginServer", {defaultServer});
+}
+
+}  // namespace clienttest

@@ -7,13 +7,24 @@
 #include <string>
 #include <vector>
 
-namespace testenv {
+namespace clienttest {
+
+// The password a deployment makes the host folder's settings store with.
+inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
+
+// One login server's stored entry: its name and its nine items (address,
+// port, self-set, then the six self-set values).
+struct StoredServer
+{
+    std::string name;
+    std::vector<std::string> items;
+};
 
 class StoreFile
 {
 public:
     // Made with `password` when the file does not exist yet.
-    StoreFile(const std::string& path, const char* password);
+    explicit StoreFile(const std::string& path, const char* password = kStorePassword);
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
@@ -23,10 +34,12 @@ public:
     void SetValue(const std::string& name, const std::string& text);
     std::vector<std::string> List(const std::string& name);
     void SetList(const std::string& name, const std::vector<std::string>& items);
+    // The login servers, in list order, and the default one.
+    void SetServers(const std::vector<StoredServer>& servers, const std::string& defaultServer);
 
 private:
     IZophUserCfg* m_store = nullptr;
     bool m_open = false;
 };
 
-}  // namespace testenv
+}  // namespace clienttest
