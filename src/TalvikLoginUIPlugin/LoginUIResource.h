@@ -94,13 +94,3 @@
 
 // The section of the plug-in's texts.
 #define LOGIN_UI_TEXT_SECTION L"TalvikLoginUIPlugin"
-
-// IUICLoginBasic::OnCommandFunction's codes; any holder of the interface
-// may send them.
-enum LoginCommandCode : int {
-    LOGIN_CMD_LOGIN = 10100,
-    LOGIN_CMD_CANCEL = 10105,
-    LOGIN_CMD_LOGOUT0 = 10110,
-    LOGIN_CMD_LOGOUT2 = 10112,
-    LOGIN_CMD_LOGOUT1 = 10115,
-};

@@ -98,8 +98,8 @@ public:
     static bool OnDeviceEvent(int id, intptr_t param)
     {
         std::string text = "OnDeviceEvent " + std::to_string(id);
-        // The parameter of 20507 points into the host's memory.
-        if (id == 20507)
+        // The status event's parameter points into the host's memory.
+        if (id == DEVICE_EVENT_STATUS)
             text += " status " + std::to_string(*reinterpret_cast<const std::int32_t*>(param));
         Trace(text + Where());
         return IsKnownDeviceEvent(id);

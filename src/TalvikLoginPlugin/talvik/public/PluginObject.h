@@ -56,7 +56,7 @@ constexpr PluginComponentSlot<T> ComponentSlot(int id)
 // Device events every plug-in answers true without acting on them.
 inline bool IsKnownDeviceEvent(int id)
 {
-    return id == 20102 || id == 20505 || id == 20507 || id == 20509;
+    return id == DEVICE_EVENT_REMOVED || id == DEVICE_EVENT_A || id == DEVICE_EVENT_STATUS || id == DEVICE_EVENT_B;
 }
 
 template <class T, class Base>
