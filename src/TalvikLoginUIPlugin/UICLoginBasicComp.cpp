@@ -9,20 +9,6 @@
 #include <cstring>
 #include <new>
 
-CUICLoginBasicComp* CUICLoginBasicComp::CreateInstance()
-{
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance == nullptr)
-        s_pInstance = new (std::nothrow) CUICLoginBasicComp();
-    return s_pInstance;
-}
-
-CUICLoginBasicComp::~CUICLoginBasicComp()
-{
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
-}
-
 int CUICLoginBasicComp::CreateComponent(CWnd* parent)
 {
     TALVIK_FUNC_TRACE();
@@ -134,9 +120,8 @@ int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lpara
     }
 }
 
-void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+void CUICLoginBasicComp::BeforeDestroy()
 {
-    TALVIK_FUNC_TRACE();
     if (CUICLoginDlg* dialog = m_pLoginDlg) {
         dialog->ReleaseLoginDlg();
         if (::IsWindow(dialog->m_hWnd))
@@ -145,7 +130,6 @@ void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
             delete dialog;
         m_pLoginDlg = nullptr;
     }
-    delete this;
 }
 
 void CUICLoginBasicComp::OnDialogGone(const CUICLoginDlg* dialog)

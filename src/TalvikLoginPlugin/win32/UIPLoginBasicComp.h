@@ -8,6 +8,7 @@
 
 #include "LoginReply.h"
 
+#include "talvik/public/Component.h"
 #include "talvik/public/EngineClassLoader.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -18,21 +19,12 @@
 #include <cstdint>
 #include <string>
 
-class CUIPLoginBasicComp : public IUIPLoginBasic, public com::EventReceiver
+class CUIPLoginBasicComp : public CComponent<CUIPLoginBasicComp, IUIPLoginBasic>, public com::EventReceiver
 {
+    friend CComponent<CUIPLoginBasicComp, IUIPLoginBasic>;
+
 public:
     static constexpr const char* kClassName = "CUIPLoginBasicComp";
-
-    // The module's component, made and set up on the first call; NULL only
-    // when it cannot be made.
-    static CUIPLoginBasicComp* CreateInstance();
-    // Unhooks, stops a running SIP stack and deletes the component. The
-    // argument is not read.
-    void DestroyCOMP(intptr_t unused);
-
-    // IBaseInterface: the component lives until DestroyCOMP.
-    void Release() override {}
-    int GetStatus() override { return 0; }
 
     // IUIPLoginBasic, in slot order.
     int FirstLoginChangePsw(CMarkupSTL passwordInfo) override;
@@ -100,14 +92,16 @@ private:
     CUIPLoginBasicComp& operator=(const CUIPLoginBasicComp&) = delete;
 
     // Creation, in order: the engine objects and the store, then the
-    // login window.
+    // login window, bound whatever the engine did.
+    void AfterCreate();
     void CreateEngineObjects();
     void HookLoginEvents();
     void OpenSettingsStore();
     void StartSipStackLog();
     void BindLoginWindow();
 
-    // Teardown: the SIP stack stopped when it runs.
+    // DestroyCOMP's teardown: unhooks and stops a running SIP stack.
+    void BeforeDestroy();
     void StopRunningSipStack();
 
     // The accepted reply's values, kept for the other plug-ins.
@@ -183,6 +177,4 @@ private:
     int m_bTakeConfigServer = 1;
     int m_nLoginState = LOGIN_STATE_OFFLINE;
     bool m_bRegChangeSubscribed = false;
-
-    inline static CUIPLoginBasicComp* s_pInstance = nullptr;
 };
