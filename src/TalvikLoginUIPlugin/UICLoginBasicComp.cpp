@@ -4,9 +4,9 @@
 #include "UICLoginDlg.h"
 
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginResource.h"
 
-#include <cstring>
 #include <new>
 
 int CUICLoginBasicComp::CreateComponent(CWnd* parent)
@@ -156,22 +156,9 @@ int CUICLoginBasicComp::PostToDialog(UINT message, WPARAM wParam, LPARAM lParam)
 int CUICLoginBasicComp::PostFailText(const char* text, intptr_t code)
 {
     // The sender's text lives only during this call: the message carries a
-    // copy of its own, which the dialog's handler frees.
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy == nullptr)
-        return -1;
-    if (length > 0)
-        std::memcpy(copy, text, length);
-    copy[length] = '\0';
+    // copy of its own, which the dialog's handler takes.
     const HWND window = DialogWindow();
-    if (window == nullptr) {
-        delete[] copy;
+    if (window == nullptr)
         return 0;
-    }
-    if (!::PostMessageW(window, WM_LOGIN_FAIL, reinterpret_cast<WPARAM>(copy), code)) {
-        delete[] copy;
-        return -1;
-    }
-    return 0;
+    return PostOwnedText(window, WM_LOGIN_FAIL, text, code) ? 0 : -1;
 }
