@@ -5,12 +5,14 @@
 //
 //   class CMyComp : public CComponent<CMyComp, IMyInterface>
 //   {
-//       friend CComponent<CMyComp, IMyInterface>;  // when the hooks or the
-//   public:                                         // constructor are private
+//       friend CComponent<CMyComp, IMyInterface>;  // reaches the private part
+//   public:
 //       static constexpr const char* kClassName = "CMyComp";
 //   private:
-//       void AfterCreate();    // optional: set-up once the instance is known
-//       void BeforeDestroy();  // optional: teardown before the delete
+//       CMyComp();             // made by CreateInstance alone
+//       ~CMyComp() override;   // deleted by DestroyCOMP alone
+//       void AfterCreate();    // optional: set-up, once the instance is known
+//       void BeforeDestroy();  // optional: teardown, before the delete
 //   };
 //
 // Everything runs on the host's UI thread. C names itself with kClassName;
