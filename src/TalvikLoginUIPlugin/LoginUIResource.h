@@ -91,13 +91,3 @@
 #define TIMER_REREGISTER 1
 #define TIMER_AUTOLOGIN 10
 #define TIMER_ANIMATION 1000
-
-// IUICLoginBasic::OnCommandFunction's codes; any holder of the interface
-// may send them.
-enum LoginCommandCode : int {
-    LOGIN_CMD_LOGIN = 10100,
-    LOGIN_CMD_CANCEL = 10105,
-    LOGIN_CMD_LOGOUT0 = 10110,
-    LOGIN_CMD_LOGOUT2 = 10112,
-    LOGIN_CMD_LOGOUT1 = 10115,
-};

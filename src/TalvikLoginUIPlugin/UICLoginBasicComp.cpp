@@ -6,9 +6,9 @@
 #include "UICLoginDlg.h"
 
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginResource.h"
 
-#include <cstring>
 #include <new>
 #include <span>
 
@@ -51,20 +51,6 @@ const Row* FindRow(std::span<const Row> rows, int code)
 }
 
 }  // namespace
-
-CUICLoginBasicComp* CUICLoginBasicComp::CreateInstance()
-{
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance == nullptr)
-        s_pInstance = new (std::nothrow) CUICLoginBasicComp();
-    return s_pInstance;
-}
-
-CUICLoginBasicComp::~CUICLoginBasicComp()
-{
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
-}
 
 int CUICLoginBasicComp::CreateComponent(CWnd* parent)
 {
@@ -151,9 +137,8 @@ int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lpara
     return 0;
 }
 
-void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+void CUICLoginBasicComp::BeforeDestroy()
 {
-    TALVIK_FUNC_TRACE();
     if (CUICLoginDlg* dialog = m_pLoginDlg) {
         dialog->ReleaseLoginDlg();
         if (::IsWindow(dialog->m_hWnd))
@@ -162,7 +147,6 @@ void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
             delete dialog;
         m_pLoginDlg = nullptr;
     }
-    delete this;
 }
 
 void CUICLoginBasicComp::OnDialogGone(const CUICLoginDlg* dialog)
@@ -189,22 +173,9 @@ int CUICLoginBasicComp::PostToDialog(UINT message, WPARAM wParam, LPARAM lParam)
 int CUICLoginBasicComp::PostFailText(const char* text, intptr_t code)
 {
     // The sender's text lives only during this call: the message carries a
-    // copy of its own, which the dialog's handler frees.
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy == nullptr)
-        return -1;
-    if (length > 0)
-        std::memcpy(copy, text, length);
-    copy[length] = '\0';
+    // copy of its own, which the dialog's handler takes.
     const HWND window = DialogWindow();
-    if (window == nullptr) {
-        delete[] copy;
+    if (window == nullptr)
         return 0;
-    }
-    if (!::PostMessageW(window, WM_LOGIN_FAIL, reinterpret_cast<WPARAM>(copy), code)) {
-        delete[] copy;
-        return -1;
-    }
-    return 0;
+    return PostOwnedText(window, WM_LOGIN_FAIL, text, code) ? 0 : -1;
 }

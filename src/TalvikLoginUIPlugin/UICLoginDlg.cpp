@@ -17,6 +17,7 @@
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
 
@@ -282,7 +283,7 @@ void CUICLoginDlg::ReleaseLoginDlg()
         // Failure texts still queued for the window would never be freed.
         MSG msg{};
         while (::PeekMessageW(&msg, m_hWnd, WM_LOGIN_FAIL, WM_LOGIN_FAIL, PM_REMOVE))
-            delete[] reinterpret_cast<char*>(msg.wParam);
+            TakeOwnedText(msg.wParam);
     }
     m_nAnimationTimer = 0;
     DestroyNetNotice();

@@ -16,15 +16,14 @@
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
 
 #include "mfc/dialog_manager.h"
 #include "skin/kit.h"
 
-#include <cstring>
 #include <cwctype>
-#include <new>
 
 namespace {
 
@@ -184,13 +183,7 @@ void CUICLoginDlg::DoLogin()
 
 void CUICLoginDlg::PostFailText(const wchar_t* key)
 {
-    const std::string text = loginui::Narrow(loginui::Text(key));
-    char* copy = new (std::nothrow) char[text.size() + 1];
-    if (copy == nullptr)
-        return;
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    if (!PostMessage(WM_LOGIN_FAIL, reinterpret_cast<WPARAM>(copy), 1))
-        delete[] copy;
+    PostOwnedText(m_hWnd, WM_LOGIN_FAIL, loginui::Narrow(loginui::Text(key)).c_str(), 1);
 }
 
 void CUICLoginDlg::ShowLoginProress(bool on)
@@ -264,16 +257,15 @@ int CUICLoginDlg::HideLoginError()
 LRESULT CUICLoginDlg::OnDefMsgLoginFail(WPARAM wParam, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
-    char* text = reinterpret_cast<char*>(wParam);
+    const std::unique_ptr<char[]> text = TakeOwnedText(wParam);
     m_bLoginRunning = false;
     HideKeyBoardIfShown();
     if (lParam != 0) {
         if (text != nullptr)
-            ShowLoginFail(loginui::Widen(text).c_str(), static_cast<int>(lParam));
+            ShowLoginFail(loginui::Widen(text.get()).c_str(), static_cast<int>(lParam));
         else
             ShowLoginFail(nullptr, static_cast<int>(lParam));
     }
-    delete[] text;
     return 0;
 }
 

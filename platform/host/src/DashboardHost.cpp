@@ -21,7 +21,7 @@ namespace host {
 namespace {
 
 // The login logic: it alone answers the exit request and sends the teardown.
-const char* const kLoginLogicGuid = "DE9FFA67-DF3A-4297-AEEA-03F8322A19CD";
+const char* const kLoginLogicGuid = TALVIK_LOGIN_PLUGIN.guid;
 
 const wchar_t* const kWindowClass = L"DashboardHost";
 constexpr UINT kExitRequestMessage = WM_APP + 1;

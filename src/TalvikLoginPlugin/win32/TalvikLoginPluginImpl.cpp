@@ -16,13 +16,6 @@ namespace {
 const PluginIdentity* const kTeardownOrder[] = {&TALVIK_CALL_UI_PLUGIN, &TALVIK_CONF_UI_PLUGIN, &TALVIK_LOGIN_UI_PLUGIN,
                                                 &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,    &TALVIK_LOGIN_PLUGIN};
 
-// Device events: the device is gone, its state changed, and two the
-// plug-in takes without acting.
-constexpr int kDeviceRemoved = 20102;
-constexpr int kDeviceStatus = 20507;
-constexpr int kDeviceEventA = 20505;
-constexpr int kDeviceEventB = 20509;
-
 IUIPLoginBasic* OwnLoginComponent(IPluginHost* host)
 {
     return QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, host);
@@ -96,17 +89,17 @@ int CTalvikLoginPluginImpl::OnExitRequest()
 bool CTalvikLoginPluginImpl::OnDeviceEvent(int id, intptr_t param)
 {
     switch (id) {
-    case kDeviceRemoved:
+    case DEVICE_EVENT_REMOVED:
         return BroadcastTeardown();
-    case kDeviceStatus:
+    case DEVICE_EVENT_STATUS:
         // The status the event points to, read now; no status, nothing.
         if (param == 0)
             return true;
         if (const int32_t status = *reinterpret_cast<const int32_t*>(param); status == 0 || status == 255)
             return BroadcastTeardown();
         return true;
-    case kDeviceEventA:
-    case kDeviceEventB:
+    case DEVICE_EVENT_A:
+    case DEVICE_EVENT_B:
         return true;
     default:
         return false;

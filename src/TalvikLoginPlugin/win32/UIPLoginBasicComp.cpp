@@ -38,27 +38,15 @@ CUIPLoginBasicComp::~CUIPLoginBasicComp()
     delete m_pAdvanceInfo;
     m_pAdvanceInfo = nullptr;
     m_pUICLoginBasic = nullptr;
-    s_pInstance = nullptr;
     LOGIN_TRACE(TRACE_LEVEL_INFO, "CUIPLoginBasicComp destroyed");
 }
 
-CUIPLoginBasicComp* CUIPLoginBasicComp::CreateInstance()
+void CUIPLoginBasicComp::AfterCreate()
 {
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance != nullptr)
-        return s_pInstance;
-    CUIPLoginBasicComp* component = nullptr;
-    try {
-        component = new CUIPLoginBasicComp();
-    } catch (...) {
-        return nullptr;
-    }
-    s_pInstance = component;
-    component->CreateEngineObjects();
+    CreateEngineObjects();
     // Bound whatever the engine did: without the window every login
     // outcome would go nowhere.
-    component->BindLoginWindow();
-    return component;
+    BindLoginWindow();
 }
 
 void CUIPLoginBasicComp::CreateEngineObjects()
@@ -145,28 +133,24 @@ void CUIPLoginBasicComp::BindLoginWindow()
     m_pUICLoginBasic = QueryService<IUICLoginBasic>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_BASIC_ID, g_pHost);
 }
 
-void CUIPLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+void CUIPLoginBasicComp::BeforeDestroy()
 {
-    {
-        TALVIK_FUNC_TRACE();
-        m_pUICLoginBasic = nullptr;
-        UnhookLoginEvents();
-        try {
-            if (m_spLogin)
-                m_spLogin->Abort();
-        } catch (const _com_error& error) {
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
-        }
-        try {
-            if (m_spSipStack) {
-                UnhookAll(m_spSipStack);
-                StopRunningSipStack();
-            }
-        } catch (const _com_error& error) {
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
-        }
+    m_pUICLoginBasic = nullptr;
+    UnhookLoginEvents();
+    try {
+        if (m_spLogin)
+            m_spLogin->Abort();
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::DestroyCOMP", ErrorDescription(error).c_str());
     }
-    delete this;
+    try {
+        if (m_spSipStack) {
+            UnhookAll(m_spSipStack);
+            StopRunningSipStack();
+        }
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::DestroyCOMP", ErrorDescription(error).c_str());
+    }
 }
 
 void CUIPLoginBasicComp::StopRunningSipStack()

@@ -8,6 +8,8 @@
 
 #include "login_rules/LoginDocuments.h"
 #include "login_rules/LoginReply.h"
+
+#include "talvik/public/Component.h"
 #include "talvik/public/EngineClassLoader.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -20,21 +22,12 @@
 #include <span>
 #include <string>
 
-class CUIPLoginBasicComp : public IUIPLoginBasic, public com::EventReceiver
+class CUIPLoginBasicComp : public CComponent<CUIPLoginBasicComp, IUIPLoginBasic>, public com::EventReceiver
 {
+    friend CComponent<CUIPLoginBasicComp, IUIPLoginBasic>;
+
 public:
     static constexpr const char* kClassName = "CUIPLoginBasicComp";
-
-    // The module's component, made and set up on the first call; NULL only
-    // when it cannot be made.
-    static CUIPLoginBasicComp* CreateInstance();
-    // Unhooks, stops a running SIP stack and deletes the component. The
-    // argument is not read.
-    void DestroyCOMP(intptr_t unused);
-
-    // IBaseInterface: the component lives until DestroyCOMP.
-    void Release() override {}
-    int GetStatus() override { return 0; }
 
     // IUIPLoginBasic, in slot order.
     int FirstLoginChangePsw(CMarkupSTL passwordInfo) override;
@@ -102,14 +95,17 @@ private:
     CUIPLoginBasicComp& operator=(const CUIPLoginBasicComp&) = delete;
 
     // Creation, in order: the engine objects, their events and the store,
-    // then the login window (UIPLoginBasicComp.cpp).
+    // then the login window, bound whatever the engine did
+    // (UIPLoginBasicComp.cpp).
+    void AfterCreate();
     void CreateEngineObjects();
     void HookLoginEvents();
     void OpenSettingsStore();
     void StartSipStackLog();
     void BindLoginWindow();
-    // Teardown: the component's events unhooked, the SIP stack stopped
-    // when it runs.
+    // DestroyCOMP's teardown: the component's events unhooked, the SIP
+    // stack stopped when it runs.
+    void BeforeDestroy();
     void UnhookLoginEvents();
     void StopRunningSipStack();
 
@@ -244,6 +240,4 @@ private:
     // to be taken over.
     std::string m_strSettingsPath;
     int m_bTakeConfigServer = 1;
-
-    inline static CUIPLoginBasicComp* s_pInstance = nullptr;
 };

@@ -202,8 +202,8 @@ TEST(HostServices, TheStatusOfADeviceEventOutlivesTheThreadThatRaisedIt)
     host::DeviceManager devices;
     RecordingSink sink;
     devices.RegisterEventSink(&sink);
-    std::thread([&] { devices.RaiseDeviceEvent(host::kDeviceStatusEvent, 255); }).join();
-    std::thread([&] { devices.RaiseDeviceEvent(host::kDeviceStatusEvent, 0); }).join();
+    std::thread([&] { devices.RaiseDeviceEvent(DEVICE_EVENT_STATUS, 255); }).join();
+    std::thread([&] { devices.RaiseDeviceEvent(DEVICE_EVENT_STATUS, 0); }).join();
     ASSERT_EQ(2u, sink.events.size());
     EXPECT_EQ(255, *reinterpret_cast<const std::int32_t*>(sink.events[0].second));
     EXPECT_EQ(0, *reinterpret_cast<const std::int32_t*>(sink.events[1].second));

@@ -41,6 +41,9 @@ std::vector<std::string> Destructions()
     return names;
 }
 
+// The test plug-in's component whose teardown throws.
+constexpr int kTestFailingId = 0x7103;
+
 struct ComponentRow
 {
     const char* plugin;
@@ -251,6 +254,21 @@ TEST_F(PluginTest, TeardownEndsTheComponentsInTheirOrderAndALaterRequestMakesThe
         EXPECT_TRUE(registrations.back().registered);
     }
     EXPECT_EQ(0, Host().OutstandingReferences());
+}
+
+TEST_F(PluginTest, AComponentWhoseTeardownThrowsIsForgottenAndTheNextRequestMakesANewOne)
+{
+    Load({fwtest::kTestPluginA});
+    ASSERT_NE(nullptr, Lookup(fwtest::kTestGuidA, kTestFailingId));
+    Host().Notifications().NotifyPlugin(fwtest::kTestGuidA, NOTIFY_TEARDOWN, 0, 0);
+    Driver().Pump();
+    ASSERT_EQ(std::vector<std::string>{"CTestFailingComp"}, Destructions());
+
+    ASSERT_NE(nullptr, Lookup(fwtest::kTestGuidA, kTestFailingId));
+    EXPECT_EQ(2u, CountText(Created("CTestFailingComp")));
+    // The plug-in's end ends the new one, once.
+    Host().End();
+    EXPECT_EQ((std::vector<std::string>{"CTestFailingComp", "CTestFailingComp"}), Destructions());
 }
 
 TEST_F(PluginTest, TeardownWithNoComponentOnlyUnregisters)
