@@ -132,42 +132,32 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     EXPECT_EQ(expected, run.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
-
-// One state of the login window: its picture, in one language.
-class LoginWindowPicture : public ::testing::TestWithParam<std::tuple<std::string, std::string>>
+// Every state of the login window leaves its picture, in one language: one
+// run of the demo for all of them.
+TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
 {
-};
-
-TEST_P(LoginWindowPicture, IsSavedWithRealTexts)
-{
-    const auto& [language, state] = GetParam();
+    const std::string& language = GetParam();
     // The play fails (exit code 1) where a window shows a text key.
     const DemoRun run = RunDemo(language);
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
-    const std::string picture = run.shots + "/" + state + ".png";
-    const std::pair<int, int> size = PngSize(picture);
-    if (state == "soft-keyboard") {
-        EXPECT_GT(size.first, 100);
-        EXPECT_GT(size.second, 40);
-    } else {
-        EXPECT_EQ(std::make_pair(320, 548), size);
-    }
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
-    testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
+                              "login-logging-in"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        if (std::string(state) == "soft-keyboard") {
+            EXPECT_GT(size.first, 100);
+            EXPECT_GT(size.second, 40);
+        } else {
+            EXPECT_EQ(std::make_pair(320, 548), size);
+        }
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, LoginWindowPicture,
-                         ::testing::Combine(::testing::Values("en", "he"),
-                                            ::testing::Values("login-empty", "login-filled", "login-server-settings",
-                                                              "soft-keyboard", "login-logging-in")),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
-                             for (char& c : name)
-                                 c = c == '-' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
 // What ends dashboard-host before or while it plays, and with what code.
 TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
