@@ -57,7 +57,9 @@ DashboardHost::DashboardHost(HostOptions options)
       m_addressBook(m_config),
       m_picker([this](int mode, int kind) { return RunPicker(mode, kind); })
 {
-    m_locale.LoadLanguage(m_options.language);
+    // A language without a table speaks English rather than show nothing.
+    if (!m_locale.LoadLanguage(m_options.language))
+        m_locale.LoadLanguage("en");
     m_notify.SetObserver([this](const Delivery& delivery) { OnDelivery(delivery); });
     m_window = CreateHostWindow();
     if (m_window != nullptr)

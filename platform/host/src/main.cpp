@@ -199,8 +199,8 @@ int main(int argc, char** argv)
 
     host::DashboardHost dashboard(*options);
     if (dashboard.Locale().Language() != options->language)
-        std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini\n", options->folder.c_str(),
-                     options->language.c_str());
+        std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini%s\n", options->folder.c_str(),
+                     options->language.c_str(), dashboard.Locale().Language() == "en" ? ", English instead" : "");
     if (!options->headless)
         return RunWithView(dashboard, *options, std::move(steps), argc, argv);
     LoadAndActivate(dashboard, *options);
