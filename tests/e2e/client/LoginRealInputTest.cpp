@@ -31,16 +31,11 @@ std::vector<zoph::script::ReplyElement> AcceptedReply()
     };
 }
 
-// The screen centre of a window, or of the part of it that `cover` leaves
-// free on its right.
-std::string Centre(HWND hwnd, HWND cover = nullptr)
+// The screen centre of a window.
+std::string Centre(HWND hwnd)
 {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
-    RECT over{};
-    if (cover != nullptr && GetWindowRect(cover, &over) && IsWindowVisible(cover) && over.left <= rect.left &&
-        over.right < rect.right && over.top <= rect.top && over.bottom >= rect.bottom)
-        rect.left = over.right;
     return std::to_string((rect.left + rect.right) / 2) + " " + std::to_string((rect.top + rect.bottom) / 2);
 }
 
@@ -118,9 +113,7 @@ TEST_F(LoginRealInputTest, APersonTypesNumberAndPasswordAndSignsIn)
     XInput("type pa55word");
     ASSERT_TRUE(WaitFor([&] { return TextOf(IDC_EDIT_PASSWORD).size() == 8; }));
 
-    // The server-settings toggle's panel lies over the sign-in button's
-    // left part: the click goes to what is left of it.
-    XInput("mousemove " + Centre(Item(IDC_BUTTON_LOGIN), Item(ID_PTOP_ADVANCE)) + " click 1");
+    XInput("mousemove " + Centre(Item(IDC_BUTTON_LOGIN)) + " click 1");
     ASSERT_TRUE(WaitFor([&] { return Logic()->GetLoginState() == LOGIN_STATE_ONLINE; }))
         << "login state " << Logic()->GetLoginState();
     std::string user, secret;
