@@ -120,8 +120,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::Shot:
         return TakeShot(step);
     case Kind::Logout: {
-        auto* logic = m_host.Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
-        if (logic == nullptr || logic->Logout() != 0) {
+        if (!m_host.Logout()) {
             Fail(step, "there is no login logic, or it did not log out");
             return Outcome::Failed;
         }

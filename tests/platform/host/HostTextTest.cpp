@@ -42,6 +42,10 @@ TEST(HostText, CommandLine)
         EXPECT_EQ(row.plugins, options->plugins);
         EXPECT_EQ(row.activate, options->activate);
     }
+    const auto help = host::ParseCommandLine({"--folder", "/h", "--help"}, "/exe", nullptr);
+    ASSERT_TRUE(help.has_value());
+    EXPECT_TRUE(help->help);
+    EXPECT_FALSE(host::ParseCommandLine({}, "/exe", nullptr)->help);
     EXPECT_EQ((std::vector<std::string>{"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                         "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"}),
               six);
