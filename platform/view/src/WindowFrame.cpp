@@ -65,6 +65,7 @@ WindowFrame::WindowFrame(View& view, HWND hwnd) : QWidget(nullptr), m_view(view)
     win32::MessageBoxState box;
     m_box = win32::DescribeMessageBox(hwnd, box);
     setWindowIcon(QIcon(QStringLiteral(":/client/skin/app_icon.png")));
+    setFont(DialogFont());
 }
 
 WindowFrame::~WindowFrame() = default;
