@@ -36,7 +36,7 @@ protected:
                    const std::vector<std::pair<std::string, std::string>>& remembered,
                    const std::vector<Server>& servers, const std::string& defaultServer);
 
-    host::DashboardHost& Start() { return Load(); }
+    host::DashboardHost& Start(const std::string& language = "en") { return Load(host::DefaultPlugins(), language); }
     void Stop() { Unload(); }
 
     IUICLoginBasic* Window();
