@@ -214,7 +214,7 @@ TEST(HostText, APersonsStepsRead)
                                  "press 20447\n"
                                  "wait-shown 20579\n"
                                  "wait-notified 105 6\n"
-                                 "shot login-en\n"
+                                 "shot login-en 20451 20437\n"
                                  "\n"
                                  "wait-hidden\n"
                                  "logout\n"
@@ -238,6 +238,8 @@ TEST(HostText, APersonsStepsRead)
                                                steps[i].lineNumber));
     }
     EXPECT_EQ("click 20441", steps[2].line);
+    EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
+    EXPECT_TRUE(steps[2].controls.empty());
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -257,6 +259,7 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"shot", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot ../up", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot a/b", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"shot a 20451 x", "shot takes control numbers after its name"},
         {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
     };
