@@ -28,7 +28,7 @@ using Server = clienttest::StoredServer;
 class ClientTest : public clienttest::HostTest
 {
 protected:
-    ClientTest();
+    explicit ClientTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted);
 
     // Writes the store: history (oldest first), current number, the
     // remembered passwords and the servers, then closes it.

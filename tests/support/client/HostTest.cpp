@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kUserFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
 }
 
-HostTest::HostTest()
+HostTest::HostTest(win32::UiDriver::Mode mode) : m_driver(mode)
 {
     EmptyTrace();
     const std::string user = testenv::MakeFreshDir("user");

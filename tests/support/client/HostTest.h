@@ -28,7 +28,8 @@ namespace clienttest {
 class HostTest : public ::testing::Test, public HostFolder
 {
 protected:
-    HostTest();
+    // Live: a person's modal loops, on real time (the view's tests).
+    explicit HostTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted);
     // Ends the host, then handles what its ending left on the UI thread.
     ~HostTest() override;
 
