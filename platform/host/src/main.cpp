@@ -97,8 +97,14 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
     bool played = false;
     if (!options.play.empty()) {
         view.idle = [&](win32::UiDriver& driver, const view::HostViewOptions::SaveWindow& save) -> std::optional<int> {
-            if (dashboard.Ended() || played)
+            if (dashboard.Ended())
                 return std::nullopt;
+            if (played) {
+                // The notifications the person's later acts bring (an exit
+                // request, the teardown) are told as they come.
+                player->ReportDeliveries();
+                return std::nullopt;
+            }
             if (!player)
                 player = std::make_unique<host::StepPlayer>(dashboard, driver, steps, save, stdout);
             switch (player->Play(SteadyMs())) {

@@ -4,6 +4,7 @@
 // xdotool. Skipped where Xvfb or xdotool is missing (make deps installs
 // both).
 #include "ClientFixture.h"
+#include "HostFolder.h"
 #include "XServer.h"
 
 #include "host/ViewWiring.h"
@@ -23,6 +24,13 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
 
 #include <cwchar>
 #include <functional>
@@ -81,10 +89,15 @@ bool AskToClose(const std::string& display, xcb_window_t window)
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // Checked: the server has taken the event before the connection goes
+    // (a request still unread when it closes may be dropped).
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    const bool sent = error == nullptr;
+    std::free(error);
     xcb_disconnect(connection);
-    return true;
+    return sent;
 }
 
 }  // namespace
@@ -246,6 +259,13 @@ protected:
             boxes += record.kind == win32::ShownKind::Box ? 1 : 0;
         return boxes;
     }
+    size_t Requests()
+    {
+        size_t requests = 0;
+        for (const host::Delivery& delivery : Host().Notifications().Deliveries())
+            requests += delivery.code == NOTIFY_EXIT_REQUEST ? 1 : 0;
+        return requests;
+    }
     std::wstring ShownText(int id)
     {
         const auto* label = qobject_cast<const QLabel*>(m_view->WidgetOf(Item(id)));
@@ -356,7 +376,9 @@ TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyb
                         << (reached < acts.size() ? acts[reached].what : std::string("the end")) << "; number box "
                         << win32::Utf8FromWide(mfc::driver::Combo(Item(IDC_COMBO_CALLNUM)).text) << ", password "
                         << TextOf(IDC_EDIT_PASSWORD).size() << " characters, error line \""
-                        << win32::Utf8FromWide(ShownText(IDC_STATIC_ERROR)) << "\", Dashboard \""
+                        << win32::Utf8FromWide(ShownText(IDC_STATIC_ERROR)) << "\", boxes "
+                        << BoxesShown() - boxesBefore << ", exit requests " << Requests()
+                        << ", Dashboard \""
                         << dashboard.LoginLine().toStdString() << "\", active window "
                         << (QApplication::activeWindow() != nullptr
                                 ? QApplication::activeWindow()->windowTitle().toStdString()
@@ -367,3 +389,84 @@ TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyb
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PersonAtTheDisplay, ::testing::Values("en", "he"));
+
+// The real dashboard-host at a display, signed in (its steps played), asked
+// to end twice by SIGINT while its question is open: one question, no
+// second box, no hang; Return on it ends the program with 0.
+TEST(ClientAtTheDisplay, TwoSignalsDuringTheExitQuestionMakeOneQuestionAndReturnEndsWithZero)
+{
+    if (!testenv::OnPath("Xvfb") || !testenv::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool here (make deps installs them)";
+    const int displayNumber = testenv::StartXServer();
+    ASSERT_GE(displayNumber, 0) << "Xvfb did not start";
+    const std::string display = ":" + std::to_string(displayNumber);
+    const clienttest::HostFolder folder("signals");
+    folder.LinkPlugins(host::DefaultPlugins());
+    folder.LinkEngine();
+    folder.LinkMessageBox();
+    folder.CopyLocales();
+    folder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+    folder.Write("signin.steps", "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20443\n"
+                                 "type demo1234\nclick 20451\nwait-notified 105 6\nwait-hidden\n");
+    const std::string home = testenv::MakeFreshDir("signals-home");
+    const std::string out = testenv::PrivateDir() + "/signals.out";
+    const pid_t host = testenv::StartProgram(
+        DASHBOARD_HOST, {"--folder", folder.Folder(), "--demo", "--play", folder.Path("signin.steps")}, folder.Folder(),
+        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+         "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home,
+         "WIN32_EXE_PATH=" + folder.Path("dashboard-host")},
+        out);
+    ASSERT_GT(host, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto awaitOut = [&](const std::string& line, size_t count) {
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::istringstream printed(testenv::ReadFile(out));
+            size_t seen = 0;
+            for (std::string at; std::getline(printed, at);)
+                seen += at == line ? 1 : 0;
+            if (seen >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    // The question's window, by its caption, as the window system lists it.
+    auto questions = [&] {
+        const std::string list = testenv::PrivateDir() + "/questions.txt";
+        testenv::RunShell("DISPLAY=" + display + " xdotool search --name '^Close the client$' > '" + list + "'");
+        std::vector<std::string> windows;
+        std::istringstream found(testenv::ReadFile(list));
+        for (std::string window; std::getline(found, window);)
+            windows.push_back(window);
+        return windows;
+    };
+    auto ended = [&](int& code) {
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(host, &status, WNOHANG) == host) {
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(host, SIGKILL);
+        ::waitpid(host, &status, 0);
+        return false;
+    };
+
+    const std::string request = "dashboard-host: notification 113 to TalvikLoginPlugin";
+    ASSERT_TRUE(awaitOut("dashboard-host: every step played", 1)) << testenv::ReadFile(out);
+    ::kill(host, SIGINT);
+    ASSERT_TRUE(awaitOut(request, 1)) << testenv::ReadFile(out);
+    while (questions().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(host, SIGINT);
+    ASSERT_TRUE(awaitOut(request, 2)) << testenv::ReadFile(out);
+    const std::vector<std::string> shown = questions();
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(0, testenv::RunShell("DISPLAY=" + display + " xdotool windowfocus --sync " + shown[0] + " key Return"));
+    int code = -1;
+    ASSERT_TRUE(ended(code)) << "still running: " << testenv::ReadFile(out);
+    EXPECT_EQ(0, code);
+    EXPECT_TRUE(awaitOut("dashboard-host: notification 112 to TalvikLoginPlugin", 1));
+}
