@@ -7,6 +7,7 @@
 #include "cmd.h"
 #include "engine_state.h"
 #include "login_classes.h"
+#include "row_set.h"
 #include "simple_classes.h"
 #include "user_cfg.h"
 
