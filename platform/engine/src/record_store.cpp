@@ -107,6 +107,15 @@ bool RecordStore::OpenFile(const std::string& path, const std::string& password,
         error = "the password check is not available";
         return false;
     }
+    // A store's own folder (the client's "userdata") is made when missing,
+    // one level only, private like the store.
+    if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = std::string("the ") + kind.noun + " cannot be made: " + std::strerror(errno);
+            return false;
+        }
+    }
     // A new file is private from its first byte; one left empty by a
     // crash in the middle of its making is made again.
     bool created = false;

@@ -63,7 +63,8 @@ protected:
     RecordStore() = default;
 
     // Opens the file at `path` as a store of `kind`, or makes it (mode
-    // 0600) with `password` when it does not exist or is empty; false
+    // 0600, and its folder, 0700, when that is missing) with `password`
+    // when it does not exist or is empty; false
     // with a description (which never holds the password) when the file is
     // no such store, the password does not open it or it cannot be opened.
     // A file that is not made is left as it was.
