@@ -25,7 +25,7 @@ test: deps
 
 # What the demos run, and no more: the tests are built by `make test`.
 WIZARD_DEMO_TARGETS := Flashmate devsim_program pkgtool
-CLIENT_DEMO_TARGETS := dashboard-host view ZophUC XMessageBox \
+CLIENT_DEMO_TARGETS := dashboard-host view ZophUC ZophMedia ZophUSBPhone XMessageBox \
   TalvikLoginPlugin TalvikLoginUIPlugin TalvikCallPlugin TalvikCallUIPlugin TalvikConfPlugin TalvikConfUIPlugin
 
 build-wizard-demo: configure

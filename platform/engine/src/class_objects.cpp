@@ -4,9 +4,15 @@
 #include "zoph/module.h"
 
 #include "attr_list.h"
+#include "call_log.h"
+#include "call_module.h"
 #include "cmd.h"
+#include "ctd_module.h"
 #include "engine_state.h"
+#include "handset.h"
 #include "login_classes.h"
+#include "media_classes.h"
+#include "row_set.h"
 #include "simple_classes.h"
 #include "user_cfg.h"
 
@@ -45,6 +51,12 @@ const ClassInfo kClasses[] = {
     {L"ZophUC", &CLSID_ZophErrMsg, Make<ErrMsg>},
     {L"ZophUC", &CLSID_ZophSMS, Make<Sms>},
     {L"ZophUC", &CLSID_ZophVCH, Make<Vch>},
+    {L"ZophUC", &CLSID_ZophCallModule, Make<CallModule>},
+    {L"ZophUC", &CLSID_ZophCallLog, Make<CallLog>},
+    {L"ZophUC", &CLSID_ZophCTDModule, Make<CtdModule>},
+    {L"ZophMedia", &CLSID_ZophAudio, Make<Audio>},
+    {L"ZophMedia", &CLSID_ZophVideo, Make<Video>},
+    {L"ZophUSBPhone", &CLSID_ZophUSBHandset, Make<UsbHandset>},
 };
 
 class Factory final : public com::Object<IClassFactory> {

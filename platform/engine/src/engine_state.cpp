@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 namespace zoph {
@@ -51,8 +52,19 @@ struct Engine::State {
     std::map<std::wstring, script::CommandAnswer> commands;
     StoreSeed storeSeed;
 
+    std::map<std::wstring, std::vector<script::PeerStep>> peers;
+    ZOPH_MODULE_STATE moduleStartState = ZOPH_MODULE_STATE_RUNNING;
+    std::map<std::wstring, std::vector<script::CtdStep>> ctdPeers;
+    std::vector<std::pair<std::wstring, std::wstring>> runningCtds;
+    bool handsetPresent = false;
+    bool recordingDeclined = false;
+    std::map<LONG, LONG> audioPorts;  // session -> port
+    std::map<LONG, LONG> videoPorts;
+    std::vector<script::CallRecord> callRecords;
+
     std::vector<std::pair<EventThread, std::function<void()>>> held;
     std::map<unsigned, std::function<void()>> kickSources;
+    std::map<unsigned, LiveObject> live;
     SipStack* stack = nullptr;  // AddRef'd, kept for the process
 };
 
@@ -81,6 +93,15 @@ void Engine::Reset()
         m_state->errorTexts.clear();
         m_state->commands.clear();
         m_state->storeSeed = StoreSeed();
+        m_state->peers.clear();
+        m_state->moduleStartState = ZOPH_MODULE_STATE_RUNNING;
+        m_state->ctdPeers.clear();
+        m_state->runningCtds.clear();
+        m_state->handsetPresent = false;
+        m_state->recordingDeclined = false;
+        m_state->audioPorts.clear();
+        m_state->videoPorts.clear();
+        m_state->callRecords.clear();
         held.swap(m_state->held);
     }
     // Held answers go with the script; what they hold is released here,
@@ -236,6 +257,16 @@ void Engine::Apply(const script::Script& script)
                                      script.storeValues.end());
     m_state->storeSeed.lists.insert(m_state->storeSeed.lists.end(), script.storeLists.begin(),
                                     script.storeLists.end());
+    for (const auto& [number, steps] : script.peers)
+        m_state->peers[number] = steps;
+    if (script.moduleStartState)
+        m_state->moduleStartState = *script.moduleStartState;
+    for (const auto& [callee, steps] : script.ctdPeers)
+        m_state->ctdPeers[callee] = steps;
+    m_state->runningCtds.insert(m_state->runningCtds.end(), script.runningCtds.begin(), script.runningCtds.end());
+    if (script.recordingDeclined)
+        m_state->recordingDeclined = *script.recordingDeclined;
+    m_state->callRecords.insert(m_state->callRecords.end(), script.callRecords.begin(), script.callRecords.end());
 }
 
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
@@ -347,6 +378,177 @@ SipStack* Engine::ExistingStack()
     if (m_state->stack != nullptr)
         m_state->stack->AddRef();
     return m_state->stack;
+}
+
+void Engine::AddLiveObject(unsigned object, LiveObject live)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->live[object] = std::move(live);
+}
+
+void Engine::RemoveLiveObject(unsigned object)
+{
+    LiveObject removed;  // let go of outside the lock
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->live.find(object);
+    if (it != m_state->live.end()) {
+        removed = std::move(it->second);
+        m_state->live.erase(it);
+    }
+}
+
+bool Engine::Act(const Action& action, bool everyone)
+{
+    std::vector<std::function<bool(const Action&)>> acts;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (auto it = m_state->live.rbegin(); it != m_state->live.rend(); ++it) {
+            if (it->second.act)
+                acts.push_back(it->second.act);
+        }
+    }
+    bool acted = false;
+    for (const auto& act : acts) {
+        if (act(action)) {
+            acted = true;
+            if (!everyone)
+                break;
+        }
+    }
+    return acted;
+}
+
+std::vector<script::SinkCount> Engine::Sinks(const std::wstring& objectClass)
+{
+    std::vector<std::pair<unsigned, std::function<std::vector<std::pair<std::wstring, size_t>>()>>> sources;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (const auto& [object, live] : m_state->live) {
+            if (live.objectClass == objectClass && live.sinks)
+                sources.emplace_back(object, live.sinks);
+        }
+    }
+    std::vector<script::SinkCount> counts;
+    for (const auto& [object, sinks] : sources) {
+        for (const auto& [eventInterface, count] : sinks())
+            counts.push_back(script::SinkCount{object, eventInterface, count});
+    }
+    return counts;
+}
+
+std::vector<script::PeerStep> Engine::PeerOf(const std::wstring& number)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->peers.find(number);
+    return it == m_state->peers.end() ? std::vector<script::PeerStep>() : it->second;
+}
+
+void Engine::SetPeer(const std::wstring& number, const std::vector<script::PeerStep>& steps)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->peers[number] = steps;
+}
+
+ZOPH_MODULE_STATE Engine::ModuleStartState()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->moduleStartState;
+}
+
+std::vector<script::CtdStep> Engine::CtdPeerOf(const std::wstring& callee)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->ctdPeers.find(callee);
+    return it == m_state->ctdPeers.end() ? std::vector<script::CtdStep>() : it->second;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> Engine::RunningCtds()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->runningCtds;
+}
+
+bool Engine::HandsetPresent()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->handsetPresent;
+}
+
+void Engine::SetHandsetPresent(bool present)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->handsetPresent = present;
+}
+
+bool Engine::RecordingDeclined()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->recordingDeclined;
+}
+
+LONG Engine::AllocatePort(bool video, LONG session)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    std::map<LONG, LONG>& ports = video ? m_state->videoPorts : m_state->audioPorts;
+    if (auto it = ports.find(session); it != ports.end())
+        return it->second;
+    std::set<LONG> used;
+    for (const auto& [owner, port] : ports)
+        used.insert(port);
+    LONG port = video ? 30000 : 20000;
+    while (used.count(port) != 0)
+        port += 2;
+    ports[session] = port;
+    return port;
+}
+
+void Engine::ReleasePort(bool video, LONG session)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    (video ? m_state->videoPorts : m_state->audioPorts).erase(session);
+}
+
+void Engine::AddCallRecord(const script::CallRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->callRecords.push_back(record);
+}
+
+std::vector<script::CallRecord> Engine::PendingCallRecords(const std::wstring& account)
+{
+    std::vector<script::CallRecord> records;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::CallRecord& record : m_state->callRecords) {
+        if (record.account == account)
+            records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<script::CallRecord> Engine::TakeCallRecords(const std::wstring& account)
+{
+    std::vector<script::CallRecord> taken;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto& records = m_state->callRecords;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->account == account) {
+            taken.push_back(std::move(*it));
+            it = records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+LiveRegistration::LiveRegistration(unsigned object, Engine::LiveObject live) : m_object(object)
+{
+    Engine::Instance().AddLiveObject(object, std::move(live));
+}
+
+LiveRegistration::~LiveRegistration()
+{
+    Engine::Instance().RemoveLiveObject(m_object);
 }
 
 void LoadEnvironmentScript()

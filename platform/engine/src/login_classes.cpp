@@ -8,7 +8,8 @@ namespace zoph {
 
 Login::Login()
     : ParamsOwner(L"ZophLogin", L"ZophLogin.Params", CLSID_ZophLogin, __uuidof(IZophLogin)),
-      m_thread(EventThread::Current())
+      m_thread(EventThread::Current()),
+      m_live(ObjectId(), LiveSource(L"ZophLogin", L"IZophLoginEvents", Source<IZophLoginEvents>()))
 {
 }
 
@@ -116,7 +117,9 @@ HRESULT Sms::raw_Stop()
     });
 }
 
-Vch::Vch() : EngineObject(L"ZophVCH", CLSID_ZophVCH, __uuidof(IZophVCH))
+Vch::Vch()
+    : EngineObject(L"ZophVCH", CLSID_ZophVCH, __uuidof(IZophVCH)),
+      m_live(ObjectId(), LiveSource(L"ZophVCH", L"IZophVCHEvents", Source<IZophVCHEvents>()))
 {
     Ref<com::EventSource<IZophVCHEvents>> point(&Source<IZophVCHEvents>());
     const EventThread thread = EventThread::Current();

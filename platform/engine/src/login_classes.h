@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attr_list.h"
+#include "engine_state.h"
 #include "event_thread.h"
 
 #include "com/event_source.h"
@@ -32,6 +33,7 @@ private:
     // Requests whose answer has not been raised yet; shared with the
     // answers on their way.
     std::shared_ptr<std::atomic<int>> m_pending = std::make_shared<std::atomic<int>>(0);
+    LiveRegistration m_live;
 };
 
 class Sms final : public com::Object<IZophSMS, com::SupportErrorInfo<IZophSMS>, com::RunnableObject>,
@@ -51,6 +53,8 @@ public:
 
 private:
     ~Vch() override;
+
+    LiveRegistration m_live;
 };
 
 }  // namespace zoph

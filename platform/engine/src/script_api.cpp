@@ -87,12 +87,44 @@ void Kick()
     Engine::Instance().Kick();
 }
 
+namespace {
+
+// The SIP stack, when there is one, AddRef'd for the scope.
+Ref<SipStack> ExistingStack()
+{
+    return Ref<SipStack>::Adopt(Engine::Instance().ExistingStack());
+}
+
+// Runs one instruction that acts at once; whether it found what to act on.
+bool Run(const Script::Action& action)
+{
+    Engine& engine = Engine::Instance();
+    if (const auto* report = std::get_if<Script::RegistrationReport>(&action)) {
+        const Ref<SipStack> stack = ExistingStack();
+        return stack && stack->ReportRegistration(report->user, report->state);
+    }
+    if (const auto* net = std::get_if<Script::NetState>(&action)) {
+        const Ref<SipStack> stack = ExistingStack();
+        if (stack)
+            stack->ReportNetState(net->ok);
+        return static_cast<bool>(stack);
+    }
+    if (const auto* presence = std::get_if<Script::HandsetPresence>(&action)) {
+        engine.SetHandsetPresent(presence->present);
+        engine.Act(action, true);
+        return true;  // the handset changed, whether any object hears of it
+    }
+    const bool everyone = std::holds_alternative<Script::HandsetKey>(action) ||
+                          std::holds_alternative<Script::HandsetChar>(action) ||
+                          std::holds_alternative<Script::Volume>(action);
+    return engine.Act(action, everyone);
+}
+
+}  // namespace
+
 void ReportNetState(bool ok)
 {
-    if (SipStack* stack = Engine::Instance().ExistingStack()) {
-        stack->ReportNetState(ok);
-        stack->Release();
-    }
+    Run(Script::NetState{ok});
 }
 
 void SetErrorText(LONG category, LONG code, const std::wstring& text)
@@ -135,9 +167,121 @@ bool ClassIdFromName(std::wstring_view name, CLSID& clsid)
     return false;
 }
 
+void SetPeer(const std::wstring& number, const std::vector<PeerStep>& steps)
+{
+    Engine::Instance().SetPeer(number, steps);
+}
+
+bool Incoming(const std::wstring& number, LONG callType)
+{
+    return Run(Script::Incoming{number, callType});
+}
+
+bool Remote(const std::wstring& number, RemoteAct act)
+{
+    return Run(Script::Remote{number, act});
+}
+
+bool SetCallTimes(const std::wstring& number, DATE start, DATE duration)
+{
+    return Run(Script::CallTimes{number, start, duration});
+}
+
+void SetModuleStartState(ZOPH_MODULE_STATE state)
+{
+    Script script;
+    script.moduleStartState = state;
+    Engine::Instance().Apply(script);
+}
+
+bool ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state)
+{
+    return Run(Script::RegistrationReport{user, state});
+}
+
+void SetCtdPeer(const std::wstring& callee, const std::vector<CtdStep>& steps)
+{
+    Script script;
+    script.ctdPeers.emplace_back(callee, steps);
+    Engine::Instance().Apply(script);
+}
+
+void AddRunningCtd(const std::wstring& caller, const std::wstring& callee)
+{
+    Script script;
+    script.runningCtds.emplace_back(caller, callee);
+    Engine::Instance().Apply(script);
+}
+
+bool SetHandsetPresent(bool present)
+{
+    return Run(Script::HandsetPresence{present});
+}
+
+bool HandsetKey(ZOPH_KEYVALUE key)
+{
+    return Run(Script::HandsetKey{key});
+}
+
+bool HandsetChar(ZOPH_CHARVALUE key)
+{
+    return Run(Script::HandsetChar{key});
+}
+
+void DeclineRecording(bool declined)
+{
+    Script script;
+    script.recordingDeclined = declined;
+    Engine::Instance().Apply(script);
+}
+
+bool ReportVolume(bool microphone, LONG volume)
+{
+    return Run(Script::Volume{microphone, volume});
+}
+
+void AddCallRecord(const CallRecord& record)
+{
+    Engine::Instance().AddCallRecord(record);
+}
+
+std::vector<CallRecord> PendingCallRecords(const std::wstring& account)
+{
+    return Engine::Instance().PendingCallRecords(account);
+}
+
+std::vector<SinkCount> Sinks(const std::wstring& objectClass)
+{
+    return Engine::Instance().Sinks(objectClass);
+}
+
 void Apply(const Script& script)
 {
     Engine::Instance().Apply(script);
+    for (const Script::Action& action : script.actions)
+        Run(action);
+}
+
+bool ApplyLine(std::string_view line, std::string& problem)
+{
+    if (line.find('\n') != std::string_view::npos) {
+        problem = "line 1: one line only";
+        return false;
+    }
+    Script script;
+    std::vector<std::string> problems;
+    if (!ParseScript(line, script, problems)) {
+        problem = problems.front();
+        return false;
+    }
+    Engine::Instance().Apply(script);
+    for (const Script::Action& action : script.actions) {
+        if (!Run(action)) {
+            problem = "line 1: nothing runs that it could act on";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace zoph::script

@@ -6,6 +6,7 @@
 #include "win32/text.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,44 @@ bool ReadHresult(std::string_view word, HRESULT& hr)
     if (!ReadLong(word, value))
         return false;
     hr = value;
+    return true;
+}
+
+// "2024-05-01T09:30:00" as a date.
+bool ReadDate(std::string_view word, DATE& date)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char tail = 0;
+    const std::string text(word);
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
+                    &tail) != 6)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return false;
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    time.wSecond = static_cast<WORD>(second);
+    DOUBLE value = 0;
+    if (!SystemTimeToVariantTime(&time, &value))
+        return false;
+    date = value;
+    return true;
+}
+
+// "01:02:05" (hours may pass 24) as a span in days.
+bool ReadSpan(std::string_view word, DATE& span)
+{
+    int hours = 0, minutes = 0, seconds = 0;
+    char tail = 0;
+    const std::string text(word);
+    if (std::sscanf(text.c_str(), "%d:%2d:%2d%c", &hours, &minutes, &seconds, &tail) != 3 || hours < 0 ||
+        minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return false;
+    span = (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
     return true;
 }
 
@@ -154,6 +193,30 @@ public:
             return StoreValueLine(words);
         if (keyword == "store-list")
             return StoreListLine(words);
+        if (keyword == "peer")
+            return PeerLine(words);
+        if (keyword == "incoming")
+            return IncomingLine(words);
+        if (keyword == "remote")
+            return RemoteLine(words);
+        if (keyword == "reg-report")
+            return RegReportLine(words);
+        if (keyword == "net-state")
+            return NetStateLine(words);
+        if (keyword == "module-state")
+            return ModuleStateLine(words);
+        if (keyword == "ctd")
+            return CtdLine(words);
+        if (keyword == "ctd-running")
+            return CtdRunningLine(words);
+        if (keyword == "handset")
+            return HandsetLine(words);
+        if (keyword == "recording")
+            return RecordingLine(words);
+        if (keyword == "call-record")
+            return CallRecordLine(words);
+        if (keyword == "volume")
+            return VolumeLine(words);
         return "unknown instruction \"" + std::string(keyword) + "\"";
     }
 
@@ -399,6 +462,307 @@ private:
         error.description = Wide(words.Rest());
         m_script.callErrors.push_back(std::move(error));
         return {};
+    }
+
+    // An instruction acting at once, taken only when the line has no more
+    // words than it reads.
+    std::string Act(const Words& words, Script::Action action)
+    {
+        std::string problem = Done(words);
+        if (problem.empty())
+            m_script.actions.push_back(std::move(action));
+        return problem;
+    }
+
+    // A call type: audio, video or its number.
+    static bool ReadCallType(std::string_view word, LONG& callType)
+    {
+        if (word == "audio") {
+            callType = ZOPH_CALL_TYPE_ONLY_AUDIO;
+            return true;
+        }
+        if (word == "video") {
+            callType = ZOPH_CALL_TYPE_AUDIO_VIDEO;
+            return true;
+        }
+        return ReadLong(word, callType) && callType >= ZOPH_CALL_TYPE_UNKNOWN &&
+               callType <= ZOPH_CALL_TYPE_REMOVE_VIDEO;
+    }
+
+    // Steps with delays before them, as peer and ctd lines give them: each
+    // step reads its own words and tells what is wrong, or "".
+    template <typename Step, typename ReadStep>
+    static std::string DelayedSteps(std::vector<std::string_view>& words, std::vector<Step>& steps, ReadStep&& read)
+    {
+        std::optional<LONG> delay;
+        while (!words.empty()) {
+            const std::string_view word = words.front();
+            words.erase(words.begin());
+            if (word == "after") {
+                LONG value = 0;
+                if (words.empty() || !ReadLong(words.front(), value) || value < 0)
+                    return "expected after <milliseconds>";
+                words.erase(words.begin());
+                delay = value;
+                continue;
+            }
+            Step step;
+            const std::string problem = read(word, words, step);
+            if (!problem.empty())
+                return problem;
+            step.delayMs = delay.value_or(0);
+            delay.reset();
+            steps.push_back(step);
+        }
+        if (delay)
+            return "expected a step after the delay";
+        return {};
+    }
+
+    static std::vector<std::string_view> AllWords(Words& words)
+    {
+        std::vector<std::string_view> all;
+        std::string_view word;
+        while (words.Next(word))
+            all.push_back(word);
+        return all;
+    }
+
+    std::string PeerLine(Words& words)
+    {
+        std::string_view number;
+        if (!words.Next(number))
+            return "expected peer <number> <step>...";
+        std::vector<std::string_view> rest = AllWords(words);
+        std::vector<PeerStep> steps;
+        const std::string problem = DelayedSteps(
+            rest, steps, [](std::string_view word, std::vector<std::string_view>& more, PeerStep& step) -> std::string {
+                static const std::pair<const char*, PeerAct> kActs[] = {
+                    {"ring", PeerAct::RingBack}, {"answer", PeerAct::Answer},      {"refuse", PeerAct::Refuse},
+                    {"busy", PeerAct::Busy},     {"no-answer", PeerAct::NoAnswer}, {"fail", PeerAct::Fail},
+                    {"hangup", PeerAct::HangUp},
+                };
+                for (const auto& [name, act] : kActs) {
+                    if (word != name)
+                        continue;
+                    step.act = act;
+                    if (act == PeerAct::Answer && !more.empty() && ReadCallType(more.front(), step.callType))
+                        more.erase(more.begin());
+                    return {};
+                }
+                return "unknown step \"" + std::string(word) + "\"";
+            });
+        if (!problem.empty())
+            return problem;
+        m_script.peers.emplace_back(Wide(number), std::move(steps));
+        return {};
+    }
+
+    std::string IncomingLine(Words& words)
+    {
+        std::string_view number, type;
+        Script::Incoming incoming{{}, ZOPH_CALL_TYPE_ONLY_AUDIO};
+        if (!words.Next(number))
+            return "expected incoming <number> [audio|video|<call type>]";
+        if (words.Next(type) && !ReadCallType(type, incoming.callType))
+            return "expected audio, video or a call type";
+        incoming.number = Wide(number);
+        return Act(words, std::move(incoming));
+    }
+
+    std::string RemoteLine(Words& words)
+    {
+        std::string_view number, act;
+        if (!words.Next(number) || !words.Next(act))
+            return "expected remote <number> <act>";
+        if (act == "times") {
+            std::string_view start, duration;
+            Script::CallTimes times{Wide(number), 0, 0};
+            if (!words.Next(start) || !words.Next(duration) || !ReadDate(start, times.start) ||
+                !ReadSpan(duration, times.duration))
+                return "expected remote <number> times <YYYY-MM-DDTHH:MM:SS> <HH:MM:SS>";
+            return Act(words, std::move(times));
+        }
+        static const std::pair<const char*, RemoteAct> kActs[] = {
+            {"hold", RemoteAct::Hold},         {"resume", RemoteAct::Resume},
+            {"hangup", RemoteAct::HangUp},     {"cancel", RemoteAct::Cancel},
+            {"add-video", RemoteAct::AddVideo}, {"remove-video", RemoteAct::RemoveVideo},
+        };
+        for (const auto& [name, remoteAct] : kActs) {
+            if (act == name) {
+                return Act(words, Script::Remote{Wide(number), remoteAct});
+            }
+        }
+        return "unknown act \"" + std::string(act) + "\"";
+    }
+
+    std::string RegReportLine(Words& words)
+    {
+        std::string_view user, state;
+        LONG value = 0;
+        if (!words.Next(user) || !words.Next(state) || !ReadLong(state, value))
+            return "expected reg-report <user> <state>";
+        return Act(words, Script::RegistrationReport{Wide(user), static_cast<ZOPH_SIP_REG_STATE>(value)});
+    }
+
+    std::string NetStateLine(Words& words)
+    {
+        std::string_view state;
+        if (!words.Next(state) || (state != "up" && state != "down"))
+            return "expected net-state up|down";
+        return Act(words, Script::NetState{state == "up"});
+    }
+
+    std::string ModuleStateLine(Words& words)
+    {
+        std::string_view state;
+        if (!words.Next(state) || (state != "ready" && state != "running" && state != "stopped"))
+            return "expected module-state ready|running|stopped";
+        if (!Done(words).empty())
+            return Done(words);
+        m_script.moduleStartState = state == "ready"     ? ZOPH_MODULE_STATE_READY
+                                    : state == "running" ? ZOPH_MODULE_STATE_RUNNING
+                                                         : ZOPH_MODULE_STATE_STOPPED;
+        return {};
+    }
+
+    static bool ReadDnd(std::string_view word, ZOPH_DND_STATE& state)
+    {
+        if (word == "normal")
+            state = ZOPH_DND_STATE_NORMAL;
+        else if (word == "dnd")
+            state = ZOPH_DND_STATE_DND;
+        else if (word == "pwd")
+            state = ZOPH_DND_STATE_PWD;
+        else
+            return false;
+        return true;
+    }
+
+    std::string CtdLine(Words& words)
+    {
+        std::string_view callee;
+        if (!words.Next(callee))
+            return "expected ctd <callee> <step>...";
+        std::vector<std::string_view> rest = AllWords(words);
+        std::vector<CtdStep> steps;
+        const std::string problem = DelayedSteps(
+            rest, steps, [](std::string_view word, std::vector<std::string_view>& more, CtdStep& step) -> std::string {
+                const auto take = [&more](std::string_view& next) {
+                    if (more.empty())
+                        return false;
+                    next = more.front();
+                    more.erase(more.begin());
+                    return true;
+                };
+                std::string_view a, b;
+                if (word == "caller")
+                    step.act = CtdAct::CallerConnect;
+                else if (word == "callee")
+                    step.act = CtdAct::CalleeConnect;
+                else if (word == "terminate")
+                    step.act = CtdAct::Terminate;
+                else if (word == "fail" || word == "error") {
+                    step.act = word == "fail" ? CtdAct::Fail : CtdAct::Error;
+                    if (!take(a) || !ReadLong(a, step.code))
+                        return "expected " + std::string(word) + " <code>";
+                } else if (word == "dnd") {
+                    step.act = CtdAct::Dnd;
+                    if (!take(a) || !take(b) || !ReadDnd(a, step.callerDnd) || !ReadDnd(b, step.calleeDnd))
+                        return "expected dnd normal|dnd|pwd normal|dnd|pwd";
+                } else {
+                    return "unknown step \"" + std::string(word) + "\"";
+                }
+                return {};
+            });
+        if (!problem.empty())
+            return problem;
+        m_script.ctdPeers.emplace_back(Wide(callee), std::move(steps));
+        return {};
+    }
+
+    std::string CtdRunningLine(Words& words)
+    {
+        std::string_view caller, callee;
+        if (!words.Next(caller) || !words.Next(callee))
+            return "expected ctd-running <caller> <callee>";
+        if (!Done(words).empty())
+            return Done(words);
+        m_script.runningCtds.emplace_back(Wide(caller), Wide(callee));
+        return {};
+    }
+
+    std::string HandsetLine(Words& words)
+    {
+        std::string_view what, value;
+        if (!words.Next(what))
+            return "expected handset present|absent|key|char";
+        if (what == "present" || what == "absent") {
+            return Act(words, Script::HandsetPresence{what == "present"});
+        }
+        LONG key = 0;
+        if (what == "key") {
+            if (!words.Next(value) || !ReadLong(value, key) || key < ZOPH_KEYVALUE_ERROR || key > ZOPH_KEYVALUE_BACKCALL)
+                return "expected handset key <-1 to 16>";
+            return Act(words, Script::HandsetKey{static_cast<ZOPH_KEYVALUE>(key)});
+        }
+        if (what == "char") {
+            if (!words.Next(value) || !ReadLong(value, key) || key < ZOPH_CHARVALUE_ERROR || key > ZOPH_CHARVALUE_OTHER)
+                return "expected handset char <-1 to 9>";
+            return Act(words, Script::HandsetChar{static_cast<ZOPH_CHARVALUE>(key)});
+        }
+        return "expected handset present|absent|key|char";
+    }
+
+    std::string RecordingLine(Words& words)
+    {
+        std::string_view answer;
+        if (!words.Next(answer) || (answer != "ok" && answer != "declined"))
+            return "expected recording ok|declined";
+        if (!Done(words).empty())
+            return Done(words);
+        m_script.recordingDeclined = answer == "declined";
+        return {};
+    }
+
+    std::string CallRecordLine(Words& words)
+    {
+        std::string_view account, list, number, start, talk, read;
+        CallRecord record;
+        if (!words.Next(account) || !words.Next(list) || !words.Next(number) || !words.Next(start) ||
+            !words.Next(talk))
+            return "expected call-record <account> missed|received|dialled <number> <start> <talk> [read]";
+        if (list == "missed")
+            record.kind = ZOPH_CALL_LOG_MISSED;
+        else if (list == "received")
+            record.kind = ZOPH_CALL_LOG_RECEIVED;
+        else if (list == "dialled")
+            record.kind = ZOPH_CALL_LOG_DIALLED;
+        else
+            return "expected missed, received or dialled";
+        if (!ReadDate(start, record.start) || !ReadSpan(talk, record.talkTime))
+            return "expected <start> as YYYY-MM-DDTHH:MM:SS and <talk> as HH:MM:SS";
+        if (words.Next(read)) {
+            if (read != "read")
+                return "expected read or nothing after the times";
+            record.read = true;
+        }
+        if (!Done(words).empty())
+            return Done(words);
+        record.account = Wide(account);
+        record.number = Wide(number);
+        m_script.callRecords.push_back(std::move(record));
+        return {};
+    }
+
+    std::string VolumeLine(Words& words)
+    {
+        std::string_view which, value;
+        LONG volume = 0;
+        if (!words.Next(which) || (which != "in" && which != "out") || !words.Next(value) ||
+            !ReadLong(value, volume) || volume < 0 || volume > 100)
+            return "expected volume in|out <0-100>";
+        return Act(words, Script::Volume{which == "in", volume});
     }
 
     Script& m_script;

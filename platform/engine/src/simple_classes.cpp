@@ -1,12 +1,9 @@
-// The classes without state of their own worth a file: the row set and the
-// error texts.
+// The classes without state of their own worth a file: the error texts.
 #include "simple_classes.h"
 
 #include "engine_state.h"
 
 namespace zoph {
-
-RowSet::RowSet() : EngineObject(L"ZophRowSet", CLSID_ZophRowSet, __uuidof(IZophRowSet)) {}
 
 ErrMsg::ErrMsg() : EngineObject(L"ZophErrMsg", CLSID_ZophErrMsg, __uuidof(IZophErrMsg)) {}
 

@@ -38,7 +38,8 @@ std::vector<std::wstring> AccountArgs(const SipAccount& account)
 SipStack::SipStack()
     : ParamsOwner(L"ZophSipStack", L"ZophSipStack.Params", CLSID_ZophSMS, __uuidof(IZophSipStack)),
       m_thread(EventThread::Current()),
-      m_backend(MakeScriptedSipBackend())
+      m_backend(MakeScriptedSipBackend()),
+      m_live(ObjectId(), LiveSource(L"ZophSipStack", L"IZophStackEvents", Source<IZophStackEvents>()))
 {
 }
 
@@ -247,6 +248,25 @@ void SipStack::ReportNetState(bool ok)
 {
     Ref<SipStack> self(this);
     m_thread.Post([self, ok] { self->Fire(&IZophStackEvents::OnNetStateChange, ok ? VARIANT_TRUE : VARIANT_FALSE); });
+}
+
+bool SipStack::ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state)
+{
+    std::vector<std::pair<SipAccount, uint64_t>> reached;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const auto& [account, registration] : m_registrations) {
+            if (account.user == user)
+                reached.emplace_back(account, registration.generation);
+        }
+    }
+    Ref<SipStack> self(this);
+    for (const auto& [account, generation] : reached) {
+        SipReport report;
+        report.state = report.eventState = state;
+        m_thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+    }
+    return !reached.empty();
 }
 
 }  // namespace zoph

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attr_list.h"
+#include "engine_state.h"
 #include "event_thread.h"
 #include "sip_backend.h"
 
@@ -34,6 +35,9 @@ public:
     void ShutDown();
     // The network's state changed: OnNetStateChange, posted.
     void ReportNetState(bool ok);
+    // A report of every registration of `user` now, posted; false when the
+    // user has none.
+    bool ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state);
     // Back to READY, without parameters, registrations or log, as a new
     // script starts.
     void Restart();
@@ -61,6 +65,7 @@ private:
     std::map<SipAccount, Registration> m_registrations;
     uint64_t m_lastGeneration = 0;
     int m_log = -1;
+    LiveRegistration m_live;
 };
 
 }  // namespace zoph

@@ -45,6 +45,64 @@ std::string StoreBytesFromUtf8(const std::string& utf8)
     return bytes;
 }
 
+// A value put as a number, as the file keeps it; false for a type that is
+// neither text nor number.
+bool NumberOf(const VARIANT& value, SettingsFile::Number& number)
+{
+    number.vt = value.vt;
+    switch (value.vt) {
+    case VT_I2:
+        number.integer = value.iVal;
+        return true;
+    case VT_I4:
+        number.integer = value.lVal;
+        return true;
+    case VT_INT:
+        number.integer = value.intVal;
+        return true;
+    case VT_BOOL:
+        number.integer = value.boolVal;
+        return true;
+    case VT_R8:
+        number.real = value.dblVal;
+        return true;
+    case VT_DATE:
+        number.real = value.date;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number as it was put; false for a type this engine never writes.
+bool NumberVariant(const SettingsFile::Number& number, VARIANT& value)
+{
+    switch (number.vt) {
+    case VT_I2:
+        value.iVal = static_cast<SHORT>(number.integer);
+        break;
+    case VT_I4:
+        value.lVal = static_cast<LONG>(number.integer);
+        break;
+    case VT_INT:
+        value.intVal = static_cast<INT>(number.integer);
+        break;
+    case VT_BOOL:
+        value.boolVal = number.integer != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case VT_R8:
+        value.dblVal = number.real;
+        break;
+    case VT_DATE:
+        value.date = number.real;
+        break;
+    default:
+        return false;
+    }
+    value.vt = number.vt;
+    return true;
+}
+
 }  // namespace
 
 UserCfg::UserCfg() : ParamsOwner(L"ZophUserCfg", L"ZophUserCfg.Params", CLSID_ZophUserCfg, __uuidof(IZophUserCfg))
@@ -166,6 +224,56 @@ HRESULT UserCfg::raw_SetValue(BSTR name, BSTR text)
             return hr;
         std::string error;
         return m_file->SetValue(StoreBytes(name), StoreBytes(text), error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_GetValue(BSTR name, VARIANT* value)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(value, L"GetValue", {ArgText(name)});
+        if (FAILED(hr))
+            return hr;
+        std::string bytes;
+        bool found = false;
+        std::optional<SettingsFile::Number> number;
+        std::string error;
+        if (!m_file->GetValue(StoreBytes(name), bytes, found, error) ||
+            (found && !m_file->GetNumber(StoreBytes(name), number, error)))
+            return StoreFailure(error);
+        if (!found)
+            return S_OK;  // VT_EMPTY
+        if (!number) {
+            const std::wstring text = TextFromStore(bytes);
+            BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+            if (copy == nullptr)
+                return E_OUTOFMEMORY;
+            value->vt = VT_BSTR;
+            value->bstrVal = copy;
+            return S_OK;
+        }
+        return NumberVariant(*number, *value) ? S_OK : StoreFailure("the store holds a number of an unknown type");
+    });
+}
+
+HRESULT UserCfg::raw_PutValue(BSTR name, VARIANT value)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"PutValue", {ArgText(name), ValueText(value)});
+        if (FAILED(hr))
+            return hr;
+        std::string error;
+        if (value.vt == VT_BSTR)
+            return m_file->SetValue(StoreBytes(name), StoreBytes(value.bstrVal), error) ? S_OK : StoreFailure(error);
+        SettingsFile::Number number;
+        if (!NumberOf(value, number))
+            return Fail(E_INVALIDARG, L"the value is not a text, number, truth or date");
+        VARIANT text;
+        VariantInit(&text);
+        if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)))
+            return Fail(E_INVALIDARG, L"the value has no text");
+        const std::string bytes = StoreBytes(text.bstrVal);
+        VariantClear(&text);
+        return m_file->SetNumber(StoreBytes(name), bytes, number, error) ? S_OK : StoreFailure(error);
     });
 }
 

@@ -1,7 +1,8 @@
 // ZophUserCfg: a settings store over one file, opened with the password its
 // parameters give ("Password"; the engine has none of its own). Texts are
-// kept as the client's code page 936 bytes. Every call but Open, IsOpen and
-// Params fails while the store is closed.
+// kept as the client's code page 936 bytes, a number put with PutValue as
+// that number beside its text. Every call but Open, IsOpen and Params fails
+// while the store is closed.
 #pragma once
 
 #include "attr_list.h"
@@ -20,6 +21,8 @@ public:
     HRESULT raw_IsOpen(VARIANT_BOOL* open) override;
     HRESULT raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text) override;
     HRESULT raw_SetValue(BSTR name, BSTR text) override;
+    HRESULT raw_GetValue(BSTR name, VARIANT* value) override;
+    HRESULT raw_PutValue(BSTR name, VARIANT value) override;
     HRESULT raw_InsertListItem(BSTR list, BSTR text, LONG position) override;
     HRESULT raw_DeleteListItem(BSTR list, LONG position) override;
     HRESULT raw_ClearList(BSTR list) override;
@@ -35,8 +38,6 @@ public:
     HRESULT Reserved15() override { return E_NOTIMPL; }
     HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }
-    HRESULT Reserved20() override { return E_NOTIMPL; }
-    HRESULT Reserved21() override { return E_NOTIMPL; }
     HRESULT Reserved22() override { return E_NOTIMPL; }
     HRESULT Reserved28() override { return E_NOTIMPL; }
     HRESULT Reserved29() override { return E_NOTIMPL; }

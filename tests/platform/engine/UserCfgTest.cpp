@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -56,6 +58,15 @@ protected:
 
     EngineHost host;
 };
+
+// A value as its type and text, to compare.
+std::wstring Typed(const VARIANT& value)
+{
+    _variant_t text;
+    if (value.vt != VT_EMPTY && FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)))
+        return L"vt" + std::to_wstring(value.vt);
+    return std::to_wstring(value.vt) + L":" + (value.vt == VT_EMPTY ? L"" : std::wstring(text.bstrVal));
+}
 
 }  // namespace
 
@@ -279,6 +290,12 @@ TEST_F(UserCfg, OperationsSitInTheirSlots)
     BSTR out = nullptr;
     ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, BSTR, BSTR*)>(slot(18))(raw, name, empty, &out), S_OK);
     EXPECT_EQ(_bstr_t(out, false), _bstr_t("t"));
+    _variant_t number(7L);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, VARIANT)>(slot(21))(raw, name, number), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, VARIANT*)>(slot(20))(raw, name, &value), S_OK);
+    EXPECT_EQ(Typed(_variant_t(value, false)), Typed(_variant_t(7L)));
     ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, BSTR, LONG)>(slot(23))(raw, list, text, 0), S_OK);
     ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG, BSTR)>(slot(27))(raw, list, 1, text), S_OK);
     ASSERT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*, BSTR, LONG, BSTR*)>(slot(26))(raw, list, 1, &out), S_OK);
@@ -293,6 +310,127 @@ TEST_F(UserCfg, OperationsSitInTheirSlots)
     EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(38))(raw), S_OK);
     EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(12))(raw), S_OK);
     EXPECT_EQ(store->IsOpen(), VARIANT_FALSE);
-    for (int reserved : {8, 9, 10, 14, 15, 16, 17, 20, 21, 22, 28, 29, 31, 32, 33, 34, 35, 36, 37})
+    for (int reserved : {8, 9, 10, 14, 15, 16, 17, 22, 28, 29, 31, 32, 33, 34, 35, 36, 37})
         EXPECT_EQ(reinterpret_cast<HRESULT (*)(IZophUserCfg*)>(slot(reserved))(raw), E_NOTIMPL) << reserved;
+}
+
+TEST_F(UserCfg, AValueReadsBackWithTheTypeItWasPutWith)
+{
+    const struct {
+        const char* name;
+        _variant_t put;
+    } rows[] = {
+        {"SpeakerVolume", _variant_t(80L)},
+        {"Small", _variant_t(static_cast<short>(-3))},
+        {"Real", _variant_t(2.5)},
+        {"Truth", _variant_t(true)},
+        {"Text", _variant_t(L"口令")},
+    };
+    {
+        IZophUserCfgPtr store = Opened();
+        for (const auto& row : rows)
+            store->PutValue(row.name, row.put);
+        store->Close();
+    }
+    IZophUserCfgPtr store = Opened();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const _variant_t read = store->GetValue(row.name);
+        EXPECT_EQ(Typed(read), Typed(row.put));
+    }
+    EXPECT_EQ(std::wstring(store->GetValueStr("SpeakerVolume", "")), L"80");
+    EXPECT_EQ(store->GetValue("Absent").vt, VT_EMPTY);
+
+    // A text set over a number is a text again; the call logic turns it.
+    store->SetValue("CallType", "1");
+    store->PutValue("SpeakerVolume", _variant_t(L"90"));
+    for (const char* name : {"CallType", "SpeakerVolume"}) {
+        _variant_t read = store->GetValue(name);
+        EXPECT_EQ(read.vt, VT_BSTR) << name;
+        read.ChangeType(VT_I4);
+        EXPECT_GT(read.lVal, 0) << name;
+    }
+}
+
+TEST_F(UserCfg, AValueOfAnotherTypeIsRefusedAndChangesNothing)
+{
+    IZophUserCfgPtr store = Opened();
+    store->PutValue("Kept", _variant_t(5L));
+    _variant_t object;
+    object.vt = VT_UNKNOWN;
+    object.punkVal = nullptr;
+    EXPECT_EQ(Raised([&] { store->PutValue("Kept", object); }).first, E_INVALIDARG);
+    EXPECT_EQ(Typed(store->GetValue("Kept")), Typed(_variant_t(5L)));
+    EXPECT_EQ(Raised([&] { Store()->GetValue("Kept"); }),
+              std::make_pair(E_UNEXPECTED, std::wstring(L"the settings store is not open")));
+}
+
+TEST_F(UserCfg, ALoginStoreMadeBeforeTypedValuesOpensUnchanged)
+{
+    // The file as the login side's engine wrote it: its tables, its tag and
+    // the salted hash of its password, a value and a list.
+    ASSERT_GE(sodium_init(), 0);
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(hash, kPassword, std::strlen(kPassword), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+    const std::string made = std::string("CREATE TABLE store_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                         "CREATE TABLE store_values(name BLOB PRIMARY KEY, text BLOB NOT NULL);"
+                                         "CREATE TABLE list_items(list BLOB NOT NULL, position INTEGER NOT NULL, "
+                                         "text BLOB NOT NULL);"
+                                         "CREATE INDEX list_items_position ON list_items(list, position);"
+                                         "INSERT INTO store_info(key, value) VALUES('format', 'zoph-usercfg 1'), "
+                                         "('password', '") +
+                             hash +
+                             "');"
+                             "INSERT INTO store_values(name, text) VALUES(CAST('AutoLogin' AS BLOB), CAST('1' AS BLOB));"
+                             "INSERT INTO list_items(list, position, text) VALUES(CAST('HistoryNumber' AS BLOB), 0, "
+                             "CAST('13800000001' AS BLOB));";
+    ASSERT_EQ(sqlite3_exec(db, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testenv::ReadFile(StorePath());
+
+    {
+        IZophUserCfgPtr store = Opened();
+        EXPECT_EQ(std::wstring(store->GetValueStr("AutoLogin", "")), L"1");
+        EXPECT_EQ(Typed(store->GetValue("AutoLogin")), Typed(_variant_t(L"1")));
+        EXPECT_EQ(Typed(store->GetValue("SpeakerVolume")), Typed(_variant_t()));
+        EXPECT_EQ(Items(store, "HistoryNumber"), std::vector<std::wstring>{L"13800000001"});
+        store->Close();
+    }
+    EXPECT_EQ(testenv::ReadFile(StorePath()), before);
+    EXPECT_NE(Store("Morvel_QuipsXN_1987")->raw_Open(_bstr_t(StorePath().c_str())), S_OK);
+}
+
+TEST_F(UserCfg, AStoreOfTextsOnlyKeepsTheLoginStoresFormat)
+{
+    {
+        IZophUserCfgPtr store = Opened();
+        store->SetValue("AutoLogin", "1");
+        store->InsertListItem("HistoryNumber", "13800000001", 0);
+        store->Close();
+    }
+    // Exactly the tables a login store has always had: the engine adds
+    // its table of numbers only when a number is first put.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(StorePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> tables;
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+        [](void* out, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(out)->emplace_back(values[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(tables, (std::vector<std::string>{"list_items", "store_info", "store_values"}));
+
+    IZophUserCfgPtr store = Opened();
+    EXPECT_EQ(std::wstring(store->GetValueStr("AutoLogin", "")), L"1");
+    EXPECT_EQ(Typed(store->GetValue("AutoLogin")), Typed(_variant_t(L"1")));
+    store->PutValue("MicroVolume", _variant_t(40L));
+    EXPECT_EQ(Typed(store->GetValue("MicroVolume")), Typed(_variant_t(40L)));
+    EXPECT_EQ(Items(store, "HistoryNumber"), std::vector<std::wstring>{L"13800000001"});
 }

@@ -91,16 +91,66 @@ COM_INTERFACE(IZophAttrList, "844457FC-B9C1-4ADE-9DFF-4CEA767D3E24") : public ID
 };
 _COM_SMARTPTR_TYPEDEF(IZophAttrList, __uuidof(IZophAttrList));
 
-// Rows of records; its operations come with the stores that use them.
-COM_INTERFACE(IZophRowSet, "DC0D0C1D-C150-495B-A0B8-8F1F363DCF69") : public IDispatch{};
+// Rows of records under numbered fields: what a store's query gives, and
+// what a plug-in fills to name records (AddField, AddRow, then Data).
+// Fields are named by their number, passed as an integer VARIANT; rows
+// count from 0.
+COM_INTERFACE(IZophRowSet, "DC0D0C1D-C150-495B-A0B8-8F1F363DCF69") : public IDispatch
+{
+    virtual HRESULT get_RowCount(LONG* count) = 0;
+    // VT_EMPTY for a field the row was never given.
+    virtual HRESULT get_Data(LONG row, VARIANT field, VARIANT* value) = 0;
+    virtual HRESULT put_Data(LONG row, VARIANT field, VARIANT value) = 0;
+    // A new field under `name`: its number is the lowest no field has.
+    virtual HRESULT raw_AddField(BSTR name, LONG* field) = 0;
+    // A new empty row: its number.
+    virtual HRESULT raw_AddRow(LONG* row) = 0;
+
+    LONG GetRowCount()
+    {
+        LONG count = 0;
+        zoph::detail::Check(this, get_RowCount(&count));
+        return count;
+    }
+    _variant_t GetData(LONG row, const _variant_t& field)
+    {
+        VARIANT value;
+        VariantInit(&value);
+        zoph::detail::Check(this, get_Data(row, field, &value));
+        return _variant_t(value, false);
+    }
+    void PutData(LONG row, const _variant_t& field, const _variant_t& value)
+    {
+        zoph::detail::Check(this, put_Data(row, field, value));
+    }
+    LONG AddField(const _bstr_t& name)
+    {
+        LONG field = 0;
+        zoph::detail::Check(this, raw_AddField(name, &field));
+        return field;
+    }
+    LONG AddRow()
+    {
+        LONG row = 0;
+        zoph::detail::Check(this, raw_AddRow(&row));
+        return row;
+    }
+};
 _COM_SMARTPTR_TYPEDEF(IZophRowSet, __uuidof(IZophRowSet));
 
-// A result of the engine as named values.
+// A result or parameter set of the engine: named values, in the order
+// first set, each kept with its type.
 COM_INTERFACE(IZophDataSet, "7A19899E-8687-4D50-828B-5128B0E58F19") : public IDispatch
 {
-    // The values as an XML document whose root element is named `root`;
-    // texts and attribute values escaped.
+    // An XML document whose root element is named `root`: the set's
+    // elements, then one child per value, named after it, holding its
+    // text; texts and attribute values escaped.
     virtual HRESULT raw_ToXml(BSTR root, BSTR* xml) = 0;
+    // VT_EMPTY for a name that holds nothing.
+    virtual HRESULT get_Value(BSTR name, VARIANT* value) = 0;
+    // The name must be an XML name and the value a number, truth, date or
+    // text.
+    virtual HRESULT put_Value(BSTR name, VARIANT value) = 0;
 
     _bstr_t ToXml(const _bstr_t& root)
     {
@@ -108,6 +158,14 @@ COM_INTERFACE(IZophDataSet, "7A19899E-8687-4D50-828B-5128B0E58F19") : public IDi
         zoph::detail::Check(this, raw_ToXml(root, &xml));
         return _bstr_t(xml, false);
     }
+    _variant_t GetValue(const _bstr_t& name)
+    {
+        VARIANT value;
+        VariantInit(&value);
+        zoph::detail::Check(this, get_Value(name, &value));
+        return _variant_t(value, false);
+    }
+    void PutValue(const _bstr_t& name, const _variant_t& value) { zoph::detail::Check(this, put_Value(name, value)); }
 };
 _COM_SMARTPTR_TYPEDEF(IZophDataSet, __uuidof(IZophDataSet));
 

@@ -7,7 +7,15 @@
 // Every function may be called from any thread. What is not scripted gets
 // the engine's plain answer: a login without an answer is never answered, a
 // registration without reports stays REGISTERING, a command without an
-// answer fails with error code 0, an error code without a text has none.
+// answer fails with error code 0, an error code without a text has none, a
+// call to a number without a far end of its own rings nowhere (it stays
+// CALLING), a click-to-dial call without steps is only created, no handset
+// is plugged in, and a call module runs once started.
+//
+// Some instructions act at once on what runs (a call arriving, the far end
+// of a running call, a report of the network): they raise their events on
+// the thread of the object they reach, never inside the caller, and answer
+// false when nothing runs that they could act on.
 #pragma once
 
 #include "zoph/zoph.h"
@@ -17,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace zoph::script {
@@ -113,6 +122,73 @@ struct Call {
     int64_t atMs = 0;
 };
 
+// What the far end of an outgoing call to one number does, step by step,
+// each `delayMs` after the step before it (or the MakeCall, for the first),
+// on the layer's clock. A step that the call's state no longer allows (the
+// call was hung up meanwhile) is dropped with the steps after it.
+enum class PeerAct {
+    RingBack,  // RING_BACK: OnStateChange, OnRingBack
+    Answer,  // TALKING: OnMediaChange (negotiated `callType`), OnStateChange, OnBegin
+    Refuse,  // REJECT: OnFail, OnClose
+    Busy,  // FAIL: OnFail, OnClose
+    NoAnswer,  // NOANSWER: OnNoAnswer, OnClose
+    Fail,  // FAIL: OnFail, OnClose
+    HangUp,  // CLOSED: OnStateChange, OnEnd(true), OnClose; only once answered
+};
+struct PeerStep {
+    PeerAct act = PeerAct::RingBack;
+    LONG callType = ZOPH_CALL_TYPE_ONLY_AUDIO;  // of an answer
+    int64_t delayMs = 0;
+};
+
+// What the far end does to a call that runs; each reaches the newest call
+// with that remote number whose state allows it.
+enum class RemoteAct {
+    Hold,  // talking -> HOLDED: OnStateChange, OnMediaChange
+    Resume,  // HOLDED -> TALKING: OnStateChange, OnMediaChange
+    HangUp,  // answered -> CLOSED: OnStateChange, OnEnd(true), OnClose
+    Cancel,  // an incoming call not answered -> CANCELED: OnCancel, OnClose
+    AddVideo,  // talking without video: OnMediaChange(ADD_VIDEO), OnAddVideo
+    RemoveVideo,  // talking with video: OnMediaChange(REMOVE_VIDEO), OnRemoveVideo
+};
+
+// The steps of a click-to-dial call to one callee, as the server reports
+// them after OnCreateSuccess, each `delayMs` after the one before.
+enum class CtdAct {
+    CallerConnect,  // OnCallerConnect
+    CalleeConnect,  // OnCalleeConnect: both legs talk
+    Terminate,  // OnTerminate: the call ends
+    Fail,  // errorCode = code, OnFail: the call ends
+    Error,  // errorCode = code, OnError(call, code)
+    Dnd,  // the two legs' do-not-disturb states, OnDND
+};
+struct CtdStep {
+    CtdAct act = CtdAct::CallerConnect;
+    LONG code = 0;
+    ZOPH_DND_STATE callerDnd = ZOPH_DND_STATE_NORMAL;
+    ZOPH_DND_STATE calleeDnd = ZOPH_DND_STATE_NORMAL;
+    int64_t delayMs = 0;
+};
+
+// One record of a call, as a call-record store takes it in.
+struct CallRecord {
+    std::wstring account;
+    ZOPH_CALL_LOG_KIND kind = ZOPH_CALL_LOG_DIALLED;
+    std::wstring number;
+    DATE start = 0;
+    DATE talkTime = 0;  // the length, as a time of day
+    bool read = false;
+};
+
+// The sinks advised on one event interface of one live engine object.
+struct SinkCount {
+    unsigned object = 0;
+    std::wstring eventInterface;  // "IZophCallEvents"
+    size_t sinks = 0;
+
+    bool operator==(const SinkCount&) const = default;
+};
+
 // Forgets everything scripted and recorded, and puts the SIP stack back to
 // READY without parameters, registrations or log. Objects and their
 // subscriptions stay, and so does whether calls are recorded.
@@ -146,6 +222,50 @@ void ReportNetState(bool ok);
 
 void SetErrorText(LONG category, LONG code, const std::wstring& text);
 void SetCommandAnswer(const std::wstring& name, const CommandAnswer& answer);
+
+// Calls. The far end of outgoing calls to `number` (replacing any before).
+void SetPeer(const std::wstring& number, const std::vector<PeerStep>& steps);
+// A call from `number` offering `callType` reaches the newest running call
+// module: NEW, OnNew(session, {CallType}), OnStateChange.
+bool Incoming(const std::wstring& number, LONG callType);
+bool Remote(const std::wstring& number, RemoteAct act);
+// The StartTime of the newest talking call with that remote number, and
+// its Duration now, which goes on from there with the clock.
+bool SetCallTimes(const std::wstring& number, DATE start, DATE duration);
+// The state a call module takes at Start (RUNNING unless scripted).
+void SetModuleStartState(ZOPH_MODULE_STATE state);
+// A report of every registration of `user` now: GetRegState answers
+// `state` from then on, and OnRegChange carries it.
+bool ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state);
+
+// Click-to-dial. The steps of calls to `callee` (replacing any before).
+void SetCtdPeer(const std::wstring& callee, const std::vector<CtdStep>& steps);
+// A call between two numbers that the server reports running when a
+// click-to-dial module starts (OnQuerySuccess then).
+void AddRunningCtd(const std::wstring& caller, const std::wstring& callee);
+
+// The USB handset: plugged in or pulled out (OnStateChange(1 or 0) on each
+// handset object; pulling out closes them), and a key pressed on one that
+// is open (OnKey or OnChar on each open one).
+bool SetHandsetPresent(bool present);
+bool HandsetKey(ZOPH_KEYVALUE key);
+bool HandsetChar(ZOPH_CHARVALUE key);
+
+// Media. StartRecording and StopRecording answer S_FALSE (declined without
+// an error) while `declined`.
+void DeclineRecording(bool declined);
+// The device's volume moved: OnInVolumeChange (microphone) or
+// OnOutVolumeChange (loudspeaker) on every audio channel.
+bool ReportVolume(bool microphone, LONG volume);
+
+// Call records. A record waits for the Update of a store of its account;
+// an ended call waits there too.
+void AddCallRecord(const CallRecord& record);
+std::vector<CallRecord> PendingCallRecords(const std::wstring& account);
+
+// The sinks advised on each live object of a class ("ZophCallModule"),
+// per event interface, in the order the objects were made.
+std::vector<SinkCount> Sinks(const std::wstring& objectClass);
 
 // Whether the engine records the calls it takes from now on. It records
 // none until asked: the record holds every argument, passwords included,
@@ -188,6 +308,50 @@ struct Script {
     // file that does not exist yet or is empty): values, then lists.
     std::vector<std::pair<std::string, std::string>> storeValues;
     std::vector<std::pair<std::string, std::vector<std::string>>> storeLists;
+    std::vector<std::pair<std::wstring, std::vector<PeerStep>>> peers;
+    std::optional<ZOPH_MODULE_STATE> moduleStartState;
+    std::vector<std::pair<std::wstring, std::vector<CtdStep>>> ctdPeers;
+    std::vector<std::pair<std::wstring, std::wstring>> runningCtds;  // caller, callee
+    std::optional<bool> recordingDeclined;
+    std::vector<CallRecord> callRecords;
+
+    // Instructions that act at once, in the order given.
+    struct Incoming {
+        std::wstring number;
+        LONG callType;
+    };
+    struct Remote {
+        std::wstring number;
+        RemoteAct act;
+    };
+    struct CallTimes {
+        std::wstring number;
+        DATE start;
+        DATE duration;
+    };
+    struct RegistrationReport {
+        std::wstring user;
+        ZOPH_SIP_REG_STATE state;
+    };
+    struct NetState {
+        bool ok;
+    };
+    struct HandsetPresence {
+        bool present;
+    };
+    struct HandsetKey {
+        ZOPH_KEYVALUE key;
+    };
+    struct HandsetChar {
+        ZOPH_CHARVALUE key;
+    };
+    struct Volume {
+        bool microphone;
+        LONG volume;
+    };
+    using Action = std::variant<Incoming, Remote, CallTimes, RegistrationReport, NetState, HandsetPresence,
+                                HandsetKey, HandsetChar, Volume>;
+    std::vector<Action> actions;
 };
 
 // Reads a script file's text (UTF-8): one instruction per line, words
@@ -213,11 +377,40 @@ struct Script {
 //   fail-call <class> <method> <hresult> [description]
 //   store-value <name> [text]            a new settings store's value
 //   store-list <name> [item]...          a new settings store's list
+//   peer <number> [after <ms>] <step>... the far end of calls to <number>;
+//                                        steps: ring, answer [audio|video|
+//                                        <call type>], refuse, busy,
+//                                        no-answer, fail, hangup
+//   module-state ready|running|stopped   a call module's state after Start
+//   ctd <callee> [after <ms>] <step>...  click-to-dial steps: caller,
+//                                        callee, terminate, fail <code>,
+//                                        error <code>, dnd <caller> <callee>
+//                                        (normal|dnd|pwd)
+//   ctd-running <caller> <callee>        a call the server reports running
+//   recording ok|declined
+//   call-record <account> missed|received|dialled <number> <start> <talk>
+//               [read]                   <start> YYYY-MM-DDTHH:MM:SS,
+//                                        <talk> HH:MM:SS
+// and, acting at once:
+//   incoming <number> [audio|video|<call type>]
+//   remote <number> hold|resume|hangup|cancel|add-video|remove-video
+//   remote <number> times <start> <duration>   as call-record's times
+//   reg-report <user> <state>
+//   net-state up|down                    ReportNetState
+//   handset present|absent
+//   handset key <ZOPH_KEYVALUE>
+//   handset char <ZOPH_CHARVALUE>
+//   volume in|out <0-100>                ReportVolume
 // Numbers are decimal, HRESULTs decimal or 0x hexadecimal. A line that
 // does not read is left out and described in `problems` ("line N: ...").
 // Returns whether every line read.
 bool ParseScript(std::string_view text, Script& script, std::vector<std::string>& problems);
+// Takes the script in, then runs its instructions that act at once, in
+// order; those that find nothing to act on are passed over.
 void Apply(const Script& script);
+// Reads and applies one line now; false, with what is wrong ("line 1:
+// ..."), when it does not read or finds nothing to act on.
+bool ApplyLine(std::string_view line, std::string& problem);
 // Parses and applies a file; false, with the problems, when it cannot be
 // read or has lines that do not read (the others are applied).
 bool LoadScriptFile(const std::string& path, std::vector<std::string>& problems);

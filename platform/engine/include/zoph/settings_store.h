@@ -5,8 +5,11 @@
 #include "zoph/common.h"
 
 // A settings store file: values and lists of texts, both named, in two
-// separate name spaces. The comment on each method is its slot, counted
-// from the first method of IUnknown; the reserved slots answer E_NOTIMPL.
+// separate name spaces. A value keeps the type it was put with: a text
+// (SetValue, or PutValue of a text) reads back as VT_BSTR, a number as the
+// number it was, and GetValueStr gives any value as text. The comment on
+// each method is its slot, counted from the first method of IUnknown; the
+// reserved slots answer E_NOTIMPL.
 COM_INTERFACE(IZophUserCfg, "DAEC69BD-EF77-461E-B11D-6EDC65ECE3CB") : public IDispatch
 {
     // "Password": what Open checks the file against, or makes it with.
@@ -23,8 +26,10 @@ COM_INTERFACE(IZophUserCfg, "DAEC69BD-EF77-461E-B11D-6EDC65ECE3CB") : public IDi
     virtual HRESULT Reserved17() = 0;
     virtual HRESULT raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text) = 0;  // 18
     virtual HRESULT raw_SetValue(BSTR name, BSTR text) = 0;  // 19
-    virtual HRESULT Reserved20() = 0;
-    virtual HRESULT Reserved21() = 0;
+    // The value as it was put; VT_EMPTY when there is none.
+    virtual HRESULT raw_GetValue(BSTR name, VARIANT* value) = 0;  // 20
+    // A text, number (VT_I2, VT_I4, VT_INT, VT_R8), truth or date.
+    virtual HRESULT raw_PutValue(BSTR name, VARIANT value) = 0;  // 21
     virtual HRESULT Reserved22() = 0;
     virtual HRESULT raw_InsertListItem(BSTR list, BSTR text, LONG position) = 0;  // 23
     virtual HRESULT raw_DeleteListItem(BSTR list, LONG position) = 0;  // 24
@@ -66,6 +71,17 @@ COM_INTERFACE(IZophUserCfg, "DAEC69BD-EF77-461E-B11D-6EDC65ECE3CB") : public IDi
     HRESULT SetValue(const _bstr_t& name, const _bstr_t& text)
     {
         return zoph::detail::Check(this, raw_SetValue(name, text));
+    }
+    _variant_t GetValue(const _bstr_t& name)
+    {
+        VARIANT value;
+        VariantInit(&value);
+        zoph::detail::Check(this, raw_GetValue(name, &value));
+        return _variant_t(value, false);
+    }
+    HRESULT PutValue(const _bstr_t& name, const _variant_t& value)
+    {
+        return zoph::detail::Check(this, raw_PutValue(name, value));
     }
     HRESULT InsertListItem(const _bstr_t& list, const _bstr_t& text, LONG position)
     {

@@ -3,9 +3,13 @@
 // header; each area's header stands on zoph/common.h.
 #pragma once
 
+#include "zoph/call.h"
+#include "zoph/call_log.h"
 #include "zoph/common.h"
+#include "zoph/handset.h"
 #include "zoph/login.h"
+#include "zoph/media.h"
 #include "zoph/settings_store.h"
 #include "zoph/sip.h"
-// The call area (zoph/call.h) and the conference area (zoph/conference.h)
-// join here when the engine serves their classes.
+// The conference area (zoph/conference.h) joins here when the engine
+// serves its classes.
