@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev
   libsodium-dev libsqlite3-dev
   xorriso
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
   qt6-qpa-plugins xvfb xdotool
   clang-14 libclang-rt-14-dev
 )

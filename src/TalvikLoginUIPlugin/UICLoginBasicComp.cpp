@@ -133,7 +133,7 @@ int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lpara
         return 0;
     }
     if (event == LOGIN_EVENT_FAIL)
-        return PostFailText(reinterpret_cast<const char*>(wparam), lparam);
+        return PostFailText(reinterpret_cast<const wchar_t*>(wparam), lparam);
     return 0;
 }
 
@@ -170,7 +170,7 @@ int CUICLoginBasicComp::PostToDialog(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageW(window, message, wParam, lParam) ? 0 : -1;
 }
 
-int CUICLoginBasicComp::PostFailText(const char* text, intptr_t code)
+int CUICLoginBasicComp::PostFailText(const wchar_t* text, intptr_t code)
 {
     // The sender's text lives only during this call: the message carries a
     // copy of its own, which the dialog's handler takes.

@@ -44,7 +44,7 @@ private:
     HWND DialogWindow() const;
     // 0 posted, -1 not; 0 too without a dialog.
     int PostToDialog(UINT message, WPARAM wParam, LPARAM lParam);
-    int PostFailText(const char* text, intptr_t code);
+    int PostFailText(const wchar_t* text, intptr_t code);
 
     CUICLoginDlg* m_pLoginDlg = nullptr;
 };

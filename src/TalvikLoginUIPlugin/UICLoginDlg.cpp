@@ -343,7 +343,10 @@ void CUICLoginDlg::OnSize(UINT nType, int cx, int cy)
         CRect rect;
         login->GetWindowRect(&rect);
         ScreenToClient(&rect);
-        m_panelAdvance.MoveWindow(rect.left - 3, rect.bottom - 23, kPanelWidth, kPanelHeight);
+        // Below the button, not over it (at its bottom edge - 23, a toggle
+        // 25 high would hide all but a sliver of it).
+        m_panelAdvance.MoveWindow(rect.left - loginui::kToggleLeftOfLogin, loginui::ToggleTopBelowLogin(rect.top),
+                                  kPanelWidth, kPanelHeight);
     }
 }
 

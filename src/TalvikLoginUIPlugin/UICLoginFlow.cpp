@@ -183,7 +183,7 @@ void CUICLoginDlg::DoLogin()
 
 void CUICLoginDlg::PostFailText(const wchar_t* key)
 {
-    PostOwnedText(m_hWnd, WM_LOGIN_FAIL, loginui::Narrow(loginui::Text(key)).c_str(), 1);
+    PostOwnedText(m_hWnd, WM_LOGIN_FAIL, loginui::Text(key).c_str(), 1);
 }
 
 void CUICLoginDlg::ShowLoginProress(bool on)
@@ -257,12 +257,12 @@ int CUICLoginDlg::HideLoginError()
 LRESULT CUICLoginDlg::OnDefMsgLoginFail(WPARAM wParam, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
-    const std::unique_ptr<char[]> text = TakeOwnedText(wParam);
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
     m_bLoginRunning = false;
     HideKeyBoardIfShown();
     if (lParam != 0) {
         if (text != nullptr)
-            ShowLoginFail(loginui::Widen(text.get()).c_str(), static_cast<int>(lParam));
+            ShowLoginFail(text.get(), static_cast<int>(lParam));
         else
             ShowLoginFail(nullptr, static_cast<int>(lParam));
     }

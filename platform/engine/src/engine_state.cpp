@@ -44,6 +44,7 @@ struct Engine::State {
     std::map<GUID, HRESULT, GuidLess> runResults;
     std::map<std::pair<std::wstring, std::wstring>, std::deque<ScriptedError>> callErrors;
     std::map<std::wstring, std::deque<script::LoginAnswer>> loginAnswers;
+    std::map<std::pair<std::wstring, std::wstring>, script::LoginAnswer> passwordAnswers;  // by number, password
     bool nestedLogin = false;
     std::map<std::wstring, script::Registration> registrations;
     bool noSipStack = false;
@@ -85,6 +86,7 @@ void Engine::Reset()
         m_state->runResults.clear();
         m_state->callErrors.clear();
         m_state->loginAnswers.clear();
+        m_state->passwordAnswers.clear();
         m_state->nestedLogin = false;
         m_state->registrations.clear();
         m_state->noSipStack = false;
@@ -169,9 +171,11 @@ bool Engine::TakeCallError(const wchar_t* objectClass, const wchar_t* method, HR
     return true;
 }
 
-std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number)
+std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number, const std::wstring& password)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
+    if (const auto given = m_state->passwordAnswers.find({number, password}); given != m_state->passwordAnswers.end())
+        return given->second;
     auto it = m_state->loginAnswers.find(number);
     if (it == m_state->loginAnswers.end())
         it = m_state->loginAnswers.find(L"*");
@@ -232,7 +236,7 @@ void Engine::Apply(const script::Script& script)
     if (script.recordCalls)
         m_state->recordCalls = *script.recordCalls;
     for (const auto& [number, answer] : script.loginAnswers)
-        m_state->loginAnswers[number].push_back(answer);
+        AddLoginAnswerLocked(number, answer);
     if (script.nestedLogin)
         m_state->nestedLogin = *script.nestedLogin;
     for (const auto& [user, registration] : script.registrations)
@@ -268,7 +272,15 @@ void Engine::Apply(const script::Script& script)
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
-    m_state->loginAnswers[number].push_back(answer);
+    AddLoginAnswerLocked(number, answer);
+}
+
+void Engine::AddLoginAnswerLocked(const std::wstring& number, const script::LoginAnswer& answer)
+{
+    if (answer.password)
+        m_state->passwordAnswers[{number, *answer.password}] = answer;
+    else
+        m_state->loginAnswers[number].push_back(answer);
 }
 
 void Engine::SetNestedLoginAnswers(bool nested)

@@ -38,7 +38,9 @@ public:
     HRESULT RunResult(REFCLSID clsid);
     bool TakeCallError(const wchar_t* objectClass, const wchar_t* method, HRESULT& hr,
                        std::wstring& description);
-    std::optional<script::LoginAnswer> NextLoginAnswer(const std::wstring& number);
+    // The answer given to that password, else the number's next, else any
+    // number's.
+    std::optional<script::LoginAnswer> NextLoginAnswer(const std::wstring& number, const std::wstring& password);
     bool NestedLoginAnswers();
     std::optional<script::Registration> RegistrationOf(const std::wstring& user);
     bool NoSipStack();
@@ -113,6 +115,7 @@ public:
 
 private:
     Engine();
+    void AddLoginAnswerLocked(const std::wstring& number, const script::LoginAnswer& answer);
     struct State;
     State* m_state;
 };

@@ -49,7 +49,7 @@ HRESULT Login::raw_LoginAsync(BSTR user, BSTR pswd)
         if (FAILED(hr))
             return hr;
         Engine& engine = Engine::Instance();
-        const std::optional<script::LoginAnswer> answer = engine.NextLoginAnswer(ArgText(user));
+        const std::optional<script::LoginAnswer> answer = engine.NextLoginAnswer(ArgText(user), ArgText(pswd));
         ++*m_pending;
         if (!answer)
             return S_OK;  // the server never answers

@@ -241,6 +241,12 @@ private:
         if (!words.Next(number) || !words.Next(kind))
             return "expected login <number> success|fail";
         LoginAnswer answer;
+        if (kind == "password") {
+            std::string_view password;
+            if (!words.Next(password) || !words.Next(kind))
+                return "expected login <number> password <password> success|fail";
+            answer.password = Wide(password);
+        }
         if (kind == "fail") {
             std::string_view status, error;
             if (!words.Next(status) || !words.Next(error) || !ReadLong(status, answer.statusCode) ||

@@ -120,8 +120,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::Shot:
         return TakeShot(step);
     case Kind::Logout: {
-        auto* logic = m_host.Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
-        if (logic == nullptr || logic->Logout() != 0) {
+        if (!m_host.Logout()) {
             Fail(step, "there is no login logic, or it did not log out");
             return Outcome::Failed;
         }
@@ -143,6 +142,10 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
                 continue;
             if (std::find(box.buttons.begin(), box.buttons.end(), step.number) == box.buttons.end())
                 continue;
+            if (box.text.empty() || box.caption.empty()) {
+                Fail(step, "the message box has no caption or no text");
+                return Outcome::Failed;
+            }
             // The box's buttons are drawn by whoever shows it; a press is
             // the command they send.
             PostMessageW(record.window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), 0);
@@ -169,6 +172,13 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
         const std::wstring text = m_driver.State(hwnd).text;
         if (ShowsTextKey(text)) {
             Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+            return Outcome::Failed;
+        }
+    }
+    for (int id : step.controls) {
+        const HWND control = Control(id);
+        if (control == nullptr || !m_driver.State(control).effectivelyVisible || m_driver.State(control).text.empty()) {
+            Fail(step, "control " + std::to_string(id) + " shows no text");
             return Outcome::Failed;
         }
     }

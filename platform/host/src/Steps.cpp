@@ -90,6 +90,12 @@ std::string ReadLine(std::string_view rest, Step& step)
         if (!IsPlainShotName(name))
             return "shot needs a plain name (letters, digits, '-', '_', '.')";
         step.text = std::string(name);
+        while (!rest.empty()) {
+            int control = 0;
+            if (!ReadNumber(NextWord(rest), control))
+                return "shot takes control numbers after its name";
+            step.controls.push_back(control);
+        }
     }
     for (int i = 0; i < shape->second.numbers; ++i) {
         int& target = i == 0 ? step.number : step.count;

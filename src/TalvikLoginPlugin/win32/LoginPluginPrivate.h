@@ -34,6 +34,13 @@ inline std::string Narrow(const _bstr_t& text)
     return bytes != nullptr ? std::string(bytes) : std::string();
 }
 
+// An engine text as it came; empty for none.
+inline std::wstring Wide(const _bstr_t& text)
+{
+    const wchar_t* characters = text;
+    return characters != nullptr ? std::wstring(characters) : std::wstring();
+}
+
 // An engine error's description in the ANSI code page.
 inline std::string ErrorDescription(const _com_error& error)
 {

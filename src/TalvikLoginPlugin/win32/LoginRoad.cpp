@@ -16,6 +16,7 @@
 
 using loginlogic::ErrorDescription;
 using loginlogic::Narrow;
+using loginlogic::Wide;
 
 namespace {
 
@@ -159,7 +160,7 @@ HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
 {
     TALVIK_FUNC_TRACE();
     const intptr_t told = errorCode == kErrorCodeTold ? kErrorCodeTold : statusCode;
-    std::string text;
+    std::wstring text;
     try {
         SaveHistoryNumber();
         // The user is told of the failure all the same.
@@ -175,7 +176,7 @@ HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
         if (FAILED(errorTexts.CreateInstance(CLSID_ZophErrMsg, nullptr, loginlogic::kEngineContext)))
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "启动错误码对象失败");
         if (statusCode != 0 && errorCode != 0 && errorTexts)
-            text = Narrow(errorTexts->GetErrMsg(kLoginErrorCategory, errorCode));
+            text = Wide(errorTexts->GetErrMsg(kLoginErrorCategory, errorCode));
         TipsUserByErroCode(errorCode, text);
         SendEvent(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(text.c_str()), told);
     } catch (...) {
@@ -185,7 +186,7 @@ HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
     return S_OK;
 }
 
-int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::string& text)
+int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::wstring& text)
 {
     const logintexts::ErrorTip* tip = logintexts::FindErrorTip(errorCode);
     if (tip == nullptr)
@@ -196,7 +197,9 @@ int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::string& text)
     if (tip->lineBreak)
         line += L"\r\n";
     line += logintexts::FormatCodeLine(format, kCodeLineFirst, errorCode);
-    text = CPublicFunction::WideToMultiByte(line.c_str(), CP_ACP);
+    // Wide all the way to the window: the ANSI code page would lose a
+    // Hebrew or Arabic text.
+    text = line;
     return 0;
 }
 

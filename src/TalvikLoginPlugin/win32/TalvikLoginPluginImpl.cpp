@@ -72,6 +72,12 @@ int CTalvikLoginPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
 
 int CTalvikLoginPluginImpl::OnExitRequest()
 {
+    // A request while the question is open (a second close, a signal) makes
+    // no second box: the open one comes forward, and its answer decides.
+    if (m_bAskingExit) {
+        BringExitConfirmationForward(m_strExitCaption);
+        return 1;
+    }
     IUIPLoginBasic* login = OwnLoginComponent(m_pHost);
     if (login != nullptr && login->GetLoginState() != LOGIN_STATE_ONLINE)
         return 0;
@@ -79,7 +85,11 @@ int CTalvikLoginPluginImpl::OnExitRequest()
     const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", kTextSection, m_pHost, 0);
     const std::wstring caption =
         CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", kTextSection, m_pHost, 0);
-    if (ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    m_bAskingExit = true;
+    m_strExitCaption = caption;
+    const int answer = ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION);
+    m_bAskingExit = false;
+    if (answer != IDOK)
         return 1;
     if (IUIPLoginBasic* again = OwnLoginComponent(m_pHost))
         again->UnRegister();

@@ -78,7 +78,7 @@ public:
 
     // The tip of an engine error code, with its code line, in place of
     // `text`; other codes leave it. Always 0.
-    int TipsUserByErroCode(int errorCode, std::string& text);
+    int TipsUserByErroCode(int errorCode, std::wstring& text);
 
     // Writes the number of the last login to the end of the history and as
     // the current number; after every login reply.

@@ -33,4 +33,10 @@ int LayoutOffset(int id, LayoutColumn column)
     return kNotMoved;
 }
 
+int ToggleTopBelowLogin(int loginTop)
+{
+    // The error layout's rows: login button at 149, toggle at 176.
+    return loginTop + LayoutOffset(20593, kLayoutError) - LayoutOffset(20451, kLayoutError);
+}
+
 }  // namespace loginui

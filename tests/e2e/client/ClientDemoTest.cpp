@@ -159,7 +159,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
-// What ends dashboard-host before or while it plays, and with what code.
+// What ends dashboard-host before or while it plays, and with what code;
+// --help only prints.
 TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
 {
     const std::string folder = testenv::MakeDir("host");
@@ -171,6 +172,7 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
         std::vector<std::string> args;
         int exitCode;
     } rows[] = {
+        {"--help", {"--help"}, 0},
         {"no display and no --offscreen", {}, 2},
         {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
         {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},

@@ -4,7 +4,7 @@
 
 namespace e2e {
 
-ClientTest::ClientTest()
+ClientTest::ClientTest(win32::UiDriver::Mode mode) : clienttest::HostTest(mode)
 {
     LinkPlugins(host::DefaultPlugins());
     AddEngine();

@@ -28,7 +28,7 @@ using Server = clienttest::StoredServer;
 class ClientTest : public clienttest::HostTest
 {
 protected:
-    ClientTest();
+    explicit ClientTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted);
 
     // Writes the store: history (oldest first), current number, the
     // remembered passwords and the servers, then closes it.
@@ -36,7 +36,7 @@ protected:
                    const std::vector<std::pair<std::string, std::string>>& remembered,
                    const std::vector<Server>& servers, const std::string& defaultServer);
 
-    host::DashboardHost& Start() { return Load(); }
+    host::DashboardHost& Start(const std::string& language = "en") { return Load(host::DefaultPlugins(), language); }
     void Stop() { Unload(); }
 
     IUICLoginBasic* Window();

@@ -395,9 +395,14 @@ TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistrationAndTheUserCanLogInAgain)
     SeedOne();
     Start();
     const HWND dialog = OpenShown();
+    EXPECT_EQ("Not signed in", Host().LoginStatus());
     GoOnline();
-    EXPECT_EQ(0, Logic()->Logout());
+    // The host tells the user what it has seen: the login success, then the
+    // logout it asked the login logic for.
+    EXPECT_EQ("Signed in as 2002", Host().LoginStatus());
+    EXPECT_TRUE(Host().Logout());
     Settle();
+    EXPECT_EQ("Signed out", Host().LoginStatus());
     EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"DelReg").size());
     EXPECT_NE(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
 
@@ -413,6 +418,7 @@ TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistrationAndTheUserCanLogInAgain)
     EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"AddReg").size());
     EXPECT_FALSE(Driver().State(dialog).visible);
     EXPECT_EQ(2 * kSix.size(), Told(NOTIFY_LOGIN_SUCCESS).size());
+    EXPECT_EQ("Signed in as 2002", Host().LoginStatus());
 }
 
 TEST_F(LoginFlowE2E, AnOnlineUserAskedToExitIsUnregisteredAndEveryPlugInTornDownOnOk)

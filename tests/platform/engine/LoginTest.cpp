@@ -176,6 +176,24 @@ TEST(Login, EachRequestTakesTheNextAnswerAndTheLastOneStays)
     EXPECT_EQ(events.replies, (std::vector<std::wstring>{L"<data/>", L"<data/>"}));
 }
 
+TEST(Login, APasswordWithAnAnswerOfItsOwnGetsItEveryTime)
+{
+    EngineHost host;
+    zoph::script::AddLoginAnswer(L"13800000001", LoginAnswer::Success({}));
+    LoginAnswer wrong = LoginAnswer::Failure(401, 53);
+    wrong.password = L"wrongpass";
+    zoph::script::AddLoginAnswer(L"13800000001", wrong);
+    zoph::script::AddLoginAnswer(L"*", LoginAnswer::Failure(404, 54));
+    IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+    LoginEvents events(login);
+    for (const auto& [user, password] : {std::pair{"13800000001", "wrongpass"}, {"13800000001", "pw"},
+                                         {"13800000001", "wrongpass"}, {"13700000000", "wrongpass"}})
+        LoginAsync(login, events, user, password);
+    PumpAll();
+    EXPECT_EQ(events.failures, (std::vector<std::pair<LONG, LONG>>{{401, 53}, {401, 53}, {404, 54}}));
+    EXPECT_EQ(events.replies, (std::vector<std::wstring>{L"<data/>"}));
+}
+
 TEST(Login, AnUnscriptedNumberIsNeverAnswered)
 {
     EngineHost host;

@@ -22,6 +22,7 @@ reply +item one
 reply +item two
 reply faxFileLimit 20
 login 13800000002 fail 404 999 held
+login 13800000001 password wrongpass fail 401 53
 login-nested on
 register sip1001 1 2/1 error 403
 register sip1002 1 after 1000 2
@@ -48,7 +49,7 @@ TEST(ScriptFile, EveryInstructionReads)
     ASSERT_TRUE(zoph::script::ParseScript(kScript, script, problems)) << problems.front();
     EXPECT_EQ(script.recordCalls, true);
 
-    ASSERT_EQ(script.loginAnswers.size(), 2u);
+    ASSERT_EQ(script.loginAnswers.size(), 3u);
     const zoph::script::LoginAnswer& success = script.loginAnswers[0].second;
     EXPECT_EQ(script.loginAnswers[0].first, L"13800000001");
     EXPECT_TRUE(success.success);
@@ -66,6 +67,11 @@ TEST(ScriptFile, EveryInstructionReads)
     EXPECT_EQ(failure.statusCode, 404);
     EXPECT_EQ(failure.errorCode, 999);
     EXPECT_TRUE(failure.held);
+    EXPECT_FALSE(failure.password);
+    const zoph::script::LoginAnswer& refused = script.loginAnswers[2].second;
+    EXPECT_EQ(script.loginAnswers[2].first, L"13800000001");
+    EXPECT_EQ(refused.password, L"wrongpass");
+    EXPECT_EQ(refused.errorCode, 53);
     EXPECT_EQ(script.nestedLogin, true);
 
     ASSERT_EQ(script.registrations.size(), 2u);
@@ -112,6 +118,8 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
         {"login 1 maybe", "expected success or fail"},
         {"login 1 fail 404", "expected login <number> fail <status> <error>"},
         {"login 1 success later", "expected held or nothing after the answer"},
+        {"login 1 password", "expected login <number> password <password> success|fail"},
+        {"login 1 password pw maybe", "expected success or fail"},
         {"reply staffid 1", "a reply line follows no successful login line"},
         {"register u 1 x", "expected a registration state"},
         {"register u 1 error", "expected error <code>"},

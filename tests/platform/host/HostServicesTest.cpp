@@ -240,6 +240,36 @@ TEST(HostServices, LocaleTextsEchoAndMissingKeys)
     EXPECT_EQ(std::wstring(L"IDS_NONE"), echoed);
 }
 
+// A table that lacks a key, or a whole section, leaves it to the English
+// table; a language without a table speaks English.
+TEST(HostServices, LocaleTextsMissingInALanguageComeFromEnglish)
+{
+    const std::string folder = testenv::MakeFreshDir("services");
+    ::mkdir((folder + "/locale").c_str(), 0700);
+    testenv::WriteFile(folder + "/locale/en.ini", "[A]\nK1=one\nK2=two\n[B]\nK3=three\n");
+    testenv::WriteFile(folder + "/locale/he.ini", "[A]\nK1=\xd7\x90\xd7\x97\xd7\xaa\n");
+    host::LocaleService locale(folder);
+    ASSERT_TRUE(locale.LoadLanguage("he"));
+    const struct {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* text;
+    } rows[] = {
+        {L"A", L"K1", L"\u05d0\u05d7\u05ea"},  // the language's own
+        {L"A", L"K2", L"two"},                // a key it lacks
+        {L"B", L"K3", L"three"},              // a section it lacks
+        {L"B", L"K4", nullptr},               // in neither
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.key);
+        const wchar_t* text = locale.GetString(row.key, row.section, 0);
+        if (row.text == nullptr)
+            EXPECT_EQ(nullptr, text);
+        else
+            EXPECT_EQ(std::wstring(row.text), text != nullptr ? std::wstring(text) : L"(none)");
+    }
+}
+
 TEST(HostServices, NotificationsAreRecordedInTheOrderSent)
 {
     AnsweringSink first(1);

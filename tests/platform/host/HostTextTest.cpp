@@ -42,6 +42,10 @@ TEST(HostText, CommandLine)
         EXPECT_EQ(row.plugins, options->plugins);
         EXPECT_EQ(row.activate, options->activate);
     }
+    const auto help = host::ParseCommandLine({"--folder", "/h", "--help"}, "/exe", nullptr);
+    ASSERT_TRUE(help.has_value());
+    EXPECT_TRUE(help->help);
+    EXPECT_FALSE(host::ParseCommandLine({}, "/exe", nullptr)->help);
     EXPECT_EQ((std::vector<std::string>{"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                         "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"}),
               six);
@@ -210,7 +214,7 @@ TEST(HostText, APersonsStepsRead)
                                  "press 20447\n"
                                  "wait-shown 20579\n"
                                  "wait-notified 105 6\n"
-                                 "shot login-en\n"
+                                 "shot login-en 20451 20437\n"
                                  "\n"
                                  "wait-hidden\n"
                                  "logout\n"
@@ -234,6 +238,8 @@ TEST(HostText, APersonsStepsRead)
                                                steps[i].lineNumber));
     }
     EXPECT_EQ("click 20441", steps[2].line);
+    EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
+    EXPECT_TRUE(steps[2].controls.empty());
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -253,6 +259,7 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"shot", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot ../up", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot a/b", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"shot a 20451 x", "shot takes control numbers after its name"},
         {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
     };

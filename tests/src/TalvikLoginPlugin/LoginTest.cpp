@@ -299,22 +299,24 @@ TEST_F(LoginRoad, FailuresAreToldWithTheEnginesTextOrTheTipOfTheirCode)
         LONG status;
         LONG code;
         const wchar_t* engineText;  // nullptr: none scripted
-        std::string text;
+        std::wstring text;
         intptr_t told;
         bool askedEngine;
     };
     const Row rows[] = {
-        {404, 999, L"Server says no", "Server says no", 404, true},
-        {404, 999, nullptr, "", 404, true},
-        {0, 55, L"not asked", "Wrong number or password.(120-55)", 55, false},
-        {401, 55, L"replaced", "Wrong number or password.(120-55)", 55, true},
-        {401, 57, L"replaced", "Login failed.\r\n(120-57)", 401, true},
-        {401, 73, nullptr, "Too many failures.\r\n(120-73)", 401, true},
-        {401, 52, nullptr, "Login failed.(120-52)", 401, true},
-        {401, 54, nullptr, "Number not in use.(120-54)", 401, true},
-        {401, 58, nullptr, "Missing parameter.(120-58)", 401, true},
-        {401, 205, nullptr, "Login failed.\r\n(120-205)", 401, true},
-        {401, 0, L"not asked", "", 401, false},
+        {404, 999, L"Server says no", L"Server says no", 404, true},
+        {404, 999, nullptr, L"", 404, true},
+        {0, 55, L"not asked", L"Wrong number or password.(120-55)", 55, false},
+        {401, 55, L"replaced", L"Wrong number or password.(120-55)", 55, true},
+        {401, 57, L"replaced", L"Login failed.\r\n(120-57)", 401, true},
+        {401, 73, nullptr, L"Too many failures.\r\n(120-73)", 401, true},
+        {401, 52, nullptr, L"Login failed.(120-52)", 401, true},
+        {401, 54, nullptr, L"Number not in use.(120-54)", 401, true},
+        {401, 58, nullptr, L"Missing parameter.(120-58)", 401, true},
+        {401, 205, nullptr, L"Login failed.\r\n(120-205)", 401, true},
+        {401, 0, L"not asked", L"", 401, false},
+        // A text in a language the ANSI code page lacks passes whole.
+        {404, 998, L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1", L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1", 404, true},
     };
     GiveDocuments();
     for (const Row& row : rows) {
@@ -345,7 +347,7 @@ TEST_F(LoginRoad, WithoutTheErrorTextObjectTheFailureIsStillTold)
     ASSERT_EQ(StartLogin(), 0);
     Settle();
     ASSERT_THAT(EventCodes(), ElementsAre(10015));
-    EXPECT_EQ(Events()[0].text, "");
+    EXPECT_EQ(Events()[0].text, L"");
     EXPECT_EQ(Events()[0].lParam, 404);
     EXPECT_NE(TraceBytes().find(Cp936(L"启动错误码对象失败")), std::string::npos);
 }

@@ -46,7 +46,7 @@ public:
     {
         logintest::RecordedEvent record{event, wParam, lParam, {}};
         if (event == LOGIN_EVENT_FAIL && wParam != 0)
-            record.text = reinterpret_cast<const char*>(wParam);
+            record.text = reinterpret_cast<const wchar_t*>(wParam);
         g_events.push_back(record);
         return 0;
     }

@@ -45,16 +45,16 @@ TEST_F(Registration, TheStacksAnswerDecidesAndOnlyTheFirstFinalReportCounts)
         int state;
         bool withdrawn;  // SMS stopped, registration deleted
     };
-    const RecordedEvent online{10010, 0, 0, ""};
+    const RecordedEvent online{10010, 0, 0, L""};
     const std::vector<Row> rows = {
         {"registered", {{ZOPH_REG_STATE_REGISTERED}}, 0, {online}, LOGIN_STATE_ONLINE, false},
         {"registering, registered", {{ZOPH_REG_STATE_REGISTERING}, {ZOPH_REG_STATE_REGISTERED}}, 0, {online},
          LOGIN_STATE_ONLINE, false},
-        {"refused 403", {{ZOPH_REG_STATE_ERROR}}, 403, {{10016, 403, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+        {"refused 403", {{ZOPH_REG_STATE_ERROR}}, 403, {{10016, 403, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"re-registered", {{ZOPH_REG_STATE_RE_REGISTERED}}, 0, {online}, LOGIN_STATE_ONLINE, false},
-        {"unregistered", {{ZOPH_REG_STATE_UNREGISTERED}}, 480, {{10016, 480, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+        {"unregistered", {{ZOPH_REG_STATE_UNREGISTERED}}, 480, {{10016, 480, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"registered after a reported failure", {{ZOPH_REG_STATE_ERROR}, {ZOPH_REG_STATE_REGISTERED}}, 500,
-         {{10016, 500, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+         {{10016, 500, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"later reports are not heard", {{ZOPH_REG_STATE_REGISTERED}, {ZOPH_REG_STATE_ERROR}}, 500, {online},
          LOGIN_STATE_ONLINE, false},
         {"the report says registered, the stack does not",

@@ -146,7 +146,12 @@ TEST_F(LoginUITest, TheFormLaysOutBelowTheTipLine)
     EXPECT_EQ(loginui::TopBelowTip(tip.bottom, 95), ClientRectOf(dialog, Item(IDC_STATIC_DETAIL)).top);
     const Box login = ClientRectOf(dialog, Item(IDC_BUTTON_LOGIN));
     const Box toggle = ClientRectOf(dialog, Item(ID_PTOP_ADVANCE));
-    EXPECT_EQ((Box{login.left - 3, login.bottom - 23, login.left - 3 + 85, login.bottom - 23 + 25}), toggle);
+    // Below the login button, where the error layout puts it: the button
+    // stays in sight.
+    const int toggleTop = login.top + loginui::LayoutOffset(ID_PTOP_ADVANCE, loginui::kLayoutError) -
+                          loginui::LayoutOffset(IDC_BUTTON_LOGIN, loginui::kLayoutError);
+    EXPECT_EQ((Box{login.left - 3, toggleTop, login.left - 3 + 85, toggleTop + 25}), toggle);
+    EXPECT_GE(toggle.top, login.bottom);
     EXPECT_EQ((Box{53, 300, 53 + 217, 370}), ClientRectOf(dialog, Item(IDC_EXPLORER_AD)));
     EXPECT_EQ((Box{53, 300, 53 + 214, 370}), ClientRectOf(dialog, Item(IDC_STATIC_BOTTOM)));
 }

@@ -101,8 +101,10 @@ TEST_F(LoginFlowTest, OutcomesShowTheirTextsOnTheErrorLine)
         int boxAnswer = 0;       // a box's scripted answer, 0: none
     };
     const Row rows[] = {
-        {"refused with a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("Account locked"), 5); },
+        {"refused with a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"Account locked"), 5); },
          L"Account locked"},
+        {"refused with a Hebrew text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05e9\u05d2\u05d5\u05d9\u05d4."), 5); },
+         L"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05e9\u05d2\u05d5\u05d9\u05d4."},
         {"refused without a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, 0, 5); },
          English("IDS_LOGIN_STATIC_FAIL")},
         {"registration failed", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_REPLY); t.Event(LOGIN_EVENT_REG_FAIL, 500); },
@@ -188,7 +190,7 @@ TEST_F(LoginFlowTest, CancelBringsTheFormBackAndTheNextLoginCanBeCancelledAgain)
     TypePassword(L"pw");
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     Event(LOGIN_EVENT_REPLY);
-    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("no"), 2);
+    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"no"), 2);
     ASSERT_TRUE(FormShown());
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
@@ -331,7 +333,7 @@ TEST_F(LoginFlowTest, TheHotKeyLogsInOnlyWhileNothingRuns)
     Driver().Pump();
     EXPECT_EQ(1u, Logic().CallsOf("Login").size());
     // So do the login command and a failure that keeps the progress.
-    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("ignored"), 0);
+    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"ignored"), 0);
     EXPECT_TRUE(InProgress()) << "code 0 keeps the progress display";
     EXPECT_EQ(0, Basic()->OnCommandFunction(LOGIN_CMD_LOGIN, 0, 0));
     Driver().Pump();

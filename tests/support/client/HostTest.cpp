@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kUserFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
 }
 
-HostTest::HostTest()
+HostTest::HostTest(win32::UiDriver::Mode mode) : m_driver(mode)
 {
     EmptyTrace();
     const std::string user = testenv::MakeFreshDir("user");
@@ -45,11 +45,12 @@ void HostTest::AddEngine() const
     zoph::script::RecordCalls(true);  // the tests read what the plug-ins called the engine with
 }
 
-host::DashboardHost& HostTest::Load(const std::vector<std::string>& plugins)
+host::DashboardHost& HostTest::Load(const std::vector<std::string>& plugins, const std::string& language)
 {
     host::HostOptions options;
     options.folder = Folder();
     options.plugins = plugins;
+    options.language = language;
     m_host = std::make_unique<host::DashboardHost>(options);
     m_host->Load();
     return *m_host;

@@ -28,7 +28,8 @@ namespace clienttest {
 class HostTest : public ::testing::Test, public HostFolder
 {
 protected:
-    HostTest();
+    // Live: a person's modal loops, on real time (the view's tests).
+    explicit HostTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted);
     // Ends the host, then handles what its ending left on the UI thread.
     ~HostTest() override;
 
@@ -36,8 +37,10 @@ protected:
     // the engine's script and record of calls emptied.
     void AddEngine() const;
 
-    // A host over the folder, loading these plug-ins in order.
-    host::DashboardHost& Load(const std::vector<std::string>& plugins = host::DefaultPlugins());
+    // A host over the folder, loading these plug-ins in order, speaking
+    // the language of that locale table.
+    host::DashboardHost& Load(const std::vector<std::string>& plugins = host::DefaultPlugins(),
+                              const std::string& language = "en");
     // Ends the host: its plug-ins are released and their modules closed.
     void Unload();
     host::DashboardHost& Host() { return *m_host; }

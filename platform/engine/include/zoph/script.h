@@ -46,6 +46,9 @@ struct LoginAnswer {
     LONG errorCode = 0;
     // Held until ReleaseHeldLogins, instead of answered at once.
     bool held = false;
+    // Answers only the requests with this password, every time; the
+    // number's other answers serve the other passwords.
+    std::optional<std::wstring> password;
 
     static LoginAnswer Success(std::vector<ReplyElement> reply)
     {
@@ -360,6 +363,8 @@ struct Script {
 //                                        missing; "+b" always makes one
 //   attr <path> <name> [value]
 //   login <number> fail <status> <error> [held]
+//   login <number> password <password> success|fail ...
+//                                        the answer to that password alone
 //   login-nested on|off
 //   register <user> [after <ms>] <state>[/<event state>]... [error <code>]
 //                                        "after" delays the report after it

@@ -24,8 +24,9 @@ class CWnd;
 enum LoginEventCode : int {
     LOGIN_EVENT_NETSTATE = 5035,     // call logic: source (1 network, 0 registration), ok
     LOGIN_EVENT_SUCCESS = 10010,     // the SIP registration is done, the user is online
-    // The server refused: its text (8-bit, ANSI code page; valid during the
-    // call only, the window keeps a copy; NULL reads as no text), its code.
+    // The server refused: its text (wide, so that a text in any language
+    // passes whole; valid during the call only, the window keeps a copy;
+    // NULL reads as no text), its code.
     LOGIN_EVENT_FAIL = 10015,
     LOGIN_EVENT_REG_FAIL = 10016,    // the SIP registration failed: its code
     LOGIN_EVENT_REPLY_FLAG = 10017,  // the login stops before the registration

@@ -28,6 +28,12 @@ constexpr int TopBelowTip(int tipBottom, int offset)
     return tipBottom + offset - 20;
 }
 
+// The server-settings toggle's panel (20593) as a resize places it: 3
+// pixels left of the login button (20451), and as far below the button's
+// top as the error layout puts it, so that the button stays in sight.
+inline constexpr int kToggleLeftOfLogin = 3;
+int ToggleTopBelowLogin(int loginTop);
+
 // Where the banner static 20591 and the browser stand below the form.
 inline constexpr int kBrowserLeft = 53;
 inline constexpr int kBrowserTopNormal = 300;
