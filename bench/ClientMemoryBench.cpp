@@ -39,7 +39,7 @@ bool Link(const std::string& target, const std::string& path)
 }
 
 // A host folder as the demo lays it out: the build's plug-ins, the engine's
-// module, the message box module, the texts and the demo's engine script.
+// modules, the message box module, the texts and the demo's engine script.
 bool MakeHostFolder(const std::string& folder)
 {
     bool made = ::mkdir(folder.c_str(), 0700) == 0 && ::mkdir((folder + "/locale").c_str(), 0700) == 0;
@@ -53,6 +53,8 @@ bool MakeHostFolder(const std::string& folder)
         ++plugins;
     }
     return made && plugins > 0 && Link(ZOPH_UC_MODULE, folder + "/ZophUC.so") &&
+           Link(ZOPH_MEDIA_MODULE, folder + "/ZophMedia.so") &&
+           Link(ZOPH_USB_PHONE_MODULE, folder + "/ZophUSBPhone.so") &&
            Link(XMESSAGEBOX_MODULE, folder + "/XMessageBox.so") &&
            Copy(std::string(CLIENT_RESOURCES) + "/locale/en.ini", folder + "/locale/en.ini") &&
            Copy(std::string(CLIENT_RESOURCES) + "/demo.zoph", folder + "/demo.zoph");

@@ -32,20 +32,27 @@ source_dir=$(dirname "$here")
 host_program="$build/platform/host/dashboard-host"
 shots="$build/screenshots/client"
 
-for built in "$host_program" "$build/platform/engine/ZophUC.so" "$build/platform/xmessagebox/XMessageBox.so"; do
+engine_modules=(ZophUC ZophMedia ZophUSBPhone)
+built_files=("$host_program" "$build/platform/xmessagebox/XMessageBox.so")
+for module in "${engine_modules[@]}"; do
+  built_files+=("$build/platform/engine/$module.so")
+done
+for built in "${built_files[@]}"; do
   [ -e "$built" ] || { echo "demo-client: $built is not built (make build)" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/client-demo-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# A host folder as the client's is laid out: plug-ins, the engine's module,
+# A host folder as the client's is laid out: plug-ins, the engine's modules,
 # the message box module, the texts and the demo's script.
 make_host_folder() {
-  local folder=$1
+  local folder=$1 module
   mkdir -p "$folder/locale"
   ln -s "$build"/client/Talvik*Plugin.so "$folder/"
-  ln -s "$build/platform/engine/ZophUC.so" "$folder/ZophUC.so"
+  for module in "${engine_modules[@]}"; do
+    ln -s "$build/platform/engine/$module.so" "$folder/$module.so"
+  done
   ln -s "$build/platform/xmessagebox/XMessageBox.so" "$folder/XMessageBox.so"
   cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
   cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"

@@ -458,6 +458,16 @@ private:
         return {};
     }
 
+    // An instruction acting at once, taken only when the line has no more
+    // words than it reads.
+    std::string Act(const Words& words, Script::Action action)
+    {
+        std::string problem = Done(words);
+        if (problem.empty())
+            m_script.actions.push_back(std::move(action));
+        return problem;
+    }
+
     // A call type: audio, video or its number.
     static bool ReadCallType(std::string_view word, LONG& callType)
     {
@@ -551,8 +561,7 @@ private:
         if (words.Next(type) && !ReadCallType(type, incoming.callType))
             return "expected audio, video or a call type";
         incoming.number = Wide(number);
-        m_script.actions.emplace_back(std::move(incoming));
-        return Done(words);
+        return Act(words, std::move(incoming));
     }
 
     std::string RemoteLine(Words& words)
@@ -566,8 +575,7 @@ private:
             if (!words.Next(start) || !words.Next(duration) || !ReadDate(start, times.start) ||
                 !ReadSpan(duration, times.duration))
                 return "expected remote <number> times <YYYY-MM-DDTHH:MM:SS> <HH:MM:SS>";
-            m_script.actions.emplace_back(std::move(times));
-            return Done(words);
+            return Act(words, std::move(times));
         }
         static const std::pair<const char*, RemoteAct> kActs[] = {
             {"hold", RemoteAct::Hold},         {"resume", RemoteAct::Resume},
@@ -576,8 +584,7 @@ private:
         };
         for (const auto& [name, remoteAct] : kActs) {
             if (act == name) {
-                m_script.actions.emplace_back(Script::Remote{Wide(number), remoteAct});
-                return Done(words);
+                return Act(words, Script::Remote{Wide(number), remoteAct});
             }
         }
         return "unknown act \"" + std::string(act) + "\"";
@@ -589,8 +596,7 @@ private:
         LONG value = 0;
         if (!words.Next(user) || !words.Next(state) || !ReadLong(state, value))
             return "expected reg-report <user> <state>";
-        m_script.actions.emplace_back(Script::RegistrationReport{Wide(user), static_cast<ZOPH_SIP_REG_STATE>(value)});
-        return Done(words);
+        return Act(words, Script::RegistrationReport{Wide(user), static_cast<ZOPH_SIP_REG_STATE>(value)});
     }
 
     std::string NetStateLine(Words& words)
@@ -598,8 +604,7 @@ private:
         std::string_view state;
         if (!words.Next(state) || (state != "up" && state != "down"))
             return "expected net-state up|down";
-        m_script.actions.emplace_back(Script::NetState{state == "up"});
-        return Done(words);
+        return Act(words, Script::NetState{state == "up"});
     }
 
     std::string ModuleStateLine(Words& words)
@@ -607,10 +612,12 @@ private:
         std::string_view state;
         if (!words.Next(state) || (state != "ready" && state != "running" && state != "stopped"))
             return "expected module-state ready|running|stopped";
+        if (!Done(words).empty())
+            return Done(words);
         m_script.moduleStartState = state == "ready"     ? ZOPH_MODULE_STATE_READY
                                     : state == "running" ? ZOPH_MODULE_STATE_RUNNING
                                                          : ZOPH_MODULE_STATE_STOPPED;
-        return Done(words);
+        return {};
     }
 
     static bool ReadDnd(std::string_view word, ZOPH_DND_STATE& state)
@@ -673,8 +680,10 @@ private:
         std::string_view caller, callee;
         if (!words.Next(caller) || !words.Next(callee))
             return "expected ctd-running <caller> <callee>";
+        if (!Done(words).empty())
+            return Done(words);
         m_script.runningCtds.emplace_back(Wide(caller), Wide(callee));
-        return Done(words);
+        return {};
     }
 
     std::string HandsetLine(Words& words)
@@ -683,21 +692,18 @@ private:
         if (!words.Next(what))
             return "expected handset present|absent|key|char";
         if (what == "present" || what == "absent") {
-            m_script.actions.emplace_back(Script::HandsetPresence{what == "present"});
-            return Done(words);
+            return Act(words, Script::HandsetPresence{what == "present"});
         }
         LONG key = 0;
         if (what == "key") {
             if (!words.Next(value) || !ReadLong(value, key) || key < ZOPH_KEYVALUE_ERROR || key > ZOPH_KEYVALUE_BACKCALL)
                 return "expected handset key <-1 to 16>";
-            m_script.actions.emplace_back(Script::HandsetKey{static_cast<ZOPH_KEYVALUE>(key)});
-            return Done(words);
+            return Act(words, Script::HandsetKey{static_cast<ZOPH_KEYVALUE>(key)});
         }
         if (what == "char") {
             if (!words.Next(value) || !ReadLong(value, key) || key < ZOPH_CHARVALUE_ERROR || key > ZOPH_CHARVALUE_OTHER)
                 return "expected handset char <-1 to 9>";
-            m_script.actions.emplace_back(Script::HandsetChar{static_cast<ZOPH_CHARVALUE>(key)});
-            return Done(words);
+            return Act(words, Script::HandsetChar{static_cast<ZOPH_CHARVALUE>(key)});
         }
         return "expected handset present|absent|key|char";
     }
@@ -707,8 +713,10 @@ private:
         std::string_view answer;
         if (!words.Next(answer) || (answer != "ok" && answer != "declined"))
             return "expected recording ok|declined";
+        if (!Done(words).empty())
+            return Done(words);
         m_script.recordingDeclined = answer == "declined";
-        return Done(words);
+        return {};
     }
 
     std::string CallRecordLine(Words& words)
@@ -733,10 +741,12 @@ private:
                 return "expected read or nothing after the times";
             record.read = true;
         }
+        if (!Done(words).empty())
+            return Done(words);
         record.account = Wide(account);
         record.number = Wide(number);
         m_script.callRecords.push_back(std::move(record));
-        return Done(words);
+        return {};
     }
 
     std::string VolumeLine(Words& words)
@@ -746,8 +756,7 @@ private:
         if (!words.Next(which) || (which != "in" && which != "out") || !words.Next(value) ||
             !ReadLong(value, volume) || volume < 0 || volume > 100)
             return "expected volume in|out <0-100>";
-        m_script.actions.emplace_back(Script::Volume{which == "in", volume});
-        return Done(words);
+        return Act(words, Script::Volume{which == "in", volume});
     }
 
     Script& m_script;

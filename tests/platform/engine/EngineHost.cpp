@@ -27,6 +27,8 @@ Fn Function(void* module, const char* name)
 EngineHost::EngineHost() : m_folder(testenv::MakeDir("host-" + std::to_string(++g_hosts)) + "/")
 {
     Link("ZophUC.so", ZOPH_UC_MODULE);
+    Link("ZophMedia.so", ZOPH_MEDIA_MODULE);
+    Link("ZophUSBPhone.so", ZOPH_USB_PHONE_MODULE);
     win32::SetExecutablePath(m_folder + "client");
     CoInitialize(nullptr);
     zoph::script::Reset();

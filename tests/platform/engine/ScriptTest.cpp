@@ -161,3 +161,161 @@ TEST(ScriptFile, TheHostsScriptIsReadBeforeTheFirstClassIsServed)
         ::testing::ExitedWithCode(0), "ZOPH_SCRIPT .*: line 2: unknown instruction \"bad\"");
     ::unsetenv("ZOPH_SCRIPT");
 }
+
+TEST(ScriptFile, TheCallSidesInstructionsRead)
+{
+    using zoph::script::CtdAct;
+    using zoph::script::PeerAct;
+    using zoph::script::RemoteAct;
+    using Script = zoph::script::Script;
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript("peer 1002 ring after 1500 answer video after 60000 hangup\n"
+                                          "peer 1003 after 200 busy\n"
+                                          "peer 1004 answer 0 refuse no-answer fail\n"
+                                          "module-state ready\n"
+                                          "ctd 1002 after 100 caller callee dnd normal pwd error -18 fail -20 "
+                                          "terminate\n"
+                                          "ctd-running 13800000001 1002\n"
+                                          "recording declined\n"
+                                          "call-record 13800000001 received 1005 2024-05-01T09:30:00 00:02:05 read\n"
+                                          "incoming 1005\n"
+                                          "incoming 1006 video\n"
+                                          "remote 1005 remove-video\n"
+                                          "remote 1005 times 2024-05-01T09:30:00 01:00:00\n"
+                                          "reg-report sip1001 4\n"
+                                          "net-state down\n"
+                                          "handset present\n"
+                                          "handset key 12\n"
+                                          "handset char 3\n"
+                                          "volume out 75\n",
+                                          script, problems))
+        << problems.front();
+    ASSERT_EQ(script.peers.size(), 3u);
+    const auto& first = script.peers[0].second;
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].act, PeerAct::RingBack);
+    EXPECT_EQ(first[0].delayMs, 0);
+    EXPECT_EQ(first[1].act, PeerAct::Answer);
+    EXPECT_EQ(first[1].callType, ZOPH_CALL_TYPE_AUDIO_VIDEO);
+    EXPECT_EQ(first[1].delayMs, 1500);
+    EXPECT_EQ(first[2].act, PeerAct::HangUp);
+    EXPECT_EQ(first[2].delayMs, 60000);
+    EXPECT_EQ(script.peers[1].second[0].delayMs, 200);
+    const auto& third = script.peers[2].second;
+    ASSERT_EQ(third.size(), 4u);
+    EXPECT_EQ(third[0].callType, ZOPH_CALL_TYPE_UNKNOWN);
+    EXPECT_EQ(third[3].act, PeerAct::Fail);
+    EXPECT_EQ(script.moduleStartState, ZOPH_MODULE_STATE_READY);
+
+    ASSERT_EQ(script.ctdPeers.size(), 1u);
+    const auto& ctd = script.ctdPeers[0].second;
+    ASSERT_EQ(ctd.size(), 6u);
+    EXPECT_EQ(ctd[0].delayMs, 100);
+    EXPECT_EQ(ctd[2].act, CtdAct::Dnd);
+    EXPECT_EQ(ctd[2].calleeDnd, ZOPH_DND_STATE_PWD);
+    EXPECT_EQ(ctd[3].code, -18);
+    EXPECT_EQ(ctd[4].act, CtdAct::Fail);
+    EXPECT_EQ(script.runningCtds, (std::vector<std::pair<std::wstring, std::wstring>>{{L"13800000001", L"1002"}}));
+    EXPECT_EQ(script.recordingDeclined, true);
+    ASSERT_EQ(script.callRecords.size(), 1u);
+    EXPECT_EQ(script.callRecords[0].kind, ZOPH_CALL_LOG_RECEIVED);
+    EXPECT_NEAR(script.callRecords[0].start, 45413.0 + 9.5 / 24, 1e-9);
+    EXPECT_NEAR(script.callRecords[0].talkTime * 86400, 125, 1e-6);
+    EXPECT_TRUE(script.callRecords[0].read);
+
+    ASSERT_EQ(script.actions.size(), 10u);
+    EXPECT_EQ(std::get<Script::Incoming>(script.actions[0]).callType, ZOPH_CALL_TYPE_ONLY_AUDIO);
+    EXPECT_EQ(std::get<Script::Incoming>(script.actions[1]).callType, ZOPH_CALL_TYPE_AUDIO_VIDEO);
+    EXPECT_EQ(std::get<Script::Remote>(script.actions[2]).act, RemoteAct::RemoveVideo);
+    EXPECT_NEAR(std::get<Script::CallTimes>(script.actions[3]).duration * 24, 1.0, 1e-9);
+    EXPECT_EQ(std::get<Script::RegistrationReport>(script.actions[4]).state, ZOPH_REG_STATE_ERROR);
+    EXPECT_FALSE(std::get<Script::NetState>(script.actions[5]).ok);
+    EXPECT_TRUE(std::get<Script::HandsetPresence>(script.actions[6]).present);
+    EXPECT_EQ(std::get<Script::HandsetKey>(script.actions[7]).key, ZOPH_KEYVALUE_SHARP);
+    EXPECT_EQ(std::get<Script::HandsetChar>(script.actions[8]).key, ZOPH_CHARVALUE_BEGINCALL);
+    EXPECT_EQ(std::get<Script::Volume>(script.actions[9]).volume, 75);
+}
+
+TEST(ScriptFile, CallSideLinesThatDoNotReadAreNamed)
+{
+    const struct {
+        const char* line;
+        const char* problem;
+    } rows[] = {
+        {"peer", "expected peer <number> <step>..."},
+        {"peer 1002 ring later", "unknown step \"later\""},
+        {"peer 1002 after soon ring", "expected after <milliseconds>"},
+        {"peer 1002 ring after 100", "expected a step after the delay"},
+        {"incoming 1002 fax", "expected audio, video or a call type"},
+        {"incoming 1002 9", "expected audio, video or a call type"},
+        {"remote 1002", "expected remote <number> <act>"},
+        {"remote 1002 park", "unknown act \"park\""},
+        {"remote 1002 times 2024-13-01T00:00:00 00:00:01",
+         "expected remote <number> times <YYYY-MM-DDTHH:MM:SS> <HH:MM:SS>"},
+        {"reg-report sip1001 up", "expected reg-report <user> <state>"},
+        {"net-state off", "expected net-state up|down"},
+        {"module-state paused", "expected module-state ready|running|stopped"},
+        {"ctd 1002 fail", "expected fail <code>"},
+        {"ctd 1002 dnd pwd away", "expected dnd normal|dnd|pwd normal|dnd|pwd"},
+        {"ctd-running 13800000001", "expected ctd-running <caller> <callee>"},
+        {"handset key 17", "expected handset key <-1 to 16>"},
+        {"handset char x", "expected handset char <-1 to 9>"},
+        {"handset lost", "expected handset present|absent|key|char"},
+        {"recording maybe", "expected recording ok|declined"},
+        {"call-record 1 outgoing 1002 2024-05-01T09:30:00 00:00:01", "expected missed, received or dialled"},
+        {"call-record 1 missed 1002 yesterday 00:00:01",
+         "expected <start> as YYYY-MM-DDTHH:MM:SS and <talk> as HH:MM:SS"},
+        {"call-record 1 missed 1002 2024-05-01T09:30:00 00:61:00",
+         "expected <start> as YYYY-MM-DDTHH:MM:SS and <talk> as HH:MM:SS"},
+        {"call-record 1 missed 1002 2024-05-01T09:30:00 00:00:01 unread",
+         "expected read or nothing after the times"},
+        {"volume in 101", "expected volume in|out <0-100>"},
+        {"incoming 1002 audio now", "more words than the instruction takes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        zoph::script::Script script;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(zoph::script::ParseScript(std::string("# first\n") + row.line + "\nno-sip-stack\n", script,
+                                               problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], std::string("line 2: ") + row.problem);
+        EXPECT_EQ(script.noSipStack, true);
+        EXPECT_TRUE(script.actions.empty());
+    }
+}
+
+TEST(ScriptFile, ALineAppliedNowSaysWhenItFindsNothingToActOn)
+{
+    EngineHost host;
+    const struct {
+        const char* line;
+        bool applies;
+        const char* problem;
+    } rows[] = {
+        {"incoming 1002", false, "line 1: nothing runs that it could act on"},
+        {"remote 1002 hangup", false, "line 1: nothing runs that it could act on"},
+        {"reg-report sip1001 2", false, "line 1: nothing runs that it could act on"},
+        {"handset key 1", false, "line 1: nothing runs that it could act on"},
+        {"volume in 10", false, "line 1: nothing runs that it could act on"},
+        {"handset absent", true, ""},
+        {"peer 1002 answer", true, ""},
+        {"bad line", false, "line 1: unknown instruction \"bad\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::string problem;
+        EXPECT_EQ(zoph::script::ApplyLine(row.line, problem), row.applies);
+        EXPECT_EQ(problem, row.problem);
+    }
+    // With a stack and a registration, the reports and the network reach it.
+    IZophSMSPtr sms = host.Make<IZophSMS>(CLSID_ZophSMS);
+    IZophSipStackPtr stack = sms->GetSipStack();
+    stack->AddReg("sip1001", "10.0.0.5", 5060, 3000, "pw");
+    std::string problem;
+    EXPECT_TRUE(zoph::script::ApplyLine("reg-report sip1001 4", problem)) << problem;
+    EXPECT_TRUE(zoph::script::ApplyLine("net-state up", problem)) << problem;
+    PumpAll();
+    EXPECT_EQ(stack->GetRegState("sip1001", "10.0.0.5", 5060, 3000), ZOPH_REG_STATE_ERROR);
+}

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -361,6 +363,45 @@ TEST_F(UserCfg, AValueOfAnotherTypeIsRefusedAndChangesNothing)
     EXPECT_EQ(Typed(store->GetValue("Kept")), Typed(_variant_t(5L)));
     EXPECT_EQ(Raised([&] { Store()->GetValue("Kept"); }),
               std::make_pair(E_UNEXPECTED, std::wstring(L"the settings store is not open")));
+}
+
+TEST_F(UserCfg, ALoginStoreMadeBeforeTypedValuesOpensUnchanged)
+{
+    // The file as the login side's engine wrote it: its tables, its tag and
+    // the salted hash of its password, a value and a list.
+    ASSERT_GE(sodium_init(), 0);
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(hash, kPassword, std::strlen(kPassword), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+    const std::string made = std::string("CREATE TABLE store_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                         "CREATE TABLE store_values(name BLOB PRIMARY KEY, text BLOB NOT NULL);"
+                                         "CREATE TABLE list_items(list BLOB NOT NULL, position INTEGER NOT NULL, "
+                                         "text BLOB NOT NULL);"
+                                         "CREATE INDEX list_items_position ON list_items(list, position);"
+                                         "INSERT INTO store_info(key, value) VALUES('format', 'zoph-usercfg 1'), "
+                                         "('password', '") +
+                             hash +
+                             "');"
+                             "INSERT INTO store_values(name, text) VALUES(CAST('AutoLogin' AS BLOB), CAST('1' AS BLOB));"
+                             "INSERT INTO list_items(list, position, text) VALUES(CAST('HistoryNumber' AS BLOB), 0, "
+                             "CAST('13800000001' AS BLOB));";
+    ASSERT_EQ(sqlite3_exec(db, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testenv::ReadFile(StorePath());
+
+    {
+        IZophUserCfgPtr store = Opened();
+        EXPECT_EQ(std::wstring(store->GetValueStr("AutoLogin", "")), L"1");
+        EXPECT_EQ(Typed(store->GetValue("AutoLogin")), Typed(_variant_t(L"1")));
+        EXPECT_EQ(Typed(store->GetValue("SpeakerVolume")), Typed(_variant_t()));
+        EXPECT_EQ(Items(store, "HistoryNumber"), std::vector<std::wstring>{L"13800000001"});
+        store->Close();
+    }
+    EXPECT_EQ(testenv::ReadFile(StorePath()), before);
+    EXPECT_NE(Store("Morvel_QuipsXN_1987")->raw_Open(_bstr_t(StorePath().c_str())), S_OK);
 }
 
 TEST_F(UserCfg, AStoreOfTextsOnlyKeepsTheLoginStoresFormat)

@@ -16,9 +16,9 @@ std::string BuiltPlugin(const std::string& name)
     return std::string(PLUGIN_DIR) + "/" + name + ".so";
 }
 
-std::string EngineModule()
+std::vector<std::pair<std::string, std::string>> EngineModules()
 {
-    return ZOPH_UC_MODULE;
+    return {{"ZophUC.so", ZOPH_UC_MODULE}, {"ZophMedia.so", ZOPH_MEDIA_MODULE}, {"ZophUSBPhone.so", ZOPH_USB_PHONE_MODULE}};
 }
 
 std::string MessageBoxModule()
@@ -58,7 +58,8 @@ void HostFolder::LinkPlugins(const std::vector<std::string>& names) const
 
 void HostFolder::LinkEngine() const
 {
-    Link(EngineModule(), "ZophUC.so");
+    for (const auto& [fileName, built] : EngineModules())
+        Link(built, fileName);
 }
 
 void HostFolder::LinkMessageBox() const

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clienttest {
 
 // Where the build put a plug-in ("TalvikLoginPlugin": its .so), the
-// engine's module, the message box module, and the client's locale table
-// of a language ("en": its .ini).
+// engine's modules (each under its file name in a host folder), the message
+// box module, and the client's locale table of a language ("en": its .ini).
 std::string BuiltPlugin(const std::string& name);
-std::string EngineModule();
+std::vector<std::pair<std::string, std::string>> EngineModules();
 std::string MessageBoxModule();
 std::string LocaleTable(const std::string& language);
 
