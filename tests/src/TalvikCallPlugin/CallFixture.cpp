@@ -29,8 +29,6 @@ CallTest::CallTest()
 {
     Link(RECORDING_CALL_WINDOW, "TalvikCallUIPlugin.so");
     Link(FAKE_CONF_LOGIC, "TalvikConfPlugin.so");
-    Link(ZOPH_MEDIA_MODULE, "ZophMedia.so");
-    Link(ZOPH_USB_PHONE_MODULE, "ZophUSBPhone.so");
     FakeCallState::Get().Reset();
     // The login's server, as a deployment's settings store lists it.
     SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");

@@ -1,7 +1,7 @@
 // A host folder per test holding the six plug-ins as the login logic's
 // tests have them (the real login logic, a recording login window), with a
 // recording call window and a scripted conference logic in place of theirs
-// and the engine's three modules; the user goes online as the login logic's
+// and the engine's modules; the user goes online as the login logic's
 // tests do, then the call logic gets its notifications through the host.
 #pragma once
 

@@ -1,6 +1,8 @@
 // What the call logic reads of the login and of the host, directly: the
 // login reply, the server settings, a port's text, the stores' paths and a
 // value of the host's configuration.
+#include "HostTest.h"
+
 #include "call_logic/HostConfig.h"
 #include "call_logic/LoginData.h"
 #include "call_logic/StorePaths.h"
@@ -285,4 +287,23 @@ TEST(CallRules, AHostValueIsReadByItsLengthAndTheServiceIsReleasedOnEveryPath)
     EXPECT_EQ(calllogic::GetHostConfigValue(L"callui", L"ring", &empty), L"");
     EXPECT_EQ(empty.lookups, 1);
     EXPECT_EQ(calllogic::GetHostConfigValue(L"callui", L"ring", nullptr), L"");
+}
+
+namespace {
+
+class HostConfigValue : public clienttest::HostTest
+{
+};
+
+}  // namespace
+
+TEST_F(HostConfigValue, TheHostsServiceReadsItsFileAndIsReleased)
+{
+    Write("dashboard.ini", "[callui]\r\nring=sound\\bell.wav\r\nempty=\r\n");
+    Load({});
+    EXPECT_EQ(calllogic::GetHostConfigValue(L"callui", L"ring", &Host()), L"sound\\bell.wav");
+    EXPECT_EQ(calllogic::GetHostConfigValue(L"CALLUI", L"Ring", &Host()), L"sound\\bell.wav");
+    EXPECT_EQ(calllogic::GetHostConfigValue(L"callui", L"empty", &Host()), L"");
+    EXPECT_EQ(calllogic::GetHostConfigValue(L"callui", L"none", &Host()), L"");
+    EXPECT_EQ(Host().OutstandingReferences(), 0);
 }

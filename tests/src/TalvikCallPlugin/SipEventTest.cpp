@@ -125,3 +125,15 @@ TEST_F(CallSipEvents, ASessionCollectionThatCannotBeReadEndsTheWalk)
     EXPECT_EQ(NetStatePairs(), (std::vector<NetState>{{0, 0}}));
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::CloseEveryCall"), std::vector<std::string>{"sessions gone"});
 }
+
+TEST_F(CallSipEvents, ACallThatFailsToHangUpIsSkippedAndTheNextOneClosed)
+{
+    StartWithTwoCalls();
+    zoph::script::FailCall(L"ZophCallSession", L"Hangup", E_FAIL, L"line busy");
+    clienttest::EmptyTrace();
+    zoph::script::ReportNetState(true);
+    Settle();
+    EXPECT_EQ(ClosedReasons(), std::vector<intptr_t>{500});
+    EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::CloseEveryCall"),
+              std::vector<std::string>{logintest::Cp936(L"调用COMHangup函数异常")});
+}

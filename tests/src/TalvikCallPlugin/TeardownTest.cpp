@@ -95,3 +95,22 @@ TEST_F(CallTeardown, ASecondLoginWithoutATeardownHooksEachEventOnce)
     Driver().Advance(400);
     EXPECT_EQ(NextTimerIn(), std::optional<int64_t>(500));
 }
+
+TEST_F(CallTeardown, FailuresOnTheWayAreTracedAndTheTeardownGoesOn)
+{
+    StartWithTwoCalls();
+    zoph::script::FailCall(L"ZophCallSession", L"Hangup", E_FAIL, L"line busy");
+    zoph::script::FailCall(L"ZophCallLog", L"Flush", E_FAIL, L"disk full");
+    clienttest::EmptyTrace();
+    NotifyCall(NOTIFY_TEARDOWN);
+
+    EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::HangUpEveryCall"),
+              std::vector<std::string>{logintest::Cp936(L"调用COMHangup函数异常")});
+    EXPECT_EQ(CountOf(L"ZophCallSession", L"Hangup"), 2u);
+    EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::DestroyCOMP"), std::vector<std::string>{"disk full"});
+    EXPECT_EQ(Methods(L"ZophCallLog").back(), "Close");
+    EXPECT_EQ(Methods(L"ZophUserCfg").back(), "Close");
+    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 1u);
+    for (const wchar_t* objectClass : kHookedClasses)
+        EXPECT_EQ(SinkTotal(objectClass), 0u) << Utf8(objectClass);
+}
