@@ -152,11 +152,6 @@ bool CallSession::EndedLocked() const noexcept
     return IsEndState(m_state);
 }
 
-bool CallSession::AnsweredStateLocked() const noexcept
-{
-    return IsActiveState(m_state);
-}
-
 void CallSession::SetStateLocked(ZOPH_CALL_STATE state)
 {
     m_state = state;

@@ -97,7 +97,6 @@ private:
     // store of the module's account.
     void EndLocked(ZOPH_CALL_STATE state);
     bool EndedLocked() const noexcept;
-    bool AnsweredStateLocked() const noexcept;
     DATE DurationLocked() const;
     // Posts the steps, each one message, to be raised unless the call ends
     // before they come.

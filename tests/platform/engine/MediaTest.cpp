@@ -319,3 +319,19 @@ TEST(DataSet, ValuesKeepTheirTypeAndTheXmlHasOneEscapedChildPerNameInOrder)
     EXPECT_EQ(Raised([&] { params->PutValue("no name", _variant_t(1L)); }).first, E_INVALIDARG);
     EXPECT_EQ(Raised([&] { params->ToXml("1root"); }).first, E_INVALIDARG);
 }
+
+TEST(Media, TheScriptMayRefuseToMakeAChannelOrToRunIt)
+{
+    EngineHost host;
+    std::string problem;
+    ASSERT_TRUE(zoph::script::ApplyLine("fail-create ZophVideo 0x80004005", problem)) << problem;
+    ASSERT_TRUE(zoph::script::ApplyLine("fail-run ZophUSBHandset 0x80004005", problem)) << problem;
+    IUnknown* object = reinterpret_cast<IUnknown*>(&host);
+    EXPECT_EQ(host.createEngineObject(CLSID_ZophVideo, &object), E_FAIL);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(host.create(CLSID_ZophUSBHandset, __uuidof(IZophUSBPhone), CLSCTX_ALL, reinterpret_cast<void**>(&object)),
+              E_FAIL);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(host.createEngineObject(CLSID_ZophAudio, &object), S_OK);
+    object->Release();
+}

@@ -267,9 +267,39 @@ _COM_SMARTPTR_TYPEDEF(IZophCallModule, __uuidof(IZophCallModule));
 // A session arrives as its IDispatch (it answers IZophCallSession), a
 // parameter set as its IDispatch (it answers IZophDataSet): the offer a
 // handler of OnInitMedia fills ("AudioPort", "VideoPort", "AudioCodec",
-// "VideoCodec"), the negotiated set of OnMediaChange ("CallType",
-// "LocalAddr", "VideoPort", "RemoteVideoAddr", "RemoteVideoPort",
-// "VideoCodec"), or the offer's type of OnNew ("CallType").
+// "VideoCodec"; it holds the offered "CallType"), the negotiated set of
+// OnMediaChange ("CallType", "LocalAddr", "VideoPort", "RemoteVideoAddr",
+// "RemoteVideoPort", "VideoCodec"; a held call's carries only "CallType"
+// UNKNOWN: no media), or the offer's type of OnNew ("CallType").
+//
+// What a call raises, a state in the list being where the call takes it:
+//   MakeCall             CALLING, OnStateChange, OnInitMedia
+//   far end rings        RING_BACK, OnStateChange, OnRingBack
+//   far end answers      TALKING, OnMediaChange, OnStateChange, OnBegin
+//   far end refuses, is busy or fails
+//                        REJECT or FAIL, OnFail, OnClose
+//   nobody answers       NOANSWER, OnNoAnswer, OnClose
+//   a call arrives       NEW, OnNew, OnStateChange
+//   Answer               OnInitMedia, OnMediaChange, TALKING, OnStateChange,
+//                        OnBegin
+//   Reject               REJECT, OnStateChange, OnClose
+//   Hangup               HUNGUP, OnStateChange, OnEnd(false), OnClose
+//   far end hangs up     CLOSED, OnStateChange, OnEnd(true), OnClose
+//   far end cancels      CANCELED, OnCancel, OnClose
+//   Hold, Resume         HOLD or TALKING, OnStateChange, OnHold or OnResume,
+//                        OnMediaChange (the far end's: HOLDED or TALKING,
+//                        without OnHold and OnResume)
+//   Transfer             TRANSFERRING, OnStateChange, then OnTransferSuccess
+//                        and the hang-up's events, or OnTransferFail and
+//                        TALKING
+//   TransferToConf       HUNGUP, OnToConfResult(id, 0), OnStateChange,
+//                        OnEnd(false), OnClose
+//   AddToConf            HUNGUP, OnClose
+//   ApplyVideo, RemoveVideo (or the far end's)
+//                        VIDEO_ADDING or VIDEO_REMOVING, OnMediaChange
+//                        (ADD_VIDEO or REMOVE_VIDEO), OnAddVideo or
+//                        OnRemoveVideo, TALKING
+// A call that ends drops the events still queued from before.
 COM_INTERFACE(IZophCallEvents, "55C903CD-8E9C-48AE-982C-F8C0B60C607D") : public IDispatch
 {
     virtual HRESULT OnInitMedia(IDispatch * session, IDispatch * params) = 0;
