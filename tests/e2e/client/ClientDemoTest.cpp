@@ -22,6 +22,8 @@ struct DemoRun
     int exitCode = -1;
     std::vector<std::string> lines;  // what dashboard-host printed of its steps and notifications
     std::string shots;
+    std::string trace;  // the plug-ins' trace file in the host folder
+    bool callRecords = false;  // the call logic opened the demo account's call records
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -58,6 +60,8 @@ DemoRun RunDemo(const std::string& language)
         {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
          "XDG_RUNTIME_DIR=" + home, "WIN32_EXE_PATH=" + folder + "/dashboard-host", "WIN32_TIME_SCALE=10"},
         out);
+    run.trace = testenv::ReadFile(folder + "/ikuromts_trace_0.log");
+    run.callRecords = hostFolder.Exists("userdata/13800000000-CallRecord.db");
     for (const std::string& line : Lines(testenv::ReadFile(out))) {
         if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
             line == "dashboard-host: every step played")
@@ -130,6 +134,9 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
         expected.push_back(line);
     EXPECT_EQ(expected, run.lines);
+    // The call logic started on the login.
+    EXPECT_TRUE(run.callRecords);
+    EXPECT_EQ(run.trace.find("initialize call com error!"), std::string::npos);
 }
 
 // Every state of the login window leaves its picture, in one language: one

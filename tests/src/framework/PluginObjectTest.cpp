@@ -5,6 +5,8 @@
 
 #include "talvik/public/PluginDefines.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 using fwtest::CountText;
@@ -328,8 +330,11 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
     }
     Host().End();
 
-    // Each release ended the main component and unregistered.
-    EXPECT_EQ(kSix.size(), Destructions().size());
+    // Each release ended the main component and unregistered; the call
+    // window also ended the dial pad, which the call logic asked for.
+    const std::vector<std::string> ended = Destructions();
+    EXPECT_EQ(kSix.size() + 1, ended.size());
+    EXPECT_EQ(1, std::count(ended.begin(), ended.end(), "CUICCallDailComp"));
     for (const std::string& name : kSix) {
         SCOPED_TRACE(name);
         const PluginIdentity& identity = IdentityOf(name);
@@ -346,7 +351,7 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
         EXPECT_NE(nullptr, component);
         fresh->Release();
     }
-    EXPECT_EQ(2 * kSix.size(), Destructions().size());
+    EXPECT_EQ(2 * kSix.size() + 1, Destructions().size());
     const auto calls = Host().Devices().Registrations();
     EXPECT_EQ(kSix.size(), Count(calls, true));
     EXPECT_EQ(kSix.size(), Count(calls, false));
