@@ -10,11 +10,28 @@
 #include "win32/text.h"
 #include "win32/window.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace host {
 
 namespace {
+
+// The engine's entry that applies one line of its script now (ZophUC.so's
+// ZophScriptLine); the engine writes why a line fails to standard error.
+using ScriptLineFunction = bool (*)(const char* line);
+
+bool ApplyEngineLine(const std::string& folder, const std::string& line)
+{
+    void* module = ::dlopen((folder + "/ZophUC.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return false;
+    const auto apply = reinterpret_cast<ScriptLineFunction>(::dlsym(module, "ZophScriptLine"));
+    const bool applied = apply != nullptr && apply(line.c_str());
+    ::dlclose(module);
+    return applied;
+}
 
 // A text key shown where its text should be.
 bool ShowsTextKey(const std::wstring& text)
@@ -78,6 +95,18 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::OpenLogin:
         if (!m_host.OpenLoginWindow()) {
             Fail(step, "there is no login window to open, or the user is logged in");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Activate:
+        if (!m_host.Activate(step.text).activated) {
+            Fail(step, "there is no window plug-in " + step.text);
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Engine:
+        if (!ApplyEngineLine(m_host.Options().folder, step.text)) {
+            Fail(step, "the engine did not apply the line");
             return Outcome::Failed;
         }
         return Outcome::Taken;
