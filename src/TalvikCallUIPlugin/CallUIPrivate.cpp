@@ -32,6 +32,12 @@ std::string Narrow(const std::wstring& wide)
     return CPublicFunction::WideToMultiByte(wide.c_str(), 0);
 }
 
+int CalleeCountTwo()
+{
+    const std::wstring file = CPublicFunction::GetExeDirectory() + L"UICConfig.ini";
+    return static_cast<int>(GetPrivateProfileIntW(L"UICCall", L"CALL_CALLEE_COUNT_TWO", 0, file.c_str()));
+}
+
 std::string SoftTypeFlag()
 {
     wchar_t value[1024] = {};

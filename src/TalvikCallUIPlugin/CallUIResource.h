@@ -7,6 +7,7 @@
 // Dialog templates and the list menu.
 #define IDD_UICCALLBASIC_DIALOG 18500
 #define IDD_RAISEBOX_DIALOG 20009
+#define IDD_TRANSFER_DIALOG 20008
 #define IDR_MENU_CALLLIST 20004
 
 // The call window's children: the tab panel and the three lists, made at
@@ -24,7 +25,7 @@
 #define IDC_BTN_SPARE_B 19107
 
 // The dialled numbers as the monitor's history asks for them.
-#define CALL_LOG_HISTORY 20305
+#define CALL_LOG_HISTORY_ID 20305
 
 // The pop-up's template controls: OK, the name, number and text lines.
 #define IDC_RAISEBOX_OK 19999
@@ -34,6 +35,12 @@
 // Controls the pop-up places when a window has them (its template has none).
 #define IDC_RAISEBOX_PICTURE 2375
 #define IDC_RAISEBOX_CORNER 2085
+
+// The transfer dialog's controls.
+#define IDC_BTN_TRANSFER_OK 19102
+#define IDC_BTN_TRANSFER_CANCEL 19103
+#define IDC_STATIC_TRANSFER_INPUT 19104
+#define IDC_EDIT_TRANSFER_NUMBER 19555
 
 // Window messages between the client's windows.
 #define WM_ACCEPT_NEW_CALL 2025

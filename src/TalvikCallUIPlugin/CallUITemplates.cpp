@@ -35,11 +35,21 @@ const mfc::ControlTemplate kRaiseBoxControls[] = {
     {IDC_RAISEBOX_TEXT, WC_STATICW, SS_LEFT | kVisible, 11, 8, 130, 28, L""},
 };
 
+// The transfer dialog: a label, the number field and OK and Cancel.
+const mfc::ControlTemplate kTransferControls[] = {
+    {IDC_STATIC_TRANSFER_INPUT, WC_STATICW, SS_LEFT | WS_GROUP | kVisible, 12, 9, 54, 9, L""},
+    {IDC_EDIT_TRANSFER_NUMBER, WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kVisible, 28, 21, 94, 13, L""},
+    {IDC_BTN_TRANSFER_OK, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 26, 37, 40, 13, L""},
+    {IDC_BTN_TRANSFER_CANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 82, 37, 40, 13, L""},
+};
+
 const mfc::DialogTemplate kDialogs[] = {
     {IDD_UICCALLBASIC_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_APPWINDOW, 0, 0, 232, 292,
      L"MS Shell Dlg", 8, L"", kCallBasicControls, std::size(kCallBasicControls)},
     {IDD_RAISEBOX_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOPMOST | WS_EX_APPWINDOW, 0, 0, 148, 68,
      L"MS Shell Dlg", 8, L"", kRaiseBoxControls, std::size(kRaiseBoxControls)},
+    {IDD_TRANSFER_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 0, 0, 0, 149,
+     57, L"MS Shell Dlg", 8, L"", kTransferControls, std::size(kTransferControls)},
 };
 
 // The call lists' context menu: its entries are put in when it is shown.

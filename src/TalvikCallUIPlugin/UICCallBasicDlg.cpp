@@ -6,9 +6,12 @@
 #include "CallUIPrivate.h"
 #include "CallUIResource.h"
 #include "UICCallBasicComp.h"
+#include "UICCallStates.h"
 
 #include "talvik/public/IUICCallDail.h"
 #include "talvik/public/IUICCallLists.h"
+#include "talvik/public/IUICCreateConf.h"
+#include "talvik/public/IUIPCall.h"
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
@@ -17,6 +20,7 @@
 #include "win32/message_box.h"
 
 #include <iterator>
+#include <new>
 
 BEGIN_MESSAGE_MAP(CUICCallBasicDlg, CSelfDeletingDialog)
     ON_WM_CREATE()
@@ -29,11 +33,22 @@ BEGIN_MESSAGE_MAP(CUICCallBasicDlg, CSelfDeletingDialog)
     ON_MESSAGE(WM_VARNIX_NOTIFY, &CUICCallBasicDlg::OnVarnixEx)
     ON_BN_CLICKED(IDC_BTN_SPARE_A, &CUICCallBasicDlg::OnIdleButton)
     ON_BN_CLICKED(IDC_BTN_SPARE_B, &CUICCallBasicDlg::OnIdleButton)
+    ON_MESSAGE(DEFMSG_BEGIN_TALK, &CUICCallBasicDlg::OnDefMsgBeginTalk)
+    ON_MESSAGE(DEFMSG_OTHER_HANGUP, &CUICCallBasicDlg::OnDefMsgOtherHangup)
+    ON_MESSAGE(DEFMSG_KEEP_CALL, &CUICCallBasicDlg::OnDefMsgKeepCall)
+    ON_MESSAGE(DEFMSG_RESUME_CALL, &CUICCallBasicDlg::OnDefMsgResumeCall)
     ON_MESSAGE(DEFMSG_NEW_CALL_COMING, &CUICCallBasicDlg::OnDefMsgNewCallComing)
+    ON_MESSAGE(DEFMSG_RING_BACK, &CUICCallBasicDlg::OnDefMsgRingBack)
+    ON_MESSAGE(DEFMSG_CTD_CREATE_SUCC, &CUICCallBasicDlg::OnDefMsgCTDCreateSucc)
     ON_MESSAGE(DEFMSG_CTD_CREATE_FAIL, &CUICCallBasicDlg::OnDefMsgCTDCreateFail)
+    ON_MESSAGE(DEFMSG_CTD_QUERY_SUCC, &CUICCallBasicDlg::OnDefMsgCTDQuerySucc)
     ON_MESSAGE(DEFMSG_CTD_CONNECT_CALLER_SUCC, &CUICCallBasicDlg::OnDefMsgCTDConnectCallerSucc)
     ON_MESSAGE(DEFMSG_CTD_CONNECT_CALLEE_SUCC, &CUICCallBasicDlg::OnDefMsgCTDConnectCalleeSucc)
+    ON_MESSAGE(DEFMSG_CTD_BEGIN_TALK, &CUICCallBasicDlg::OnDefMsgCTDBeginTalk)
+    ON_MESSAGE(DEFMSG_CTD_TERMINATE, &CUICCallBasicDlg::OnDefMsgCTDTerminate)
     ON_MESSAGE(DEFMSG_CTD_ERR, &CUICCallBasicDlg::OnDefMsgCTDErr)
+    ON_MESSAGE(DEFMSG_MISS_RECORD_ADD, &CUICCallBasicDlg::OnDefMsgMissRecordAdd)
+    ON_MESSAGE(WM_ACCEPT_NEW_CALL, &CUICCallBasicDlg::OnDefMsgAcceptNewCall)
 END_MESSAGE_MAP()
 
 namespace {
@@ -89,7 +104,10 @@ bool ComponentShown(T* component)
 
 }  // namespace
 
-CUICCallBasicDlg::CUICCallBasicDlg(CWnd* pParent) : CSelfDeletingDialog(IDD_UICCALLBASIC_DIALOG, pParent) {}
+CUICCallBasicDlg::CUICCallBasicDlg(CWnd* pParent)
+    : CSelfDeletingDialog(IDD_UICCALLBASIC_DIALOG, pParent), m_transferDlg(nullptr)
+{
+}
 
 CUICCallBasicDlg::~CUICCallBasicDlg()
 {
@@ -130,8 +148,10 @@ BOOL CUICCallBasicDlg::OnInitDialog()
     m_menuList.LoadMenu(IDR_MENU_CALLLIST);
     m_panelControl.SetFocusTextColor(kTabTextColor);
     m_panelControl.SetPressedTextColor(kTabTextColor);
+    InitCallState();
     InitAllModule();
     m_nCallSetFlag = 1;
+    RegStatePannelUnReadMissed();
     for (int id : {IDC_BTN_SPARE_A, IDC_BTN_SPARE_B}) {
         if (CWnd* button = GetDlgItem(id))
             button->ShowWindow(SW_HIDE);
@@ -150,6 +170,50 @@ void CUICCallBasicDlg::HideIdleControls()
         if (CWnd* button = GetDlgItem(id))
             button->ShowWindow(SW_HIDE);
     }
+}
+
+void CUICCallBasicDlg::InitCallState()
+{
+    CUICCallState* const states[] = {
+        new (std::nothrow) CUICCallInitState(),        new (std::nothrow) CUICCallInputState(),
+        new (std::nothrow) CUICCallConnectState(),     new (std::nothrow) CUICCallShakeState(),
+        new (std::nothrow) CUICCallTalkingState(),     new (std::nothrow) CUICCallMutiInitState(),
+        new (std::nothrow) CUICCallMutiInputState(),   new (std::nothrow) CUICCallMutiConnectState(),
+        new (std::nothrow) CUICCallMutiShakeState(),   new (std::nothrow) CUICCallMutiTalkingState(),
+        new (std::nothrow) CUICCallDialedState(),      new (std::nothrow) CUICCallMutiDialedState(),
+    };
+    {
+        CSingleLock lock(&m_csState, TRUE);
+        for (int id = CALLUI_STATE_INIT; id <= CALLUI_STATE_MUTI_DIALED; ++id) {
+            if (states[id] == nullptr)
+                continue;
+            if (!m_states.emplace(id, states[id]).second) {
+                CALLUI_TRACE(TRACE_LEVEL_ERRO, "Insert Element to State Map Is Failed!");
+                delete states[id];
+                continue;
+            }
+            if (id == CALLUI_STATE_INIT)
+                m_pCurState = states[id];
+        }
+    }
+    if (m_pCurState == nullptr || m_pCurState->GetUIPCallInstance() == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Get UIPCall Instance Failed!");
+        return;
+    }
+    m_nCallType = CUICCallState::CallLogic()->LoadDefaultCallType();
+}
+
+void CUICCallBasicDlg::RegStatePannelUnReadMissed()
+{
+    IUIPCall* call = CUICCallState::CallLogic();
+    if (m_pCurState == nullptr || call == nullptr)
+        return;
+    int count = static_cast<int>(m_nUnReadMissed);
+    if (call->GetMissedCallCount(&count) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function GetMissedCallCount Is Failed!");
+        return;
+    }
+    m_nUnReadMissed = static_cast<unsigned int>(count);
 }
 
 void CUICCallBasicDlg::InitAllModule()
@@ -175,6 +239,7 @@ void CUICCallBasicDlg::InitAllModule()
     create(m_pCallDailled);
     create(m_pCallReceived);
     create(m_pCallMissed);
+    m_pCreateConf = Lookup<IUICCreateConf>(TALVIK_CONF_UI_PLUGIN.guid, UIC_CREATE_CONF_ID);
     InitListColumns();
     ShowFirstPage();
 }
@@ -261,6 +326,9 @@ void CUICCallBasicDlg::DestroyCOMP()
     m_pCallDailled = nullptr;
     m_pCallReceived = nullptr;
     m_pCallMissed = nullptr;
+    m_pCreateConf = nullptr;
+    if (m_pCurState != nullptr)
+        m_pCurState->DestroyCOMP(0);
 }
 
 int CUICCallBasicDlg::CopyRegMenuMap(const callui::CallMenuMap& items)
@@ -452,8 +520,11 @@ void CUICCallBasicDlg::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 
 LRESULT CUICCallBasicDlg::OnMonitorKey(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    // The current state takes the monitor's keys, once there are states.
-    return 1;
+    // Straight to the state: the monitor's keys make no tone.
+    if (m_pCurState == nullptr)
+        return 1;
+    m_pCurState->OperatePressKey(this, CALL_KEY_CHAR, " ", std::string());
+    return 0;
 }
 
 void CUICCallBasicDlg::OnIdleButton() {}
@@ -477,32 +548,40 @@ void CUICCallBasicDlg::OnClose()
             return;
     }
     CloseFollowers();
-    m_curCalls.clear();
+    HangUpAll();
     ChangeState(CALLUI_STATE_INIT);
     CSelfDeletingDialog::OnClose();
+}
+
+void CUICCallBasicDlg::HangUpAll()
+{
+    IUIPCall* call = CUICCallState::CallLogic();
+    CSingleLock table(&m_csTable, TRUE);
+    if (m_pCurState != nullptr && call != nullptr) {
+        for (const auto& [line, info] : m_curCalls) {
+            // A click-to-dial line ends through its own operation.
+            const int result = info.nCallKind == 0 ? call->HangupCTDCall(info.nSessionID)
+                                                   : call->HangupCall(info.nSessionID);
+            if (result == -1)
+                CALLUI_TRACE(TRACE_LEVEL_ERRO, "HangUp Actice Call Is Failed!");
+        }
+    }
+    m_curCalls.clear();
 }
 
 void CUICCallBasicDlg::OnNcDestroy()
 {
     m_regMenus.clear();
     m_curCalls.clear();
+    m_callLogs.clear();
+    m_newCalls.clear();
     m_followers.clear();
+    {
+        CSingleLock lock(&m_csState, TRUE);
+        m_pCurState = nullptr;
+        for (const auto& [id, state] : m_states)
+            delete state;
+        m_states.clear();
+    }
     CSelfDeletingDialog::OnNcDestroy();
-}
-
-int CUICCallBasicDlg::EntryStartCall(int /*callType*/, const std::string& /*number*/, const std::string& /*name*/)
-{
-    return -1;
-}
-
-void CUICCallBasicDlg::OperatePressKey(int /*key*/, const std::string& /*text*/) {}
-
-bool CUICCallBasicDlg::IsHistoryNumberShow()
-{
-    return false;
-}
-
-int CUICCallBasicDlg::SetCallType(int /*type*/)
-{
-    return -1;
 }

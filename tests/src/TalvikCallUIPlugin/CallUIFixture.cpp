@@ -44,4 +44,38 @@ std::wstring CallUITest::Text(const std::string& key)
     return clienttest::LocaleText("en", L"TalvikCallUIPlugin", key);
 }
 
+int CallUITest::State()
+{
+    static const std::string kPrefix = "Current Call State Is ";
+    int state = 0;
+    for (const std::string& text : clienttest::TextsOf("CUICCallBasicDlg::ChangeState")) {
+        if (text.rfind(kPrefix, 0) == 0)
+            state = std::stoi(text.substr(kPrefix.size()));
+    }
+    return state;
+}
+
+void CallUITest::Raise(int code, intptr_t wParam, intptr_t lParam)
+{
+    EXPECT_EQ(0, CallWindow()->OnEventHandle(code, wParam, lParam));
+    Driver().Pump();
+}
+
+void CallUITest::Key(int key, const std::string& text)
+{
+    EXPECT_EQ(0, CallWindow()->ReceiveKey(key, text));
+    Driver().Pump();
+}
+
+std::wstring CallUITest::LastTip()
+{
+    const std::vector<win32::ShownRecord> tips = Tips();
+    return tips.empty() ? std::wstring() : tips.back().text;
+}
+
+void CallUITest::UseFakeConfWindow()
+{
+    Link(FAKE_CONF_WINDOW, "TalvikConfUIPlugin.so");
+}
+
 }  // namespace calluitest

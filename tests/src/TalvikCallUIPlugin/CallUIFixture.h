@@ -53,6 +53,19 @@ protected:
     std::vector<win32::ShownRecord> Tips();
     // The English text of a key of the call window's section.
     std::wstring Text(const std::string& key);
+
+    // The call window's state as it last traced it (INIT before any).
+    int State();
+    // An event from the call logic, handled.
+    void Raise(int code, intptr_t wParam, intptr_t lParam);
+    // A key from the dial pad, handled.
+    void Key(int key, const std::string& text = "");
+    // The text of the last tip, empty without one.
+    std::wstring LastTip();
+    // The stand-in conference window in the conference window's place.
+    void UseFakeConfWindow();
+    // UICConfig.ini of the host folder.
+    void WriteUICConfig(const std::string& text) { Write("UICConfig.ini", text); }
 };
 
 }  // namespace calluitest

@@ -2,6 +2,7 @@
 // entries, the pop-up's buttons and places, and the followers' places.
 #include "callui_rules/CallFailureText.h"
 #include "callui_rules/CallMenuTable.h"
+#include "callui_rules/CurCallInfo.h"
 #include "callui_rules/Followers.h"
 #include "callui_rules/RaiseBoxLayout.h"
 
@@ -165,5 +166,56 @@ TEST(CallUIRules, AFollowerKeepsItsOffsetFromTheCornerOfItsSide)
         const POINT at = FollowerPlace(follower, 200, 50, 328, 475);
         EXPECT_EQ(row.after.x, at.x);
         EXPECT_EQ(row.after.y, at.y);
+    }
+}
+
+TEST(CallUIRules, LinesKeepASingleCallOnLineOneAndTheCurrentLineAlone)
+{
+    const auto call = [](int session) {
+        CurCallInfo info;
+        info.nSessionID = session;
+        return info;
+    };
+    const auto sessions = [](const CurCallMap& lines) {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& [line, info] : lines)
+            out.push_back({line, info.nSessionID});
+        return out;
+    };
+    using Lines = std::vector<std::pair<int, int>>;
+    struct Row {
+        const char* name;
+        Lines before;
+        bool update;  // else delete
+        int line;
+        int result;
+        Lines after;
+    };
+    const Row rows[] = {
+        {"line 1 of none is stored", {}, true, 1, 0, {{1, 9}}},
+        {"line 2 of none stores nothing", {}, true, 2, 0, {}},
+        {"line 1 of one is replaced", {{1, 5}}, true, 1, 0, {{1, 9}}},
+        {"line 2 of one is added", {{1, 5}}, true, 2, 0, {{1, 5}, {2, 9}}},
+        {"line 2 of two is replaced", {{1, 5}, {2, 6}}, true, 2, 0, {{1, 5}, {2, 9}}},
+        {"line 1 of two is replaced", {{1, 5}, {2, 6}}, true, 1, 0, {{1, 9}, {2, 6}}},
+        {"deleting the one call", {{1, 5}}, false, 1, 0, {}},
+        {"deleting line 2 of one", {{1, 5}}, false, 2, -1, {{1, 5}}},
+        {"deleting line 2 of two", {{1, 5}, {2, 6}}, false, 2, 0, {{1, 5}}},
+        {"deleting line 1 of two moves line 2 up", {{1, 5}, {2, 6}}, false, 1, 0, {{1, 6}}},
+        {"deleting of none", {}, false, 1, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurCallMap lines;
+        for (const auto& [line, session] : row.before)
+            lines[line] = call(session);
+        const char* failure = nullptr;
+        const int result =
+            row.update ? UpdateLine(lines, row.line, call(9), &failure) : DeleteLine(lines, row.line, &failure);
+        EXPECT_EQ(row.result, result);
+        EXPECT_EQ(row.after, sessions(lines));
+        if (result == -1) {
+            EXPECT_STREQ("Delete One CallInfo Is Failed!", failure);
+        }
     }
 }

@@ -20,3 +20,16 @@ struct CurCallInfo {
 
 // By line id, 1 or 2.
 using CurCallMap = std::map<int, CurCallInfo>;
+
+namespace callui {
+
+// `info` stored as line `line` (1 or 2) of `lines`: line 2 of no calls
+// stores nothing; line 2 of one call adds it; otherwise the line's record
+// is replaced. 0, or -1 with the failure's trace text in *failure.
+int UpdateLine(CurCallMap& lines, int line, const CurCallInfo& info, const char** failure);
+
+// Line `line`'s record removed; when line 1 of two goes, line 2's record
+// becomes line 1. The current line is the caller's and does not change.
+int DeleteLine(CurCallMap& lines, int line, const char** failure);
+
+}  // namespace callui
