@@ -20,6 +20,7 @@
 #include "skin/kit.h"
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -452,8 +453,9 @@ int CUICCallBasicComp::BuildRaiseBox(CRaiseBox* box, const RaiseBoxInfo& info)
         CALLUI_TRACE(TRACE_LEVEL_ERRO, "Create RaiseBox Is Failed!");
         return -1;
     }
+    // A set without a button leaves its id 0.
     const auto caption = [&](int id, const wchar_t* text) {
-        if (CWnd* button = box->GetDlgItem(id))
+        if (CWnd* button = id != 0 ? box->GetDlgItem(id) : nullptr)
             button->SetWindowText(text);
     };
     const callui::RaiseBoxIds ids = callui::RaiseBoxButtonIds(info.nButtonStyle);
@@ -469,7 +471,7 @@ int CUICCallBasicComp::BuildRaiseBox(CRaiseBox* box, const RaiseBoxInfo& info)
     case 5:
         caption(ids.accept, callui::TextOr(L"IDC_MAINWND_RAISEBOX_CALL_ACCEPT", L"Accept").c_str());
         caption(ids.refuse, callui::TextOr(L"IDC_MAINWND_RAISEBOX_CALL_REFUSE", L"Refuse").c_str());
-        if (CWnd* transfer = box->GetDlgItem(ids.transfer)) {
+        if (CWnd* transfer = ids.transfer != 0 ? box->GetDlgItem(ids.transfer) : nullptr) {
             SetSkinButtonCaption(transfer->m_hWnd,
                                  callui::TextOr(L"IDC_MAINWND_RAISEBOX_CALL_TRANSFER", L"Transfer\u2191").c_str());
             transfer->EnableWindow(TRUE);

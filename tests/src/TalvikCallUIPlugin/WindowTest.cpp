@@ -7,7 +7,11 @@
 
 #include "callui_rules/CallFailureText.h"
 
+#include "talvik/public/IUICCallMonitor.h"
+
 #include "skin/kit_driver.h"
+#include "win32/message_box.h"
+#include "win32/modal.h"
 
 using namespace calluitest;
 
@@ -174,4 +178,33 @@ TEST_F(CallUITest, FollowersKeepTheirPlaceAsTheWindowMovesAndCloseWithIt)
     EXPECT_FALSE(::IsWindow(inside));
     for (const win32::ShownRecord& record : Driver().Shown())
         EXPECT_NE(win32::ShownKind::Box, record.kind);
+}
+
+TEST_F(CallUITest, ClosingDuringACallAsksFirstAndOkEndsTheCalls)
+{
+    StartLoggedIn();
+    const HWND call = CallHwnd();
+    ASSERT_EQ(0, CallWindow()->ShowCallBasic());
+    Raise(CALL_EVT_BEGIN_TALK, 5, 0);
+    ASSERT_EQ(CALLUI_STATE_TALKING, State());
+    Driver().Answer(win32::ModalKind::Box, IDCANCEL);
+    Driver().Close(call);
+    Driver().Pump();
+    EXPECT_TRUE(Driver().State(call).visible);
+    EXPECT_EQ(CALLUI_STATE_TALKING, State());
+    std::vector<win32::ShownRecord> boxes;
+    for (const win32::ShownRecord& record : Driver().Shown()) {
+        if (record.kind == win32::ShownKind::Box)
+            boxes.push_back(record);
+    }
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(Text("IDS_DIAL_MENU_ENDDIAL"), boxes[0].text);
+    EXPECT_EQ(Text("IDS_DIAL_TITLE_TEXT"), boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), boxes[0].style);
+
+    Driver().Answer(win32::ModalKind::Box, IDOK);
+    Driver().Close(call);
+    Driver().Pump();
+    EXPECT_FALSE(Driver().State(call).visible);
+    EXPECT_EQ(CALLUI_STATE_INIT, State());
 }
