@@ -208,3 +208,21 @@ TEST_F(CallUITest, ClosingDuringACallAsksFirstAndOkEndsTheCalls)
     EXPECT_FALSE(Driver().State(call).visible);
     EXPECT_EQ(CALLUI_STATE_INIT, State());
 }
+
+TEST_F(CallUITest, APanelNoticeWithoutItsPartsIsIgnored)
+{
+    StartLoggedIn();
+    ASSERT_EQ(0, CallWindow()->RegisterControlPannel(20, "Dialled", 1002));
+    const HWND panel = CallItem(IDC_CONTROL_PANNEL);
+    const int pressed = skin::driver::Panel(panel).pressedCommand;
+    int code = VARNIX_CODE_PRESSED;
+    VarnixNotify noUnit{panel, IDC_CONTROL_PANNEL, VARNIX_KIND_PANEL, nullptr};
+    const std::pair<WPARAM, LPARAM> notices[] = {
+        {0, 0},
+        {reinterpret_cast<WPARAM>(&code), 0},
+        {reinterpret_cast<WPARAM>(&code), reinterpret_cast<LPARAM>(&noUnit)},
+    };
+    for (const auto& [wParam, lParam] : notices)
+        EXPECT_EQ(0, ::SendMessageW(CallHwnd(), WM_VARNIX_NOTIFY, wParam, lParam));
+    EXPECT_EQ(pressed, skin::driver::Panel(panel).pressedCommand);
+}
