@@ -1,7 +1,6 @@
-// The operations of IUIPCall that place, answer and end calls, read the
-// call lists, the call times and the names, drive video, recording,
-// volumes, click-to-dial and the USB handset: each answers -1, doing
-// nothing, until the call logic carries it out. Partner of UIPCallComp.cpp.
+// The operations of IUIPCall that place, answer and end calls, drive video,
+// recording and volumes: each answers -1, doing nothing, until the call
+// logic carries it out. Partner of UIPCallComp.cpp.
 #include "UIPCallComp.h"
 
 int CUIPCallComp::StartCall(const std::string&, const std::string&, int, int*, int, intptr_t, intptr_t, const RECT*,
@@ -36,21 +35,6 @@ int CUIPCallComp::JoinCall2Conf(int)
     return -1;
 }
 
-int CUIPCallComp::GetCallStartTime(int, std::string*)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCallDuration(int, std::string*)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCurCallCount(int*)
-{
-    return -1;
-}
-
 int CUIPCallComp::HoldCall(int)
 {
     return -1;
@@ -62,71 +46,6 @@ int CUIPCallComp::ResumeCall(int)
 }
 
 int CUIPCallComp::TransforCall(int, std::string)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCallerAndCallee(int, std::string*, std::string*)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCalleeName(const std::string*, std::string*)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetDailledInfo(std::vector<CallLogInfo>*, int)
-{
-    return -1;
-}
-
-int CUIPCallComp::RemoveDailledInfo(std::vector<int>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::ClearDailledInfo()
-{
-    return -1;
-}
-
-int CUIPCallComp::GetReceivedInfo(std::vector<CallLogInfo>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::RemoveReceivedInfo(std::vector<int>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::ClearReceivedInfo()
-{
-    return -1;
-}
-
-int CUIPCallComp::GetMissedInfo(std::vector<CallLogInfo>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::RemoveMissedInfo(std::vector<int>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::ClearMissedInfo()
-{
-    return -1;
-}
-
-int CUIPCallComp::GetMissedCallCount(int*)
-{
-    return -1;
-}
-
-int CUIPCallComp::SetMissedCallReaded(int)
 {
     return -1;
 }
@@ -206,47 +125,6 @@ int CUIPCallComp::TakePicture()
     return -1;
 }
 
-int CUIPCallComp::GetMyNickName(int, std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetOtherNickName(int, std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::QueryActiveCTDSessions(std::vector<CTDSessionInfo>*)
-{
-    return -1;
-}
-
-int CUIPCallComp::StartCTDCall(const std::string&, const std::string&, const std::string&, const std::string&,
-                               const std::string&, int*)
-{
-    return -1;
-}
-
-int CUIPCallComp::HangupCTDCall(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCTDStartTime(int, std::string&, std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCTDDuration(int, std::string&, std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetCTDCallerAndCallee(int, std::string&, std::string&)
-{
-    return -1;
-}
-
 int CUIPCallComp::GetLoadSpeakerVolume(int, int*)
 {
     return -1;
@@ -277,11 +155,6 @@ int CUIPCallComp::AddNewCallToConference(int, int)
     return -1;
 }
 
-int CUIPCallComp::TransCallBetweenPhoneAndClient()
-{
-    return -1;
-}
-
 int CUIPCallComp::TransCallToOther(int, const std::string&)
 {
     return -1;
@@ -292,27 +165,3 @@ int CUIPCallComp::DisposeAudioSend(int, bool)
     return -1;
 }
 
-int CUIPCallComp::IsInActiveCall()
-{
-    return -1;
-}
-
-int CUIPCallComp::IsNumberMyself(const std::string*, bool*)
-{
-    return -1;
-}
-
-int CUIPCallComp::SetUSBPhoneNumber(const std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetDisplayNameByNumber(std::string, std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::SetUSBPhoneCalleeName(const std::string&)
-{
-    return -1;
-}

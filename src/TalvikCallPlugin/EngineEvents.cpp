@@ -320,7 +320,9 @@ HRESULT CUIPCallComp::OnSipStackNetStateChange(VARIANT_BOOL isOk)
 }
 
 // The handlers below are hooked for the component's whole engine life;
-// each acts once its part of the call logic is in place.
+// each acts once its part of the call logic is in place. The call-record
+// store's, click-to-dial's and the handset's are in CallRecordLists.cpp,
+// ClickToDial.cpp and USBHandset.cpp.
 
 HRESULT CUIPCallComp::OnInitMedia(IDispatch*, IDispatch*)
 {
@@ -427,81 +429,6 @@ HRESULT CUIPCallComp::OnToConfResult(LONG, LONG)
     return S_OK;
 }
 
-HRESULT CUIPCallComp::OnCTDRegChange(ZOPH_SIP_REG_STATE)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDQuerySuccess()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCreateSuccess(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCallerConnect(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCalleeConnect(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDTerminate(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDError(IDispatch*, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnDND(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogDataChange()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogStateChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogError(LONG, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallOutLog()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallInLog()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallNewLog()
-{
-    return S_OK;
-}
-
 HRESULT CUIPCallComp::OnInVolumeChange(LONG)
 {
     return S_OK;
@@ -512,17 +439,3 @@ HRESULT CUIPCallComp::OnOutVolumeChange(LONG)
     return S_OK;
 }
 
-HRESULT CUIPCallComp::OnUSBPhoneStateChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnKey(ZOPH_KEYVALUE)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnChar(ZOPH_CHARVALUE)
-{
-    return S_OK;
-}

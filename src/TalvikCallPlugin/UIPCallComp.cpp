@@ -1,7 +1,9 @@
 // The call component's life: creation with the other plug-ins' components,
 // the teardown, the bridge to the call window, and the slots that do
 // nothing. Its partners: EngineStartup.cpp (InitializeCallCOM),
-// EngineEvents.cpp, CallSettings.cpp, RingTimer.cpp and CallOperations.cpp.
+// EngineEvents.cpp, CallSettings.cpp, RingTimer.cpp, CallQueries.cpp,
+// CallRecordLists.cpp, ClickToDial.cpp, USBHandset.cpp and
+// CallOperations.cpp.
 #include "UIPCallComp.h"
 
 #include "CallPluginPrivate.h"

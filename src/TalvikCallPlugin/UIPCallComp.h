@@ -288,6 +288,66 @@ private:
     // when it cannot be named.
     static std::wstring UserStorePath(const std::string& account, const wchar_t* suffix);
 
+    // Queries (CallQueries.cpp). Whether a number is one of the user's own;
+    // false without the account.
+    bool JudgeNumber(const std::string& number);
+    // GetDisplayNameByNumber through the component's own interface; 0 or -1.
+    int GetNameByNumber(const std::string& number, std::string& name);
+    // The conference logic's key of a number in its running conference (-1
+    // for none), and the record name of a conference key (empty for none).
+    int FindinCurConf(const std::string* number);
+    std::string GetConfRecordName(int key);
+    // The session of that id in one of the call module's collections; empty
+    // without the module, the collection or the session. The engine's
+    // errors are raised.
+    IZophCallSessionPtr FindSession(IZophCallSessionsPtr (IZophCallModule::*collection)(), int sessionId);
+    // The account of the login logic; false without it.
+    bool ReadAccount(std::string& account);
+
+    // Call records and recent numbers (CallRecordLists.cpp). One list of the
+    // call-record store (0 missed, 1 received, 2 dialled) appended to `out`,
+    // its unread rows counted; 0 or -1.
+    int GetLogInfo(int kind, std::vector<CallLogInfo>* out, int* unread);
+    // The store opened for the account when it reports itself closed; the
+    // engine's errors are raised.
+    bool OpenCallLogWhenClosed();
+    // One row of a query appended; its name looked up.
+    void AppendLogRow(IZophRowSet* rows, LONG row, LONG numberField, std::vector<CallLogInfo>& out, int& unread);
+    // The recent numbers, newest first; 0 or -1.
+    int AppendRecentNumbers(std::vector<CallLogInfo>& out);
+    // The number's display name into `name`, a failure traced.
+    void LookUpName(const std::string& number, std::string& name);
+    // The records of these ids deleted; 0 or -1.
+    int RemoveCallLog(const std::vector<int>* ids);
+    // Removed or cleared, then the call window told of the list; 0 or -1.
+    int RemoveListRecords(const std::vector<int>* ids, int listParam);
+    int ClearListRecords(const char* origin, LONG storeKind, int listParam);
+    // The records of ended calls taken in; the engine's errors are raised.
+    void UpdateCallLog();
+    // The number put last in the recent numbers; 0 or -1.
+    int SaveRecentDialed(const std::string& number);
+    // The folder of the users' stores ("...userdata\"), empty without the
+    // host folder.
+    static std::string GetUserDbFullPath();
+
+    // Click-to-dial (ClickToDial.cpp). The session an event's call is; empty
+    // and traced when it is none.
+    IZophCTDSessionPtr CTDSessionOf(const char* origin, IDispatch* call);
+    // The module's session of that id; empty without it. The engine's
+    // errors are raised.
+    IZophCTDSessionPtr FindCTDSession(int sessionId);
+    // Two values of the session of that id read into the two texts; 0 or -1.
+    template <typename Reader>
+    int ReadCTDPair(const char* origin, int sessionId, std::string& first, std::string& second, Reader read);
+    // An event of a click-to-dial session sent with its id; false when the
+    // call is no session or its id cannot be read (traced).
+    bool SendCTDEvent(const char* origin, IDispatch* call, int code);
+
+    // The USB handset (USBHandset.cpp): a key to the dial pad, and a call's
+    // state to the display; 0 or -1.
+    int NotifyUSBKey(int value, int kind);
+    int SetUSBPhoneState(int callState);
+
     // The account followed by the store password; never traced.
     std::string m_strStorePassword;
 

@@ -40,11 +40,17 @@ void CallTest::StartOnline()
     GoOnline();
 }
 
-void CallTest::GoOnline()
+void CallTest::GoOnline(const std::vector<zoph::script::ReplyElement>& reply)
 {
     // The account's own answer comes before the login tests' answer to any.
-    zoph::script::AddLoginAnswer(win32::WideFromUtf8(kNumber), zoph::script::LoginAnswer::Success(CallReply()));
+    zoph::script::AddLoginAnswer(win32::WideFromUtf8(kNumber), zoph::script::LoginAnswer::Success(reply));
     LoginTest::GoOnline();
+}
+
+void CallTest::StartCallLogic()
+{
+    StartOnline();
+    NotifyCall(NOTIFY_LOGIN_SUCCESS);
 }
 
 IUIPCall* CallTest::Call()

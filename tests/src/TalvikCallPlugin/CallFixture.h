@@ -35,7 +35,9 @@ protected:
 
     // The six plug-ins loaded, the user online with the call reply.
     void StartOnline();
-    void GoOnline();
+    void GoOnline(const std::vector<zoph::script::ReplyElement>& reply = CallReply());
+    // Online, then the call logic started by the login's notification.
+    void StartCallLogic();
 
     // The call component through the host (made on the first request).
     IUIPCall* Call();
@@ -45,6 +47,7 @@ protected:
     FakeCallState& Fake() { return FakeCallState::Get(); }
     // What the call window got, and the codes of the login window's events.
     std::vector<RecordedCallEvent> CallEvents() const { return FakeCallState::Get().EventsOf(UIC_CALL_BASIC_ID); }
+    std::vector<RecordedCallEvent> DialPadEvents() const { return FakeCallState::Get().EventsOf(UIC_CALL_DAIL_ID); }
     std::vector<logintest::RecordedEvent> NetStates() const;
 
     // The attribute list's values in the order they were set, as the
