@@ -1,6 +1,6 @@
-// The operations of IUIPCall that place, answer and end calls, drive video,
-// recording and volumes: each answers -1, doing nothing, until the call
-// logic carries it out. Partner of UIPCallComp.cpp.
+// The operations of IUIPCall that place, answer and end calls and record
+// them: each answers -1, doing nothing, until the call logic carries it
+// out. Partner of UIPCallComp.cpp.
 #include "UIPCallComp.h"
 
 int CUIPCallComp::StartCall(const std::string&, const std::string&, int, int*, int, intptr_t, intptr_t, const RECT*,
@@ -60,92 +60,7 @@ int CUIPCallComp::TransforCall(int, const std::string&, const std::string&, bool
     return -1;
 }
 
-int CUIPCallComp::SetVideoWindows(int, intptr_t, intptr_t, const RECT*, const RECT*)
-{
-    return -1;
-}
-
-int CUIPCallComp::StartVideo(int, intptr_t, intptr_t, const RECT*, const RECT*)
-{
-    return -1;
-}
-
-int CUIPCallComp::StopVideo(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::AccpetVideoRequest(int, int, int, int, int)
-{
-    return -1;
-}
-
-int CUIPCallComp::RefuseVideoRequest(int)
-{
-    return -1;
-}
-
 int CUIPCallComp::ConferenceTape(const std::string&, int)
-{
-    return -1;
-}
-
-int CUIPCallComp::ShowVideoArea(int, const int (*)[4], const int (*)[4])
-{
-    return -1;
-}
-
-int CUIPCallComp::StopOtherVideoDisplay(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::ResumeOtherVideoDisplay(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::StopMyVideoDisplay(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::ResumeMyVideoDisplay(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::ChangeVideoRect(int)
-{
-    return -1;
-}
-
-int CUIPCallComp::TakePicture()
-{
-    return -1;
-}
-
-int CUIPCallComp::GetLoadSpeakerVolume(int, int*)
-{
-    return -1;
-}
-
-int CUIPCallComp::SetLoadSpeakerVolume(int, int)
-{
-    return -1;
-}
-
-int CUIPCallComp::GetMicrophoneVolume(int, int*)
-{
-    return -1;
-}
-
-int CUIPCallComp::SetMicrophoneVolume(int, int)
-{
-    return -1;
-}
-
-int CUIPCallComp::IsMyVideoShowMainSide(int)
 {
     return -1;
 }
@@ -156,11 +71,6 @@ int CUIPCallComp::AddNewCallToConference(int, int)
 }
 
 int CUIPCallComp::TransCallToOther(int, const std::string&)
-{
-    return -1;
-}
-
-int CUIPCallComp::DisposeAudioSend(int, bool)
 {
     return -1;
 }

@@ -320,21 +320,12 @@ HRESULT CUIPCallComp::OnSipStackNetStateChange(VARIANT_BOOL isOk)
 }
 
 // The handlers below are hooked for the component's whole engine life;
-// each acts once its part of the call logic is in place. The call-record
-// store's, click-to-dial's and the handset's are in CallRecordLists.cpp,
-// ClickToDial.cpp and USBHandset.cpp.
-
-HRESULT CUIPCallComp::OnInitMedia(IDispatch*, IDispatch*)
-{
-    return S_OK;
-}
+// each acts once its part of the call logic is in place. The media's, the
+// call-record store's, click-to-dial's and the handset's are in
+// CallMedia.cpp, CallVideo.cpp, CallRecordLists.cpp, ClickToDial.cpp and
+// USBHandset.cpp.
 
 HRESULT CUIPCallComp::OnStateChange(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnMediaChange(IDispatch*, IDispatch*)
 {
     return S_OK;
 }
@@ -399,16 +390,6 @@ HRESULT CUIPCallComp::OnCancel(IDispatch*)
     return S_OK;
 }
 
-HRESULT CUIPCallComp::OnAddVideo(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnRemoveVideo(IDispatch*)
-{
-    return S_OK;
-}
-
 HRESULT CUIPCallComp::OnTransferDND(IDispatch*)
 {
     return S_OK;
@@ -425,16 +406,6 @@ HRESULT CUIPCallComp::OnTransferFail(IDispatch*)
 }
 
 HRESULT CUIPCallComp::OnToConfResult(LONG, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnInVolumeChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnOutVolumeChange(LONG)
 {
     return S_OK;
 }

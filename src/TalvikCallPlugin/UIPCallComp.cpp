@@ -2,8 +2,8 @@
 // the teardown, the bridge to the call window, and the slots that do
 // nothing. Its partners: EngineStartup.cpp (InitializeCallCOM),
 // EngineEvents.cpp, CallSettings.cpp, RingTimer.cpp, CallQueries.cpp,
-// CallRecordLists.cpp, ClickToDial.cpp, USBHandset.cpp and
-// CallOperations.cpp.
+// CallRecordLists.cpp, CallMedia.cpp, CallVideo.cpp, ClickToDial.cpp,
+// USBHandset.cpp and CallOperations.cpp.
 #include "UIPCallComp.h"
 
 #include "CallPluginPrivate.h"

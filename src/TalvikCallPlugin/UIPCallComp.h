@@ -348,6 +348,37 @@ private:
     int NotifyUSBKey(int value, int kind);
     int SetUSBPhoneState(int callState);
 
+    // A call's media (CallMedia.cpp) and video (CallVideo.cpp). The record
+    // of a session; NULL when there is none.
+    SessionBasicInfo* RecordOf(int32_t sessionId);
+    // A new audio channel for the call: echo and noise handling on, its
+    // volume events hooked, the tones silenced while it talks. A channel
+    // that cannot be made is traced and left empty, which the next use
+    // raises; the engine's errors are raised.
+    void CreateAudioChannel(SessionBasicInfo& record);
+    // The plug-in's video channel made anew; traced when it cannot be.
+    void RenewVideoChannel();
+    // OnInitMedia's ports and codec lists written into the call's offer.
+    void OfferMedia(SessionBasicInfo& record, const IZophDataSetPtr& offer);
+    // OnMediaChange's audio set-up and video steps for a negotiated type.
+    void SetUpAudio(SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                    const IZophDataSetPtr& negotiated);
+    void RunVideoPlan(long callType, SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                      const IZophDataSetPtr& negotiated);
+    void ApplyVideo(SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                    const IZophDataSetPtr& negotiated);
+    // The negotiated video and the pictures' windows and areas handed to
+    // the channel; true when every step worked (an engine error traced).
+    bool SetVideoParams(IZophVideo* video, SessionBasicInfo& record, const IZophDataSetPtr& negotiated);
+    // -1 for no channel; the device in use stays.
+    int SetCurAudioDev(IZophAudio* channel);
+    // A volume stored for every call to come and put on that call's channel.
+    int SetVolume(const wchar_t* key, bool speaker, int sessionId, int volume);
+    // One of the four display switches of a call with video.
+    int SwitchVideoDisplay(int sessionId, bool remote, bool show);
+    static void StoreVideoWindows(SessionBasicInfo& record, intptr_t videoWnd1, intptr_t videoWnd2,
+                                  const RECT* area1, const RECT* area2);
+
     // The account followed by the store password; never traced.
     std::string m_strStorePassword;
 
