@@ -155,6 +155,8 @@ HRESULT CUIPCallComp::OnMediaChange(IDispatch* session, IDispatch* params)
             SetUpAudio(*record, call, negotiated);
             RunVideoPlan(callType, *record, call, negotiated);
         }
+        // A hold or a resume of the far end's arrives here too.
+        JudgeRecordState(id);
     } catch (const _com_error& error) {
         CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
     }

@@ -1,6 +1,7 @@
 #include "call_logic/CallRules.h"
 
 #include "mfc/datetime.h"
+#include "win32/crt.h"
 #include "win32/text.h"
 
 #include <cmath>
@@ -108,6 +109,49 @@ int DndFlags(long callerState, long calleeState)
             return 1;
     }
     return 0;
+}
+
+namespace {
+
+// A path's folder (drive and folder) and file (name and extension).
+struct PathParts
+{
+    std::string folder;
+    std::string name;
+    std::string extension;
+
+    std::string File() const { return name + extension; }
+};
+
+PathParts Split(const std::string& path)
+{
+    char drive[_MAX_DRIVE] = {};
+    char dir[_MAX_DIR] = {};
+    char name[_MAX_FNAME] = {};
+    char extension[_MAX_EXT] = {};
+    _splitpath(path.c_str(), drive, dir, name, extension);
+    return {std::string(drive) + dir, name, extension};
+}
+
+}  // namespace
+
+std::string TapeRecordName(const std::string& current, const std::string& path, const std::string& conferenceName)
+{
+    if (current.empty()) {
+        if (!conferenceName.empty())
+            return conferenceName;
+        // Without a name from the conference the path serves when it names
+        // a file: otherwise no call could be recorded.
+        return Split(path).name.empty() ? current : path;
+    }
+    const PathParts given = Split(path);
+    const PathParts before = Split(current);
+    std::string name = current;
+    if (given.folder != before.folder)
+        name = given.folder + before.File();
+    if (!given.name.empty() && !given.extension.empty() && given.File() != before.File())
+        name = given.folder + given.File();
+    return name;
 }
 
 std::string DateTimeText(DATE date)

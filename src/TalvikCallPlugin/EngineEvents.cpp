@@ -1,7 +1,9 @@
 // The engine's events of the call component: the six subscription lists
 // with their hooks, the session records they keep, and the SIP stack's
-// reports, which close the calls and tell the login window. Partner of
-// UIPCallComp.cpp.
+// reports, which close the calls and tell the login window. The handlers
+// of the other sources are in CallEvents.cpp, CallMedia.cpp,
+// CallVideo.cpp, CallRecordLists.cpp, ClickToDial.cpp and USBHandset.cpp.
+// Partner of UIPCallComp.cpp.
 #include "UIPCallComp.h"
 
 #include "CallPluginPrivate.h"
@@ -220,19 +222,24 @@ void CUIPCallComp::UnhookEngineEvents()
         UnHookEvent(m_spCTDModule);
 }
 
-void CUIPCallComp::EraseSession(int32_t sessionId)
+size_t CUIPCallComp::EraseSession(int32_t sessionId)
 {
     auto record = m_mapSessionBasicInfo.find(sessionId);
     if (record == m_mapSessionBasicInfo.end())
-        return;
+        return 0;
+    // A call that rang and goes, however it goes, rings no more.
+    ReleaseRing(record->second);
     UnHookEvent(record->second.spAudio);
     m_mapSessionBasicInfo.erase(record);
+    return 1;
 }
 
 void CUIPCallComp::ClearSessions()
 {
-    for (const auto& [sessionId, record] : m_mapSessionBasicInfo)
+    for (auto& [sessionId, record] : m_mapSessionBasicInfo) {
+        ReleaseRing(record);
         UnHookEvent(record.spAudio);
+    }
     m_mapSessionBasicInfo.clear();
 }
 
@@ -318,95 +325,3 @@ HRESULT CUIPCallComp::OnSipStackNetStateChange(VARIANT_BOOL isOk)
     CloseEveryCall(500);
     return S_OK;
 }
-
-// The handlers below are hooked for the component's whole engine life;
-// each acts once its part of the call logic is in place. The media's, the
-// call-record store's, click-to-dial's and the handset's are in
-// CallMedia.cpp, CallVideo.cpp, CallRecordLists.cpp, ClickToDial.cpp and
-// USBHandset.cpp.
-
-HRESULT CUIPCallComp::OnStateChange(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnBegin(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnEnd(IDispatch*, VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnClose(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnHold(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnResume(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnProcessing(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnRingBack(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnAnswer(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnNoAnswer(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnNew(IDispatch*, IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCancel(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferDND(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferSuccess(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnToConfResult(LONG, LONG)
-{
-    return S_OK;
-}
-

@@ -258,8 +258,8 @@ private:
     // The sources the start-up hooks, unhooked when they exist.
     void UnhookEngineEvents();
     // A session's record erased, or all of them, with their channels'
-    // events.
-    void EraseSession(int32_t sessionId);
+    // events and the ring they were counted for; how many were erased.
+    size_t EraseSession(int32_t sessionId);
     void ClearSessions();
     // Hangs up every call the call module has open and reports each to the
     // call window closed with `reason`; the records are emptied.
@@ -378,6 +378,41 @@ private:
     int SwitchVideoDisplay(int sessionId, bool remote, bool show);
     static void StoreVideoWindows(SessionBasicInfo& record, intptr_t videoWnd1, intptr_t videoWnd2,
                                   const RECT* area1, const RECT* area2);
+
+    // Call control (CallControl.cpp). The outgoing call placed; its id out,
+    // 0, -1, or -2 for one of the user's own numbers (no call placed).
+    int StartNormalCall(const std::string& name, const std::string& number, int* sessionId);
+    int StartVideoCall(const std::string& name, const std::string& number, int* sessionId, intptr_t videoWnd1,
+                       intptr_t videoWnd2, const RECT& area1, const RECT& area2);
+    // -1 or -2 when the account is missing or the number is the user's own.
+    int CheckCallee(const std::string& number);
+    // The record of a new outgoing call, or the one the engine's id has.
+    SessionBasicInfo& RecordOutgoing(LONG sessionId, const std::string& name, int videoState);
+    // A call's audio channel let go when it has one: its volume hooks, its
+    // session and its port. The engine's errors are raised.
+    void ReleaseAudio(SessionBasicInfo& record);
+
+    // Call events and the ring (CallEvents.cpp).
+    // A conference of the conference logic is under way.
+    bool ConferenceBusy();
+    // Whether a new incoming call rings, decided and counted under the
+    // ring lock.
+    void DecideRing(SessionBasicInfo& record, bool otherCall);
+    // The ring of a call that was counted let go; the tone stops once none
+    // is counted.
+    void StopPlayTone(int32_t sessionId);
+    void ReleaseRing(SessionBasicInfo& record);
+    // Whether a call from one of the user's own numbers is the user's leg of
+    // the running conference; its recording data kept when it is.
+    bool NoteConferenceLeg(int32_t sessionId);
+    // An event's session; empty and traced when it is none.
+    IZophCallSessionPtr SessionOf(const char* origin, IDispatch* session);
+    void PlayEndSound();
+
+    // Recording of the user's conference legs (CallRecording.cpp).
+    void JudgeRecordState(int32_t sessionId);
+    int StartRecord(int32_t sessionId);
+    void StopRecord(int32_t sessionId);
 
     // The account followed by the store password; never traced.
     std::string m_strStorePassword;

@@ -7,6 +7,7 @@
 #include "talvik/public/PluginDefines.h"
 #include "talvik/public/PluginIdentity.h"
 
+#include "mfc/datetime.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,58 @@ TEST_F(CallQueries, BeforeTheEngineStartsTheQueriesAnswerMinusOne)
     EXPECT_EQ(call->SetMissedCallReaded(1), -1);
     EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(CallEvents().empty());
+}
+
+TEST_F(CallQueries, TalkingCallsTellTheirTimesTheirPartiesAndTheirNames)
+{
+    StartCallLogic();
+    Host().AddressBook().AddEntry(L"1002", L"Alice");
+    const int incoming = Talking(L"1002");
+    const DATE start = COleDateTime(2024, 5, 1, 9, 30, 0);
+    const DATE talked = 1 + (2 * 3600 + 3 * 60 + 4) / 86400.0;
+    ASSERT_TRUE(zoph::script::SetCallTimes(L"1002", start, talked));
+    std::string text;
+    EXPECT_EQ(Call()->GetCallStartTime(incoming, &text), 0);
+    EXPECT_EQ(text, "2024-05-01 09:30:00");
+    EXPECT_EQ(Call()->GetCallDuration(incoming, &text), 0);
+    EXPECT_EQ(text, "26:03:04");
+
+    zoph::script::SetPeer(L"1003", {{zoph::script::PeerAct::Answer}});
+    int outgoing = -1;
+    ASSERT_EQ(Call()->StartCall("1003", "", 0, &outgoing, 0, 0, 0, nullptr, nullptr), 0);
+    Settle();
+    struct Row
+    {
+        int id;
+        std::string caller;
+        std::string callee;
+        int nameResult;
+        std::string name;
+    };
+    const Row rows[] = {{incoming, "1002", kNumber, 0, "Alice"}, {outgoing, kNumber, "1003", -1, "1003"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string caller;
+        std::string callee;
+        EXPECT_EQ(Call()->GetCallerAndCallee(row.id, &caller, &callee), 0);
+        EXPECT_EQ(caller, row.caller);
+        EXPECT_EQ(callee, row.callee);
+        std::string name;
+        EXPECT_EQ(Call()->GetOtherNickName(row.id, name), row.nameResult);
+        EXPECT_EQ(name, row.name);
+    }
+}
+
+TEST_F(CallQueries, OneTalkingAndOneHeldCallAreAddedToTheCount)
+{
+    StartCallLogic();
+    Talking(L"1002");
+    const int held = Talking(L"1003");
+    ASSERT_EQ(Call()->HoldCall(held), 0);
+    Settle();
+    Incoming(L"1004");  // ringing: open, not live
+    int count = 5;
+    EXPECT_EQ(Call()->GetCurCallCount(&count), 0);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(Call()->IsInActiveCall(), 3);
 }

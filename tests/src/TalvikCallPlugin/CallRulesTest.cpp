@@ -254,3 +254,34 @@ TEST(CallDecisions, TheUsersStoresLieInTheUserDataFolderWithEitherSeparator)
     EXPECT_EQ(calllogic::UserDbFullPath(L"/h/\u4E2D/"), "/h/\xD6\xD0/userdata\\");
     EXPECT_EQ(calllogic::UserDbFullPath(L""), "");
 }
+
+TEST(CallDecisions, TheConferenceLegsRecordFileFollowsThePathGiven)
+{
+    struct Row
+    {
+        std::string current;
+        std::string path;
+        std::string conference;
+        std::string name;
+    };
+    const Row rows[] = {
+        {"C:\\old\\b.wav", "D:\\rec\\a.wav", "", "D:\\rec\\a.wav"},
+        {"C:\\old\\b.wav", "D:\\rec\\", "", "D:\\rec\\b.wav"},
+        {"C:\\old\\b.wav", "a.wav", "", "a.wav"},
+        {"C:\\old\\b.wav", "C:\\old\\b", "", "C:\\old\\b.wav"},
+        {"C:\\old\\b.wav", "C:\\old\\c.wav", "", "C:\\old\\c.wav"},
+        {"C:\\old\\b.wav", "C:\\old\\B.wav", "", "C:\\old\\B.wav"},
+        {"C:\\old\\b.wav", "", "", "b.wav"},
+        {"/rec/old/b.wav", "/rec/new/", "", "/rec/new/b.wav"},
+        {"C:\\old\\b.wav", "D:\\rec\\a.wav", "E:\\conf.wav", "D:\\rec\\a.wav"},
+        {"", "D:\\rec\\a.wav", "E:\\conf.wav", "E:\\conf.wav"},
+        {"", "D:\\rec\\a.wav", "", "D:\\rec\\a.wav"},
+        {"", "D:\\rec\\a", "", "D:\\rec\\a"},
+        {"", "D:\\rec\\", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.current + " + " + row.path + " + " + row.conference);
+        EXPECT_EQ(calllogic::TapeRecordName(row.current, row.path, row.conference), row.name);
+    }
+}

@@ -16,19 +16,9 @@ using zoph::script::CtdStep;
 
 namespace {
 
-// What the call window heard: code, first value, second value.
-using Heard = std::tuple<int, intptr_t, intptr_t>;
-
 class ClickToDial : public CallTest
 {
 protected:
-    std::vector<Heard> Heards() const
-    {
-        std::vector<Heard> heard;
-        for (const RecordedCallEvent& event : CallEvents())
-            heard.emplace_back(event.code, event.wParam, event.lParam);
-        return heard;
-    }
     size_t UpdatesAfterCalls() const
     {
         size_t count = 0;
@@ -132,7 +122,7 @@ TEST_F(ClickToDial, TheServersStepsReachTheCallWindowAndEndedCallsRefreshTheReco
             if (std::get<1>(heard) == kId)
                 std::get<1>(heard) = id;
         }
-        EXPECT_EQ(Heards(), expected);
+        EXPECT_EQ(CallHeard(), expected);
         EXPECT_EQ(UpdatesAfterCalls(), row.updates);
     }
 }
@@ -153,7 +143,7 @@ TEST_F(ClickToDial, HangingUpEndsAKnownCallAndRefreshesTheRecordsForAnyId)
     EXPECT_EQ(Call()->HangupCTDCall(id), 0);
     Settle();
     EXPECT_EQ(EngineCalls(L"ZophCTDSession", L"Terminate").size(), 1u);
-    EXPECT_EQ(Heards(), std::vector<Heard>{Heard(CALL_EVT_CTD_TERMINATE, id, 0)});
+    EXPECT_EQ(CallHeard(), std::vector<Heard>{Heard(CALL_EVT_CTD_TERMINATE, id, 0)});
     EXPECT_EQ(UpdatesAfterCalls(), 3u);  // the hang-up's and the end's
 
     // Ended: the engine refuses a second end.
@@ -214,7 +204,7 @@ TEST_F(ClickToDial, ACallRunningAtTheStartIsAnnouncedListedAndReadable)
 {
     zoph::script::AddRunningCtd(win32::WideFromUtf8(kNumber), L"2003");
     StartCallLogic();
-    EXPECT_EQ(Heards(), std::vector<Heard>{Heard(CALL_EVT_CTD_QUERY_SUCC, 0, 0)});
+    EXPECT_EQ(CallHeard(), std::vector<Heard>{Heard(CALL_EVT_CTD_QUERY_SUCC, 0, 0)});
     Host().AddressBook().AddEntry(L"2003", L"Bob");
 
     std::vector<CTDSessionInfo> running;

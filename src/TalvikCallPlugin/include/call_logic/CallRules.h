@@ -35,6 +35,14 @@ int HandsetStateFor(long callState);
 // states (ZOPH_DND_STATE: 0 normal, 1 do not disturb, 2 password).
 int DndFlags(long callerState, long calleeState);
 
+// The record file of the user's conference leg once a path is given with
+// the switch that turns recording on: with no name yet, the conference's
+// name, else the path when it names a file; otherwise the current name
+// moved to the path's folder, or replaced by the path when the path names
+// a file with an extension of another name. Drives, folders, names and
+// extensions split at both separators; comparisons are exact.
+std::string TapeRecordName(const std::string& current, const std::string& path, const std::string& conferenceName);
+
 // Date texts of the engine's dates (days since 1899-12-30).
 std::string DateTimeText(DATE date);   // "%Y-%m-%d %H:%M:%S"
 std::string TimeOfDayText(DATE date);  // "%H:%M:%S"
