@@ -31,6 +31,8 @@ public:
 
     bool IsOpen() const { return m_open; }
     std::string Value(const std::string& name);
+    // The value with the type it was put with; VT_EMPTY for none.
+    _variant_t TypedValue(const std::string& name);
     void SetValue(const std::string& name, const std::string& text);
     std::vector<std::string> List(const std::string& name);
     void SetList(const std::string& name, const std::vector<std::string>& items);

@@ -177,7 +177,7 @@ struct CallRecord {
     std::wstring number;
     DATE start = 0;
     DATE talkTime = 0;  // the length, as a time of day
-    bool read = false;
+    LONG read = 0;  // the read mark: 0 while unread, 1 once marked, or as seeded
 };
 
 // The sinks advised on one event interface of one live engine object.
@@ -389,8 +389,9 @@ struct Script {
 //   ctd-running <caller> <callee>        a call the server reports running
 //   recording ok|declined
 //   call-record <account> missed|received|dialled <number> <start> <talk>
-//               [read]                   <start> YYYY-MM-DDTHH:MM:SS,
-//                                        <talk> HH:MM:SS
+//               [read [<mark>]]          <start> YYYY-MM-DDTHH:MM:SS,
+//                                        <talk> HH:MM:SS, <mark> the read
+//                                        mark (1 unless given, not 0)
 // and, acting at once:
 //   incoming <number> [audio|video|<call type>]
 //   remote <number> hold|resume|hangup|cancel|add-video|remove-video
