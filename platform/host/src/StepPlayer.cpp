@@ -77,8 +77,12 @@ void StepPlayer::TakeNext(int64_t nowMs)
     const Outcome outcome = Take(step);
     if (outcome == Outcome::NotYet && nowMs - m_waitingSince > m_boundMs)
         Fail(step, "not reached in " + std::to_string(m_boundMs / 1000) + " s");
-    if (outcome != Outcome::Taken)
-        return;
+    if (outcome == Outcome::Taken)
+        Count(step);
+}
+
+void StepPlayer::Count(const Step& step)
+{
     std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), step.line.c_str());
     ++m_next;
     m_waitingSince = -1;
@@ -120,7 +124,15 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     }
     case Kind::Click: {
         const HWND control = Control(step.number);
-        return Clickable(control) && m_driver.Click(control) ? Outcome::Taken : Outcome::NotYet;
+        if (!Clickable(control))
+            return Outcome::NotYet;
+        // A click may open a modal dialog, whose loop plays on from the
+        // next step until the dialog ends and the click returns.
+        Count(step);
+        m_playing = false;
+        m_driver.Click(control);
+        m_playing = true;
+        return Outcome::Counted;
     }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));

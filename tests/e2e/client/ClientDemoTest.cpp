@@ -202,6 +202,46 @@ TEST_P(ClientDemo, LeavesAPictureOfTheCallWindow)
     testenv::WriteFile(review + "/call-window.png", testenv::ReadFile(picture));
 }
 
+// The demo's login, then a call comes in: its pop-up with the transfer
+// button (SoftType_Flag 1), and the transfer dialog it opens, pictured and
+// cancelled, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/incoming-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "engine incoming 13800000002 audio\n"
+                       "window 20009\n"
+                       "shot call-popup 20000 20002 3020 3120 3220\n"
+                       "click 3220\n"
+                       "window 20008\n"
+                       "shot call-transfer 19104 19102 19103\n"
+                       "click 19103\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "[GLOBAL]\r\nSoftType_Flag=1\r\n");
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-popup", "call-transfer"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        EXPECT_GT(size.first, 100);
+        EXPECT_GT(size.second, 60);
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
 // What ends dashboard-host before or while it plays, and with what code;
