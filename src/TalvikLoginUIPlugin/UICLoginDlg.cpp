@@ -99,6 +99,8 @@ BEGIN_MESSAGE_MAP(CUICLoginDlg, CSelfDeletingDialog)
     ON_MESSAGE(WM_LOGIN_REPLY, &CUICLoginDlg::OnDefMsgLoginReply)
     ON_MESSAGE(WM_LOGIN_LINE, &CUICLoginDlg::OnDefMsgLoginLine)
     ON_MESSAGE(WM_LOGIN_NETSTATE, &CUICLoginDlg::OnDefMsgNetState)
+    ON_MESSAGE(WM_LOGIN_STORE_FAULT, &CUICLoginDlg::OnDefMsgStoreFault)
+    ON_MESSAGE(WM_LOGIN_PASSWORD_NOT_KEPT, &CUICLoginDlg::OnDefMsgPasswordNotKept)
 END_MESSAGE_MAP()
 
 CUICLoginDlg::CUICLoginDlg(CWnd* pParent) : CSelfDeletingDialog(IDD_UICLOGIN_DIALOG, pParent) {}

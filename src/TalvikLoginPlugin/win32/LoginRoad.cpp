@@ -102,13 +102,18 @@ HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
             return S_OK;
         }
         m_xmlLoginReply.SetDoc(reply);
+        // A failure of the store's file was told as that; any other one
+        // ends the login as a failed registration.
+        const int storeFaultsTold = m_nStoreFaultsTold;
         if (SaveAdvanceInfo(m_pAdvanceInfo) == -1) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "保存高级设置信息失败！");
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         if (static_cast<IUIPLoginBasic*>(this)->SaveLoginInfo(m_pLoginInfo) == -1) {
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         RegisterSipAccount();
