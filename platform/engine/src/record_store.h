@@ -2,7 +2,8 @@
 // kind and holds a salted hash of the password it was made with, opened
 // only with that password; names and texts only ever travel as bound
 // parameters. Each kind of store (the settings store, the call-record
-// store) derives from it with its own format tag and tables.
+// store, the conference-record store) derives from it with its own format
+// tag and tables.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,8 @@ public:
     long long NumberAt(int column) const;
     double RealAt(int column) const;
     bool IsNullAt(int column) const;
+    // Whether the column holds an integer or a real (not a text or bytes).
+    bool IsNumberAt(int column) const;
 
 private:
     sqlite3* m_db;
