@@ -838,7 +838,8 @@ HRESULT ConfSession::raw_Delete()
         }
         if (live) {
             End(ZOPH_CTC_DEPART_DELETED);
-            Schedule(0, [](ConfSession& session) { session.Raise(&IZophCTCEvents::OnTerminate); });
+            if (Engine::Instance().ConfServerOn())
+                Schedule(0, [](ConfSession& session) { session.Raise(&IZophCTCEvents::OnTerminate); });
             return S_OK;
         }
         Ref<ConfSession> held;  // let go of outside the lock

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,9 @@ TEST_F(ConfLog, ASeededStoreKeepsItsRecordsAcrossReopeningAndTakesTheServersOnUp
     Seed();
     IZophConfLogPtr log = Opened();
     EXPECT_EQ(log->IsOpen(), VARIANT_TRUE);
+    struct stat folder {};
+    ASSERT_EQ(::stat((host.Folder() + "userdata").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(Records(log), (std::vector<std::string>{"2 8001 45413.3750 90s ",
                                                       "1 13800000001 45413.4167 3600s Weekly plan"}));
     EXPECT_EQ(Records(log, "time", false).front(), "1 13800000001 45413.4167 3600s Weekly plan");

@@ -473,6 +473,12 @@ TEST(Conference, WithTheServerOffOnlyTheScriptRaisesEvents)
     EXPECT_TRUE(zoph::script::PendingConfRecords(L"13800000001").empty());  // never created
     EXPECT_TRUE(c.Apply("conf-error 7"));
     EXPECT_EQ(c.Seen(), Lines{"Error 7 null"});
+
+    // A running conference deleted ends without a word.
+    IZophCTCSessionPtr deleted = c.Start();
+    c.Cause([&] { EXPECT_EQ(deleted->Delete(), S_OK); });
+    EXPECT_EQ(deleted->GetState(), ZOPH_CTC_STATE_TERMINATED);
+    EXPECT_EQ(c.Seen(), Lines{});
 }
 
 TEST(Conference, AStepTheStateDoesNotAllowIsRefusedAndBadArgumentsFail)

@@ -184,8 +184,9 @@ COM_INTERFACE(IZophCTCSession, "F105E66A-DA46-465E-B3A5-3AA34B47D42F") : public 
     // A started conference: TERMINATING, then the server's TERMINATED and
     // OnTerminate.
     virtual HRESULT raw_Terminate() = 0;
-    // A running conference ends at once (TERMINATED, OnTerminate follows);
-    // one that ended or never started leaves its module.
+    // A running conference ends at once (TERMINATED; OnTerminate follows
+    // while the server is on); one that ended or never started leaves its
+    // module.
     virtual HRESULT raw_Delete() = 0;
 
     LONG GetID()
@@ -351,8 +352,8 @@ _COM_SMARTPTR_TYPEDEF(IZophCTCModule, __uuidof(IZophCTCModule));
 //   JoinConf, IsAgreeJoin(TRUE)
 //                        OnVideoJoinSuccess (VIDEO), MEETING and
 //                        OnSessionUpdate
-// and, server or not, Delete of a running conference: TERMINATED at once,
-// then OnTerminate. Each step is posted as the one before it is raised, so
+//   Delete while running TERMINATED at once, then OnTerminate
+// Each step is posted as the one before it is raised, so
 // members invited together take their steps in turn. A conference that
 // ends drops its steps still to come; a member kicked out or deleted drops
 // its own. The script raises OnVideoInvite, OnError and the server's end of
