@@ -244,6 +244,12 @@ bool Statement::IsNullAt(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+bool Statement::IsNumberAt(int column) const
+{
+    const int type = sqlite3_column_type(m_statement, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 RecordStore::~RecordStore()
 {
     Disconnect();

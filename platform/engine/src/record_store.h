@@ -3,7 +3,8 @@
 // travel as bound parameters. A store of the earlier, unencrypted form
 // (its password kept as a salted hash beside the records) is read once
 // and rewritten encrypted. Each kind of store (the settings store, the
-// call-record store) derives from it with its own format tag and tables.
+// call-record store, the conference-record store) derives from it with
+// its own format tag and tables.
 #pragma once
 
 #include "com/hresult.h"
@@ -66,6 +67,8 @@ public:
     long long NumberAt(int column) const;
     double RealAt(int column) const;
     bool IsNullAt(int column) const;
+    // Whether the column holds an integer or a real (not a text or bytes).
+    bool IsNumberAt(int column) const;
 
 private:
     sqlite3* m_db;

@@ -88,13 +88,18 @@ HRESULT SipStack::raw_Start()
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_state != ZOPH_STACK_STATE_RUNNING) {
-            m_backend->Start(params);
-            m_state = ZOPH_STACK_STATE_RUNNING;
-            Log(L"Start");
-        }
+        StartLocked(params);
         return S_OK;
     });
+}
+
+void SipStack::StartLocked(const Params& params)
+{
+    if (m_state == ZOPH_STACK_STATE_RUNNING)
+        return;
+    m_backend->Start(params);
+    m_state = ZOPH_STACK_STATE_RUNNING;
+    Log(L"Start");
 }
 
 HRESULT SipStack::raw_Stop()
@@ -125,6 +130,24 @@ void SipStack::Restart()
     if (m_log >= 0)
         ::close(m_log);
     m_log = -1;
+}
+
+void SipStack::SetState(SIP_STACK_STATE state)
+{
+    switch (state) {
+    case ZOPH_STACK_STATE_READY:
+        Restart();
+        return;
+    case ZOPH_STACK_STATE_RUNNING: {
+        const Params params = ParamList().Snapshot();
+        std::lock_guard<std::mutex> lock(m_lock);
+        StartLocked(params);
+        return;
+    }
+    case ZOPH_STACK_STATE_SHUTDOWN:
+        ShutDown();
+        return;
+    }
 }
 
 void SipStack::StopLocked()

@@ -103,7 +103,8 @@ _COM_SMARTPTR_TYPEDEF(IZophAttrList, __uuidof(IZophAttrList));
 
 // Rows of records under numbered fields: what a store's query gives, and
 // what a plug-in fills to name records (AddField, AddRow, then Data).
-// Fields are named by their number, passed as an integer VARIANT; rows
+// Fields are named by their number, passed as an integer VARIANT (those of
+// the conference-record store's rows also by their name, a text); rows
 // count from 0.
 COM_INTERFACE(IZophRowSet, "DC0D0C1D-C150-495B-A0B8-8F1F363DCF69") : public IDispatch
 {
