@@ -125,6 +125,7 @@ BOOL CSkinAniPicture::Draw(CDC* pDC, CPoint point)
 {
     if (!m_loaded || pDC == nullptr)
         return FALSE;
-    m_drawings.push_back(Drawing{WindowFromDC(pDC->m_hDC), point, m_frame});
+    m_lastDrawing = Drawing{WindowFromDC(pDC->m_hDC), point, m_frame};
+    ++m_drawCount;
     return TRUE;
 }

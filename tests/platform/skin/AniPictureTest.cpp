@@ -101,15 +101,17 @@ TEST(AniPictureTest, EachTickIsANewFrameAndDrawingsAreRecorded)
     CFrameWnd window;
     ASSERT_TRUE(window.Create(nullptr, L"w", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
     CClientDC dc(&window);
+    EXPECT_FALSE(picture.LastDrawing());
+    const int frames[] = {1, 2, 0, 1};
     for (int tick = 0; tick < 4; ++tick) {
         EXPECT_TRUE(picture.IncreaseTick(1, 1));
-        EXPECT_TRUE(picture.Draw(&dc, CPoint(55, 175)));
+        EXPECT_TRUE(picture.Draw(&dc, CPoint(55 + tick, 175)));
+        ASSERT_TRUE(picture.LastDrawing());
+        EXPECT_EQ(window.m_hWnd, picture.LastDrawing()->window);
+        EXPECT_EQ(frames[tick], picture.LastDrawing()->frame);
+        EXPECT_EQ(55 + tick, picture.LastDrawing()->point.x);
+        EXPECT_EQ(175, picture.LastDrawing()->point.y);
+        EXPECT_EQ(tick + 1, picture.DrawCount());
     }
-    ASSERT_EQ(4u, picture.Drawings().size());
-    EXPECT_EQ(window.m_hWnd, picture.Drawings()[0].window);
-    EXPECT_EQ(1, picture.Drawings()[0].frame);
-    EXPECT_EQ(0, picture.Drawings()[2].frame);
-    EXPECT_EQ(55, picture.Drawings()[3].point.x);
-    EXPECT_EQ(175, picture.Drawings()[3].point.y);
     window.DestroyWindow();
 }
