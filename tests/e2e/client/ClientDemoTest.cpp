@@ -21,6 +21,7 @@ struct DemoRun
 {
     int exitCode = -1;
     std::vector<std::string> lines;  // what dashboard-host printed of its steps and notifications
+    std::string output;              // all it printed
     std::string shots;
 };
 
@@ -58,7 +59,8 @@ DemoRun RunDemo(const std::string& language)
         {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
          "XDG_RUNTIME_DIR=" + home, "WIN32_EXE_PATH=" + folder + "/dashboard-host", "WIN32_TIME_SCALE=10"},
         out);
-    for (const std::string& line : Lines(testenv::ReadFile(out))) {
+    run.output = testenv::ReadFile(out);
+    for (const std::string& line : Lines(run.output)) {
         if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
             line == "dashboard-host: every step played")
             run.lines.push_back(line);
@@ -112,8 +114,12 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
 {
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode);
-    const std::vector<std::string> steps = StepLines();
+    std::vector<std::string> steps = StepLines();
     ASSERT_EQ(23u, steps.size()) << "the demo's steps changed: this order needs a look";
+    // The password typed is told by its length only.
+    ASSERT_EQ("dashboard-host: step 7/23: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/23: type 8 characters into a password box";
+    EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
     // login window goes; the exit request is confirmed and the teardown
