@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -171,6 +173,8 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
     const std::string folder = testenv::MakeDir("host");
     testenv::WriteFile(folder + "/bad.steps", "open-login\njump 3\n");
     testenv::WriteFile(folder + "/open.steps", "open-login\n");
+    ASSERT_EQ(0, ::mkfifo((folder + "/fifo.steps").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", (folder + "/zero.steps").c_str()));
     const struct
     {
         const char* name;
@@ -180,6 +184,8 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
         {"no display and no --offscreen", {}, 2},
         {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
         {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},
+        {"a steps file that is a FIFO", {"--offscreen", "--play", folder + "/fifo.steps"}, 2},
+        {"a steps file that is a link to /dev/zero", {"--offscreen", "--play", folder + "/zero.steps"}, 2},
         // No plug-ins in the folder: no login window to open.
         {"a step that cannot be taken", {"--offscreen", "--play", folder + "/open.steps"}, 1},
     };
