@@ -8,6 +8,7 @@
 
 #include "login_rules/LoginDocuments.h"
 #include "login_rules/PasswordProtection.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
 
 #include "win32/codepage.h"
@@ -68,9 +69,17 @@ void SetItem(IZophUserCfg* store, const std::string& list, LONG position, const 
 
 std::string ConfigValue(const std::wstring& file, const wchar_t* key)
 {
-    wchar_t value[kConfigValueChars + 1] = {};
-    GetPrivateProfileStringW(L"SERVER", key, L"", value, kConfigValueChars + 1, file.c_str());
-    return CPublicFunction::WideToMultiByte(value, CP_ACP);
+    const std::wstring value = ReadProfileString(L"SERVER", key, L"", kConfigValueChars + 1, file);
+    return CPublicFunction::WideToMultiByte(value.c_str(), CP_ACP);
+}
+
+// A flag of a document; a number outside int's range reads as none (0).
+int FlagOf(const std::string& text, const char* origin)
+{
+    const std::optional<int> value = logindoc::LeadingInteger(text);
+    if (!value)
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, origin, "a flag is out of range: read as 0");
+    return value.value_or(0);
 }
 
 // Writes a file of the host folder whole: a temporary file beside it,
@@ -176,7 +185,7 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
         if (!password)
             return -1;
         // A password the user asked not to keep is not kept.
-        const bool keep = logindoc::LeadingInteger(*remember) != 0;
+        const bool keep = FlagOf(*remember, "CUIPLoginBasicComp::SaveLoginInfo") != 0;
         std::string stored;
         if (keep) {
             if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password))
@@ -296,7 +305,7 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
         if (!server->setBySelf)
             return -1;
         SetItem(m_spUserCfg, name, 2, *server->setBySelf);
-        if (logindoc::LeadingInteger(*server->setBySelf) != 0)
+        if (FlagOf(*server->setBySelf, "CUIPLoginBasicComp::SaveAdvanceInfo") != 0)
             return SaveSelfSetServers(name, *server);
         for (LONG item = 3; item <= 8; ++item)
             SetItem(m_spUserCfg, name, item, "");
