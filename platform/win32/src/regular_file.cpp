@@ -1,5 +1,6 @@
 #include "win32/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -79,10 +80,18 @@ FileKind ReadRegularFile(const std::string& path, size_t maxBytes, std::string& 
     struct stat st {};
     FileKind kind = ::fstat(fd, &st) == 0 ? KindOf(st, maxBytes) : FileKind::Unreadable;
     if (kind == FileKind::Regular) {
-        // One byte past the bound tells a file that grew since.
-        bytes.resize(maxBytes + 1);
+        // Room for the file as it stands and one byte more, which tells a
+        // file that grew since; more room only as it goes on growing, up
+        // to one byte past the bound.
+        const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+        bytes.resize(std::min(static_cast<size_t>(st.st_size), maxBytes) + 1);
         size_t done = 0;
-        while (done < bytes.size()) {
+        for (;;) {
+            if (done == bytes.size()) {
+                if (bytes.size() >= limit)
+                    break;
+                bytes.resize(std::min(limit, bytes.size() * 2));
+            }
             const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
             if (got < 0 && errno == EINTR)
                 continue;
