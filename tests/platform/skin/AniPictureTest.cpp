@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,6 +86,14 @@ TEST(AniPictureTest, LoadsGifFilesOnly)
     CSkinAniPicture picture;
     EXPECT_FALSE(picture.Load(L"missing.gif"));
     EXPECT_FALSE(picture.Load(L"picture.png"));
+    // Nothing but a plain file is read: a FIFO would hold the window's
+    // thread, /dev/zero would never end.
+    ::unlink("fifo.gif");
+    ::unlink("zero.gif");
+    ASSERT_EQ(0, ::mkfifo("fifo.gif", 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", "zero.gif"));
+    EXPECT_FALSE(picture.Load(L"fifo.gif"));
+    EXPECT_FALSE(picture.Load(L"zero.gif"));
     EXPECT_TRUE(picture.Load(L"still.gif"));
     EXPECT_FALSE(picture.IsAnimatedGIF());
     EXPECT_FALSE(picture.IncreaseTick(1, 1));

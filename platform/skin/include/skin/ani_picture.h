@@ -15,7 +15,7 @@ public:
     CSkinAniPicture(const CSkinAniPicture&) = delete;
     CSkinAniPicture& operator=(const CSkinAniPicture&) = delete;
 
-    // TRUE for a file that exists and starts "GIF8".
+    // TRUE for a regular file of at most 64 MiB that starts "GIF8".
     BOOL Load(LPCWSTR lpszPath);
     void UnLoad();
     BOOL IsLoaded() const { return m_loaded; }
