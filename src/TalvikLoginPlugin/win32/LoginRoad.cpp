@@ -52,7 +52,7 @@ int CUIPLoginBasicComp::Login(const std::string& number, const std::string& pass
         const std::string& serverPort = *server->serverPort;
         const std::optional<long> port = logindoc::PortNumber(serverPort);
         if (!port)
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, "the server port is out of range (1 to 65535): read as none");
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "the server port is beyond 65535: read as none");
         if (serverIP.empty() || serverPort.empty() || !port) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "strServerIP或strServerPort为空");
             return 2;

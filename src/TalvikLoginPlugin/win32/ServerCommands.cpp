@@ -28,7 +28,8 @@ int CUIPLoginBasicComp::RunServerCommand(const char* origin, const wchar_t* comm
         return -1;
     try {
         // The login took only a port in range.
-        m_spCmd->SetServer(m_strServerIP.c_str(), static_cast<LONG>(logindoc::PortNumber(m_strServerPort).value_or(0)));
+        m_spCmd->SetServer(m_strServerIP.c_str(),
+                           static_cast<LONG>(logindoc::PortNumber(m_strServerPort).value_or(0)));
         IZophAttrListPtr list = m_spCmd->GetParams();
         if (!list)
             return -1;

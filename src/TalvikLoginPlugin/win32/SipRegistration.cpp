@@ -50,7 +50,7 @@ void CUIPLoginBasicComp::RegisterSipAccount()
 void CUIPLoginBasicComp::AddSipRegistration()
 {
     if (!logindoc::PortNumber(m_strSipServerPort))
-        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the SIP server's port is out of range (1 to 65535): read as none");
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the SIP server's port is beyond 65535: read as none");
     m_spSipStack->AddReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType,
                          m_strSipPassword.c_str());
 }

@@ -127,7 +127,7 @@ TEST_F(HostileFiles, EachHostFileDamagedLeavesTheLoginWorkingWithDefaultsAndName
             const bool log = std::string(file) == "sipstack_log.txt";
             Stop();
             clienttest::EmptyTrace();
-            testenv::RunShell("rm -rf '" + Folder() + "/UCSystem.db' '" + Path(file) + "' '" + Path("config.ini") + "'");
+            testenv::RunShell("rm -rf '" + Path("UCSystem.db") + "' '" + Path(file) + "' '" + Path("config.ini") + "'");
             zoph::script::Reset();
             SeedStore({"1001"}, "1001", {}, {kMain}, kMain.name);
             if (log)
@@ -147,9 +147,9 @@ TEST_F(HostileFiles, EachHostFileDamagedLeavesTheLoginWorkingWithDefaultsAndName
 
             EXPECT_EQ(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
             EXPECT_EQ(6u, Told(NOTIFY_LOGIN_SUCCESS).size());
-            EXPECT_EQ((log && damage.usableLog) ? 1u : 0u, clienttest::EngineCalls(L"ZophSipStack", L"StartLog").size());
-            const bool named = clienttest::TraceHolds(std::string(file) + " is " + damage.said);
-            EXPECT_EQ(!(log && damage.usableLog), named);
+            const bool used = log && damage.usableLog;
+            EXPECT_EQ(used ? 1u : 0u, clienttest::EngineCalls(L"ZophSipStack", L"StartLog").size());
+            EXPECT_EQ(!used, clienttest::TraceHolds(std::string(file) + " is " + damage.said));
             EXPECT_FALSE(watch.Opened()) << "the client waited on the FIFO";
         }
     }

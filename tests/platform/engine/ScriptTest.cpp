@@ -185,7 +185,8 @@ TEST(ScriptFile, OnlyARegularFileIsRead)
         {"fifo", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
         {"zero", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
         {"folder", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
-        {"large", [](const std::string& p) { testenv::WriteFile(p, std::string(zoph::script::kMaxScriptBytes + 1, '#')); },
+        {"large",
+         [](const std::string& p) { testenv::WriteFile(p, std::string(zoph::script::kMaxScriptBytes + 1, '#')); },
          "too large"},
         {"none", [](const std::string&) {}, "missing"},
     };

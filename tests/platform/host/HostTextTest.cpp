@@ -199,12 +199,16 @@ TEST(HostText, OnlyARegularFileWithinTheBoundIsReadAndTheRestIsNamedInTheTrace)
         const char* said;  // nullptr: read
     } rows[] = {
         {"plain.ini", [&](const std::string& p) { testenv::WriteFile(p, table); }, nullptr},
-        {"bound.ini", [&](const std::string& p) { testenv::WriteFile(p, table + std::string(host::kMaxIniBytes - table.size(), '#')); },
+        {"bound.ini",
+         [&](const std::string& p) {
+             testenv::WriteFile(p, table + std::string(host::kMaxIniBytes - table.size(), '#'));
+         },
          nullptr},
         {"fifo.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
         {"zero.ini", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
         {"folder.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
-        {"large.ini", [&](const std::string& p) { testenv::WriteFile(p, table + std::string(host::kMaxIniBytes, '#')); },
+        {"large.ini",
+         [&](const std::string& p) { testenv::WriteFile(p, table + std::string(host::kMaxIniBytes, '#')); },
          "too large"},
     };
     for (const auto& row : rows) {

@@ -292,7 +292,7 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
         login->GetMaxPerPBookAndTeam(pbook, team);
         EXPECT_EQ(team, row.maxPerTeam);
     }
-    EXPECT_NE(TraceBytes().find("the SIP server's port is out of range (1 to 65535): read as none"), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the SIP server's port is beyond 65535: read as none"), std::string::npos);
     EXPECT_NE(TraceBytes().find("the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken"),
               std::string::npos);
 }
@@ -409,7 +409,8 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         {"port beyond 65535", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "65536"}}, 2, false},
         {"port that wraps to 5060", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "4294972356"}}, 2,
          false},
-        {"port of 10,000 digits", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", std::string(10000, '9')}},
+        {"port of 10,000 digits",
+         {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", std::string(10000, '9')}},
          2, false},
         {"port of the top", topPort, 0, true},
         {"port before address", {{"ServerName", "A"}, {"ServerPort", "80"}, {"ServerIP", "10.0.0.1"}}, -1, false},
@@ -423,7 +424,7 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         EXPECT_EQ(EngineCalls(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
     }
     EXPECT_NE(TraceBytes().find(Cp936(L"strServerIP或strServerPort为空")), std::string::npos);
-    EXPECT_NE(TraceBytes().find("the server port is out of range (1 to 65535): read as none"), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the server port is beyond 65535: read as none"), std::string::npos);
 
     GiveDocuments();
     zoph::script::ClearCalls();
