@@ -58,12 +58,12 @@ const char* FileKindText(FileKind kind)
     return "unreadable";
 }
 
-FileKind KindAt(const std::string& path, size_t maxBytes)
+FileKind KindAt(const std::string& path, size_t maxBytes, bool followLinks)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return KindOfError(errno);
-    return KindOf(st, maxBytes);
+    return S_ISLNK(st.st_mode) ? FileKind::Link : KindOf(st, maxBytes);
 }
 
 FileKind ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes)

@@ -125,10 +125,11 @@ void CUIPLoginBasicComp::StartSipStackLog()
     const std::wstring folder = CPublicFunction::GetExeDirectory();
     if (ReadProfileInt(L"SIPSTACK", L"PrintLog", 0, folder + L"config.ini") == 0 || !m_spSMS || !m_spSipStack)
         return;
-    // A log that is not a plain file is done without, so that the rest of
-    // the start goes on.
+    // A log that is not a plain file of its own name (the stack writes
+    // through no link) is done without, so that the rest of the start goes
+    // on.
     const std::wstring log = folder + L"sipstack_log.txt";
-    if (IsUsableHostFile(log, SIZE_MAX))
+    if (IsUsableHostFile(log, SIZE_MAX, false))
         m_spSipStack->StartLog(log.c_str());
 }
 

@@ -109,16 +109,19 @@ TEST_F(HostileFiles, EachHostFileDamagedLeavesTheLoginWorkingWithDefaultsAndName
     struct Damage {
         const char* name;
         std::function<void(const std::string& path)> plant;
-        const char* said;  // what the trace calls it; nullptr: a file the client may use
-        bool usableLog;    // for the SIP stack's log, which is written, not read
+        const char* said;     // what the trace calls it
+        // What it calls the SIP stack's log, which is written through no
+        // link; nullptr: a log the client may write.
+        const char* logSaid;
     };
     const Damage damages[] = {
-        {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); }, "a FIFO", false},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); }, "a FIFO", "a FIFO"},
         {"a link to /dev/zero", [](const std::string& path) { ASSERT_EQ(0, ::symlink("/dev/zero", path.c_str())); },
-         "a device", false},
-        {"a folder", [](const std::string& path) { ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); }, "a folder", false},
+         "a device", "a symbolic link"},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); }, "a folder",
+         "a folder"},
         {"10 MB of random bytes", [](const std::string& path) { testenv::WriteFile(path, RandomBytes()); },
-         "too large", true},
+         "too large", nullptr},
     };
     const char* const files[] = {"Config.ini", "config.ini", "UICConfig.ini", "dashboard.ini", "sipstack_log.txt"};
     for (const char* file : files) {
@@ -147,9 +150,11 @@ TEST_F(HostileFiles, EachHostFileDamagedLeavesTheLoginWorkingWithDefaultsAndName
 
             EXPECT_EQ(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
             EXPECT_EQ(6u, Told(NOTIFY_LOGIN_SUCCESS).size());
-            const bool used = log && damage.usableLog;
-            EXPECT_EQ(used ? 1u : 0u, clienttest::EngineCalls(L"ZophSipStack", L"StartLog").size());
-            EXPECT_EQ(!used, clienttest::TraceHolds(std::string(file) + " is " + damage.said));
+            const char* said = log ? damage.logSaid : damage.said;
+            EXPECT_EQ(said == nullptr ? 1u : 0u, clienttest::EngineCalls(L"ZophSipStack", L"StartLog").size());
+            if (said != nullptr) {
+                EXPECT_TRUE(clienttest::TraceHolds(std::string(file) + " is " + said));
+            }
             EXPECT_FALSE(watch.Opened()) << "the client waited on the FIFO";
         }
     }

@@ -62,6 +62,8 @@ TEST(RegularFile, EachKindIsToldAndOnlyARegularFileWithinTheBoundIsRead)
         const std::string path = folder + "/" + row.name;
         row.make(path);
         EXPECT_STREQ(row.text, win32::FileKindText(win32::KindAt(path, 8)));
+        const bool link = std::string(row.name) == "link" || std::string(row.name) == "zero";
+        EXPECT_EQ(link, win32::KindAt(path, 8, false) == FileKind::Link);
         std::string bytes = "stale";
         EXPECT_EQ(row.read, win32::ReadRegularFile(path, 8, bytes));
         EXPECT_EQ(row.read == FileKind::Regular ? "12345678" : "", bytes);

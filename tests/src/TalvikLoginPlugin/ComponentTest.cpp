@@ -95,7 +95,12 @@ TEST_F(Component, AStackLogThatIsNoPlainFileIsDoneWithoutAndTheRestStands)
     const std::pair<std::function<void()>, const char*> rows[] = {
         {[&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "a FIFO"},
         {[&] { ASSERT_EQ(::mkdir(log.c_str(), 0700), 0); }, "a folder"},
-        {[&] { ASSERT_EQ(::symlink("/dev/null", log.c_str()), 0); }, "a device"},
+        {[&] { ASSERT_EQ(::mknod(log.c_str(), S_IFSOCK | 0600, 0), 0); }, "a socket"},
+        {[&] {
+             testenv::WriteFile(Path("elsewhere.txt"), "");
+             ASSERT_EQ(::symlink(Path("elsewhere.txt").c_str(), log.c_str()), 0);
+         },
+         "a symbolic link"},
     };
     for (const auto& [make, said] : rows) {
         SCOPED_TRACE(said);

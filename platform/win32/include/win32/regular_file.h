@@ -26,9 +26,10 @@ enum class FileKind {
 // A few words for a trace line: "a FIFO", "a folder", ...
 const char* FileKindText(FileKind kind);
 
-// What `path` (a file system path) names now, links followed, without
-// opening it; TooLarge for a regular file of more than `maxBytes`.
-FileKind KindAt(const std::string& path, size_t maxBytes);
+// What `path` (a file system path) names now, without opening it; TooLarge
+// for a regular file of more than `maxBytes`. Links are followed, unless
+// `followLinks` is false: then a link is Link, whatever it points to.
+FileKind KindAt(const std::string& path, size_t maxBytes, bool followLinks = true);
 
 // The whole of `path` in `bytes` when it is a regular file of at most
 // `maxBytes`; otherwise `bytes` is empty and the kind says why. The open

@@ -19,9 +19,9 @@ std::string Ansi(const std::wstring& text)
 
 }  // namespace
 
-bool IsUsableHostFile(const std::wstring& file, size_t maxBytes)
+bool IsUsableHostFile(const std::wstring& file, size_t maxBytes, bool followLinks)
 {
-    const win32::FileKind kind = win32::KindAt(win32::NativePath(std::wstring_view(file)), maxBytes);
+    const win32::FileKind kind = win32::KindAt(win32::NativePath(std::wstring_view(file)), maxBytes, followLinks);
     if (kind == win32::FileKind::Missing || kind == win32::FileKind::Regular)
         return true;
     const std::string text = Ansi(file) + " is " + win32::FileKindText(kind) + ": not used";

@@ -13,8 +13,9 @@
 #include <string>
 
 // Whether `file` may serve as the plug-in's file: missing, or a regular
-// file of at most `maxBytes`. Otherwise a trace line names it.
-bool IsUsableHostFile(const std::wstring& file, size_t maxBytes);
+// file of at most `maxBytes` (through a link only when `followLinks`).
+// Otherwise a trace line names it.
+bool IsUsableHostFile(const std::wstring& file, size_t maxBytes, bool followLinks = true);
 
 // GetPrivateProfileIntW with the traced refusals above; a value outside
 // [minimum, maximum] (or INT's range) is the default.
