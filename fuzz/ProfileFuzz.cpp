@@ -1,7 +1,8 @@
-// The profile (INI) reader over a file of the input's bytes: every section's
-// keys looked up; a key set, then deleted, then its section deleted, each
-// edit written and parsed again to what it meant; and the file read through
-// the private-profile calls, as the plug-ins read Config.ini.
+// The profile (INI) reader over a file of the input's bytes: its sections
+// listed and a key of one looked up; a key set, then deleted, then its
+// section deleted, each edit written and parsed again to what it meant; and
+// the file read through the private-profile calls, as the plug-ins read
+// Config.ini.
 #include "FuzzSupport.h"
 #include "win32/profile.h"
 #include "win32/profile_text.h"
