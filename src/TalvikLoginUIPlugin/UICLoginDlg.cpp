@@ -14,6 +14,7 @@
 #include "loginui_rules/LoginLayout.h"
 #include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -24,7 +25,6 @@
 #include "mfc/app.h"
 #include "mfc/menu.h"
 #include "skin/kit.h"
-#include "win32/profile.h"
 #include "win32/shell.h"
 
 #include <algorithm>
@@ -459,10 +459,7 @@ void CUICLoginDlg::OnBnClickedButtonDel()
 void CUICLoginDlg::OnBnClickedButtonReg()
 {
     TALVIK_FUNC_TRACE();
-    wchar_t configured[261] = {};
-    GetPrivateProfileStringW(L"FINDPSWURL", L"FindPswURL", L"", configured, 261,
-                             loginui::HostFile(L"Config.ini").c_str());
-    std::wstring address = configured;
+    std::wstring address = ReadProfileString(L"FINDPSWURL", L"FindPswURL", L"", 261, loginui::HostFile(L"Config.ini"));
     if (address.empty())
         address = HostSetting(L"Login", L"RegisterURL");
     if (address.empty())

@@ -4,6 +4,7 @@
 #include "reply_xml.h"
 #include "script_answers.h"
 
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -301,6 +302,10 @@ private:
         std::string_view path;
         if (!words.Next(path)) {
             problem = "expected a reply path";
+            return nullptr;
+        }
+        if (static_cast<size_t>(std::count(path.begin(), path.end(), '/')) >= kMaxReplyDepth) {
+            problem = "the reply path is deeper than " + std::to_string(kMaxReplyDepth) + " elements";
             return nullptr;
         }
         ReplyElement* element = ElementAt(m_script.loginAnswers[m_login - 1].second.reply, path);
@@ -945,15 +950,14 @@ bool ParseScript(std::string_view text, Script& script, std::vector<std::string>
 
 bool LoadScriptFile(const std::string& path, std::vector<std::string>& problems)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problems.push_back("the script file cannot be read");
+    std::string text;
+    const win32::FileKind kind = win32::ReadRegularFile(path, kMaxScriptBytes, text);
+    if (kind != win32::FileKind::Regular) {
+        problems.push_back(std::string("the script file cannot be read: ") + win32::FileKindText(kind));
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     Script script;
-    const bool whole = ParseScript(text.str(), script, problems);
+    const bool whole = ParseScript(text, script, problems);
     Apply(script);
     return whole;
 }

@@ -1,6 +1,7 @@
 #include "sip_stack.h"
 
 #include "win32/path.h"
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
 #include <cerrno>
@@ -165,11 +166,11 @@ HRESULT SipStack::raw_StartLog(BSTR path)
         if (FAILED(hr))
             return hr;
         const std::string file = win32::NativePath(std::wstring_view(ArgText(path)));
-        const int fd = file.empty() ? -1
-                                    : ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                                             0600);
+        win32::FileKind kind = win32::FileKind::Missing;
+        const int fd = file.empty() ? -1 : win32::OpenRegularForAppend(file, 0600, kind);
         if (fd < 0)
-            return Fail(E_FAIL, L"the SIP stack's log cannot be opened");
+            return Fail(E_FAIL, L"the SIP stack's log cannot be opened (" +
+                                    win32::WideFromUtf8(win32::FileKindText(kind)) + L")");
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_log >= 0)
             ::close(m_log);

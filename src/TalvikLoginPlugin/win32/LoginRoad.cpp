@@ -51,14 +51,17 @@ int CUIPLoginBasicComp::Login(const std::string& number, const std::string& pass
             return -1;
         const std::string& serverIP = *server->serverIP;
         const std::string& serverPort = *server->serverPort;
-        if (serverIP.empty() || serverPort.empty()) {
+        const std::optional<long> port = logindoc::PortNumber(serverPort);
+        if (!port)
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "the server port is beyond 65535: read as none");
+        if (serverIP.empty() || serverPort.empty() || !port) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "strServerIP或strServerPort为空");
             return 2;
         }
         m_strServerIP = serverIP;
         m_strServerPort = serverPort;
 
-        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(logindoc::LeadingDigits(serverPort)));
+        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(*port));
         // An answer raised inside LoginAsync finds the login as it is meant.
         m_bCancelLogin = 0;
         m_strNumber = number;
@@ -158,7 +161,9 @@ void CUIPLoginBasicComp::KeepReplyValues(const loginreply::LoginReply& values)
     m_strVideoServerPort = values.videoServerPort;
     m_strImageServerIP = values.imageServerIP;
     m_strImageServerPort = values.imageServerPort;
-    m_nFaxFileLimit = static_cast<int>(values.faxFileLimit);
+    m_nFaxFileLimit = values.faxFileLimit;
+    if (values.faxFileLimitRefused)
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken");
 }
 
 HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)

@@ -9,6 +9,7 @@
 #include "login_rules/LoginDocuments.h"
 #include "login_rules/LoginTexts.h"
 #include "login_rules/PasswordProtection.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
 
@@ -80,10 +81,19 @@ void SetItem(IZophUserCfg* store, const std::string& list, LONG position, const 
 // one character more tells it.
 std::optional<std::string> ConfigValue(const std::wstring& file, const wchar_t* key)
 {
-    wchar_t value[kConfigValueChars + 2] = {};
-    if (GetPrivateProfileStringW(L"SERVER", key, L"", value, kConfigValueChars + 2, file.c_str()) > kConfigValueChars)
+    const std::wstring value = ReadProfileString(L"SERVER", key, L"", kConfigValueChars + 2, file);
+    if (value.size() > kConfigValueChars)
         return std::nullopt;
-    return CPublicFunction::WideToMultiByte(value, CP_ACP);
+    return CPublicFunction::WideToMultiByte(value.c_str(), CP_ACP);
+}
+
+// A flag of a document; a number outside int's range reads as none (0).
+int FlagOf(const std::string& text, const char* origin)
+{
+    const std::optional<int> value = logindoc::LeadingInteger(text);
+    if (!value)
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, origin, "a flag is out of range: read as 0");
+    return value.value_or(0);
 }
 
 // `writes` as one change of the store; undone when the engine raises.
@@ -264,7 +274,7 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
         if (!password)
             return -1;
         // A password the user asked not to keep is not kept.
-        bool keep = logindoc::LeadingInteger(*remember) != 0;
+        bool keep = FlagOf(*remember, "CUIPLoginBasicComp::SaveLoginInfo") != 0;
         std::string stored;
         if (keep) {
             if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password)) {
@@ -400,7 +410,7 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
         if (!server->setBySelf)
             return -1;
         SetItem(m_spUserCfg, name, 2, *server->setBySelf);
-        if (logindoc::LeadingInteger(*server->setBySelf) != 0)
+        if (FlagOf(*server->setBySelf, "CUIPLoginBasicComp::SaveAdvanceInfo") != 0)
             return SaveSelfSetServers(name, *server);
         for (LONG item = 3; item <= 8; ++item)
             SetItem(m_spUserCfg, name, item, "");

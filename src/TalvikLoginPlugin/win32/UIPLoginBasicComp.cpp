@@ -8,6 +8,7 @@
 #include "LoginPluginPrivate.h"
 
 #include "login_rules/HostFolderFiles.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
@@ -18,6 +19,7 @@
 #include "win32/files.h"
 #include "win32/profile.h"
 
+#include <cstdint>
 #include <new>
 
 using loginlogic::ErrorDescription;
@@ -148,10 +150,14 @@ void CUIPLoginBasicComp::OpenSettingsStore()
 void CUIPLoginBasicComp::StartSipStackLog()
 {
     const std::wstring folder = CPublicFunction::GetExeDirectory();
-    const std::wstring config = folder + L"config.ini";
-    if (GetPrivateProfileIntW(L"SIPSTACK", L"PrintLog", 0, config.c_str()) == 0 || !m_spSMS || !m_spSipStack)
+    if (ReadProfileInt(L"SIPSTACK", L"PrintLog", 0, folder + L"config.ini") == 0 || !m_spSMS || !m_spSipStack)
         return;
-    m_spSipStack->StartLog((folder + L"sipstack_log.txt").c_str());
+    // A log that is not a plain file of its own name (the stack writes
+    // through no link) is done without, so that the rest of the start goes
+    // on.
+    const std::wstring log = folder + L"sipstack_log.txt";
+    if (IsUsableHostFile(log, SIZE_MAX, false))
+        m_spSipStack->StartLog(log.c_str());
 }
 
 void CUIPLoginBasicComp::BindLoginWindow()

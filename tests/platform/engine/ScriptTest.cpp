@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +153,59 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
     std::vector<std::string> problems;
     EXPECT_FALSE(zoph::script::ParseScript("login 1 success\nreply a/1b x\n", script, problems));
     EXPECT_EQ(problems, std::vector<std::string>{"line 2: the reply path holds a name that is no XML name"});
+}
+
+TEST(ScriptFile, AReplyNestsAtMostSixtyFourDeep)
+{
+    const auto path = [](size_t depth) {
+        std::string path = "a";
+        for (size_t i = 1; i < depth; ++i)
+            path += "/a";
+        return path;
+    };
+    const struct {
+        size_t depth;
+        bool reads;
+    } rows[] = {{1, true}, {zoph::script::kMaxReplyDepth, true}, {zoph::script::kMaxReplyDepth + 1, false},
+                {60000, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.depth);
+        for (const char* instruction : {"reply ", "attr "}) {
+            zoph::script::Script script;
+            std::vector<std::string> problems;
+            const std::string line = instruction + path(row.depth) + (instruction[0] == 'a' ? " n v" : " text");
+            EXPECT_EQ(row.reads, zoph::script::ParseScript("login 1 success\n" + line + "\n", script, problems));
+            if (!row.reads) {
+                EXPECT_EQ(problems, std::vector<std::string>{"line 2: the reply path is deeper than 64 elements"});
+            }
+        }
+    }
+}
+
+TEST(ScriptFile, OnlyARegularFileIsRead)
+{
+    const std::string folder = testenv::MakeFreshDir("scripts");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* problem;
+    } rows[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
+        {"zero", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
+        {"large",
+         [](const std::string& p) { testenv::WriteFile(p, std::string(zoph::script::kMaxScriptBytes + 1, '#')); },
+         "too large"},
+        {"none", [](const std::string&) {}, "missing"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder + "/" + row.name;
+        row.make(path);
+        std::vector<std::string> problems;
+        EXPECT_FALSE(zoph::script::LoadScriptFile(path, problems));
+        EXPECT_EQ(problems, std::vector<std::string>{std::string("the script file cannot be read: ") + row.problem});
+    }
 }
 
 // The host's script, read when the engine serves its first class: in a

@@ -404,6 +404,9 @@ void ClearCalls();
 // The class id of an engine class name ("ZophLogin"); false for none.
 bool ClassIdFromName(std::wstring_view name, CLSID& clsid);
 
+// How deep a script file's reply may nest: a real reply is a few levels.
+inline constexpr size_t kMaxReplyDepth = 64;
+
 // A script, as a script file gives it.
 struct Script {
     std::optional<bool> recordCalls;
@@ -511,7 +514,8 @@ struct Script {
 //   login <number> success [held]        then its reply:
 //   reply <path> [text]                  path "a/b": the last child named
 //                                        b of the last a, made when
-//                                        missing; "+b" always makes one
+//                                        missing; "+b" always makes one;
+//                                        at most kMaxReplyDepth names
 //   attr <path> <name> [value]
 //   login <number> fail <status> <error> [held]
 //   login <number> password <password> success|fail ...
@@ -579,7 +583,9 @@ void Apply(const Script& script);
 // ..."), when it does not read or finds nothing to act on.
 bool ApplyLine(std::string_view line, std::string& problem);
 // Parses and applies a file; false, with the problems, when it cannot be
-// read or has lines that do not read (the others are applied).
+// read (it is not a regular file of at most kMaxScriptBytes) or has lines
+// that do not read (the others are applied).
+inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 bool LoadScriptFile(const std::string& path, std::vector<std::string>& problems);
 
 }  // namespace zoph::script
