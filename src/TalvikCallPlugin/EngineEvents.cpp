@@ -1,7 +1,9 @@
 // The engine's events of the call component: the six subscription lists
 // with their hooks, the session records they keep, and the SIP stack's
-// reports, which close the calls and tell the login window. Partner of
-// UIPCallComp.cpp.
+// reports, which close the calls and tell the login window. The handlers
+// of the other sources are in CallEvents.cpp, CallMedia.cpp,
+// CallVideo.cpp, CallRecordLists.cpp, ClickToDial.cpp and USBHandset.cpp.
+// Partner of UIPCallComp.cpp.
 #include "UIPCallComp.h"
 
 #include "CallPluginPrivate.h"
@@ -220,19 +222,24 @@ void CUIPCallComp::UnhookEngineEvents()
         UnHookEvent(m_spCTDModule);
 }
 
-void CUIPCallComp::EraseSession(int32_t sessionId)
+size_t CUIPCallComp::EraseSession(int32_t sessionId)
 {
     auto record = m_mapSessionBasicInfo.find(sessionId);
     if (record == m_mapSessionBasicInfo.end())
-        return;
+        return 0;
+    // A call that rang and goes, however it goes, rings no more.
+    ReleaseRing(record->second);
     UnHookEvent(record->second.spAudio);
     m_mapSessionBasicInfo.erase(record);
+    return 1;
 }
 
 void CUIPCallComp::ClearSessions()
 {
-    for (const auto& [sessionId, record] : m_mapSessionBasicInfo)
+    for (auto& [sessionId, record] : m_mapSessionBasicInfo) {
+        ReleaseRing(record);
         UnHookEvent(record.spAudio);
+    }
     m_mapSessionBasicInfo.clear();
 }
 
@@ -316,213 +323,5 @@ HRESULT CUIPCallComp::OnSipStackNetStateChange(VARIANT_BOOL isOk)
     if (isOk == VARIANT_FALSE)
         return S_OK;
     CloseEveryCall(500);
-    return S_OK;
-}
-
-// The handlers below are hooked for the component's whole engine life;
-// each acts once its part of the call logic is in place.
-
-HRESULT CUIPCallComp::OnInitMedia(IDispatch*, IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnStateChange(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnMediaChange(IDispatch*, IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnBegin(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnEnd(IDispatch*, VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnClose(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnHold(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnResume(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnProcessing(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnRingBack(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnAnswer(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnNoAnswer(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnNew(IDispatch*, IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCancel(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnAddVideo(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnRemoveVideo(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferDND(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferSuccess(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnTransferFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnToConfResult(LONG, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDRegChange(ZOPH_SIP_REG_STATE)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDQuerySuccess()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCreateSuccess(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCallerConnect(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDCalleeConnect(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDTerminate(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDError(IDispatch*, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnDND(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCTDFail(IDispatch*)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogDataChange()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogStateChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnLogError(LONG, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallOutLog()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallInLog()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnCallNewLog()
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnInVolumeChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnOutVolumeChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnUSBPhoneStateChange(LONG)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnKey(ZOPH_KEYVALUE)
-{
-    return S_OK;
-}
-
-HRESULT CUIPCallComp::OnChar(ZOPH_CHARVALUE)
-{
     return S_OK;
 }

@@ -4,6 +4,9 @@
 #include "talvik/public/PluginDefines.h"
 #include "talvik/public/QueryService.h"
 
+#include "win32/text.h"
+
+#include <cwchar>
 #include <vector>
 
 namespace calllogic {
@@ -31,6 +34,21 @@ std::wstring GetHostConfigValue(const wchar_t* section, const wchar_t* key, IPlu
     } catch (...) {
         return {};
     }
+}
+
+bool FindAddressBookName(IAddrBookService& book, const std::string& number, std::string& name)
+{
+    constexpr int kNameChars = 100;
+    wchar_t found[kNameChars] = {};
+    try {
+        if (book.FindNameByNumber(win32::WideFromAnsi(number).c_str(), found, kNameChars) == 0)
+            return false;
+    } catch (...) {
+        return false;
+    }
+    // A name that fills the buffer has no terminator: it ends there.
+    name = win32::AnsiFromWide(std::wstring_view(found, wcsnlen(found, kNameChars)));
+    return true;
 }
 
 }  // namespace calllogic

@@ -18,4 +18,9 @@ std::wstring UserStorePath(const std::wstring& hostFolder, const std::string& ac
     return folder + win32::WideFromAnsi(account) + suffix;
 }
 
+std::string UserDbFullPath(const std::wstring& hostFolder)
+{
+    return hostFolder.empty() ? std::string() : win32::AnsiFromWide(hostFolder) + "userdata\\";
+}
+
 }  // namespace calllogic

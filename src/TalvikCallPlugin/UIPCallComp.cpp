@@ -1,7 +1,9 @@
 // The call component's life: creation with the other plug-ins' components,
 // the teardown, the bridge to the call window, and the slots that do
 // nothing. Its partners: EngineStartup.cpp (InitializeCallCOM),
-// EngineEvents.cpp, CallSettings.cpp, RingTimer.cpp and CallOperations.cpp.
+// EngineEvents.cpp, CallControl.cpp, CallEvents.cpp, CallMedia.cpp,
+// CallVideo.cpp, CallRecording.cpp, CallQueries.cpp, CallRecordLists.cpp,
+// CallSettings.cpp, ClickToDial.cpp, USBHandset.cpp and RingTimer.cpp.
 #include "UIPCallComp.h"
 
 #include "CallPluginPrivate.h"

@@ -258,8 +258,8 @@ private:
     // The sources the start-up hooks, unhooked when they exist.
     void UnhookEngineEvents();
     // A session's record erased, or all of them, with their channels'
-    // events.
-    void EraseSession(int32_t sessionId);
+    // events and the ring they were counted for; how many were erased.
+    size_t EraseSession(int32_t sessionId);
     void ClearSessions();
     // Hangs up every call the call module has open and reports each to the
     // call window closed with `reason`; the records are emptied.
@@ -287,6 +287,132 @@ private:
     // The user-data folder's store of the account with that suffix; empty
     // when it cannot be named.
     static std::wstring UserStorePath(const std::string& account, const wchar_t* suffix);
+
+    // Queries (CallQueries.cpp). Whether a number is one of the user's own;
+    // false without the account.
+    bool JudgeNumber(const std::string& number);
+    // GetDisplayNameByNumber through the component's own interface; 0 or -1.
+    int GetNameByNumber(const std::string& number, std::string& name);
+    // The conference logic's key of a number in its running conference (-1
+    // for none), and the record name of a conference key (empty for none).
+    int FindinCurConf(const std::string* number);
+    std::string GetConfRecordName(int key);
+    // The session of that id in one of the call module's collections; empty
+    // without the module, the collection or the session. The engine's
+    // errors are raised.
+    IZophCallSessionPtr FindSession(IZophCallSessionsPtr (IZophCallModule::*collection)(), int sessionId);
+    // The account of the login logic; false without it.
+    bool ReadAccount(std::string& account);
+
+    // Call records and recent numbers (CallRecordLists.cpp). One list of the
+    // call-record store (0 missed, 1 received, 2 dialled) appended to `out`,
+    // its unread rows counted; 0 or -1.
+    int GetLogInfo(int kind, std::vector<CallLogInfo>* out, int* unread);
+    // The store opened for the account when it reports itself closed; the
+    // engine's errors are raised.
+    bool OpenCallLogWhenClosed();
+    // One row of a query appended; its name looked up.
+    void AppendLogRow(IZophRowSet* rows, LONG row, LONG numberField, std::vector<CallLogInfo>& out, int& unread);
+    // The recent numbers, newest first; 0 or -1.
+    int AppendRecentNumbers(std::vector<CallLogInfo>& out);
+    // The number's display name into `name`, a failure traced.
+    void LookUpName(const std::string& number, std::string& name);
+    // The records of these ids deleted; 0 or -1.
+    int RemoveCallLog(const std::vector<int>* ids);
+    // Removed or cleared, then the call window told of the list; 0 or -1.
+    int RemoveListRecords(const std::vector<int>* ids, int listParam);
+    int ClearListRecords(const char* origin, LONG storeKind, int listParam);
+    // The records of ended calls taken in; the engine's errors are raised.
+    void UpdateCallLog();
+    // The number put last in the recent numbers; 0 or -1.
+    int SaveRecentDialed(const std::string& number);
+    // The folder of the users' stores ("...userdata\"), empty without the
+    // host folder.
+    static std::string GetUserDbFullPath();
+
+    // Click-to-dial (ClickToDial.cpp). The session an event's call is; empty
+    // and traced when it is none.
+    IZophCTDSessionPtr CTDSessionOf(const char* origin, IDispatch* call);
+    // The module's session of that id; empty without it. The engine's
+    // errors are raised.
+    IZophCTDSessionPtr FindCTDSession(int sessionId);
+    // Two values of the session of that id read into the two texts; 0 or -1.
+    template <typename Reader>
+    int ReadCTDPair(const char* origin, int sessionId, std::string& first, std::string& second, Reader read);
+    // An event of a click-to-dial session sent with its id; false when the
+    // call is no session or its id cannot be read (traced).
+    bool SendCTDEvent(const char* origin, IDispatch* call, int code);
+
+    // The USB handset (USBHandset.cpp): a key to the dial pad, and a call's
+    // state to the display; 0 or -1.
+    int NotifyUSBKey(int value, int kind);
+    int SetUSBPhoneState(int callState);
+
+    // A call's media (CallMedia.cpp) and video (CallVideo.cpp). The record
+    // of a session; NULL when there is none.
+    SessionBasicInfo* RecordOf(int32_t sessionId);
+    // A new audio channel for the call: echo and noise handling on, its
+    // volume events hooked, the tones silenced while it talks. A channel
+    // that cannot be made is traced and left empty, which the next use
+    // raises; the engine's errors are raised.
+    void CreateAudioChannel(SessionBasicInfo& record);
+    // The plug-in's video channel made anew; traced when it cannot be.
+    void RenewVideoChannel();
+    // OnInitMedia's ports and codec lists written into the call's offer.
+    void OfferMedia(SessionBasicInfo& record, const IZophDataSetPtr& offer);
+    // OnMediaChange's audio set-up and video steps for a negotiated type.
+    void SetUpAudio(SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                    const IZophDataSetPtr& negotiated);
+    void RunVideoPlan(long callType, SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                      const IZophDataSetPtr& negotiated);
+    void ApplyVideo(SessionBasicInfo& record, const IZophCallSessionPtr& session,
+                    const IZophDataSetPtr& negotiated);
+    // The negotiated video and the pictures' windows and areas handed to
+    // the channel; true when every step worked (an engine error traced).
+    bool SetVideoParams(IZophVideo* video, SessionBasicInfo& record, const IZophDataSetPtr& negotiated);
+    // -1 for no channel; the device in use stays.
+    int SetCurAudioDev(IZophAudio* channel);
+    // A volume stored for every call to come and put on that call's channel.
+    int SetVolume(const wchar_t* key, bool speaker, int sessionId, int volume);
+    // One of the four display switches of a call with video.
+    int SwitchVideoDisplay(int sessionId, bool remote, bool show);
+    static void StoreVideoWindows(SessionBasicInfo& record, intptr_t videoWnd1, intptr_t videoWnd2,
+                                  const RECT* area1, const RECT* area2);
+
+    // Call control (CallControl.cpp). The outgoing call placed; its id out,
+    // 0, -1, or -2 for one of the user's own numbers (no call placed).
+    int StartNormalCall(const std::string& name, const std::string& number, int* sessionId);
+    int StartVideoCall(const std::string& name, const std::string& number, int* sessionId, intptr_t videoWnd1,
+                       intptr_t videoWnd2, const RECT& area1, const RECT& area2);
+    // -1 or -2 when the account is missing or the number is the user's own.
+    int CheckCallee(const std::string& number);
+    // The record of a new outgoing call, or the one the engine's id has.
+    SessionBasicInfo& RecordOutgoing(LONG sessionId, const std::string& name, int videoState);
+    // A call's audio channel let go when it has one: its volume hooks, its
+    // session and its port. The engine's errors are raised.
+    void ReleaseAudio(SessionBasicInfo& record);
+
+    // Call events and the ring (CallEvents.cpp).
+    // A conference of the conference logic is under way.
+    bool ConferenceBusy();
+    // Whether a new incoming call rings, decided and counted under the
+    // ring lock.
+    void DecideRing(SessionBasicInfo& record, bool otherCall);
+    // The ring of a call that was counted let go; the tone stops once none
+    // is counted.
+    void StopPlayTone(int32_t sessionId);
+    void ReleaseRing(SessionBasicInfo& record);
+    // Whether a call from one of the user's own numbers is the user's leg of
+    // the running conference; its recording data kept when it is.
+    bool NoteConferenceLeg(int32_t sessionId);
+    // An event's session; empty and traced when it is none.
+    IZophCallSessionPtr SessionOf(const char* origin, IDispatch* session);
+    void PlayEndSound();
+
+    // Recording of the user's conference legs (CallRecording.cpp).
+    void JudgeRecordState(int32_t sessionId);
+    int StartRecord(int32_t sessionId);
+    void StopRecord(int32_t sessionId);
 
     // The account followed by the store password; never traced.
     std::string m_strStorePassword;

@@ -73,7 +73,7 @@ bool CallLogFile::Add(const std::vector<script::CallRecord>& records, StoreError
                 .Bytes(3, win32::Utf8FromWide(record.number))
                 .Real(4, record.start)
                 .Real(5, record.talkTime)
-                .Number(6, record.read ? 1 : 0);
+                .Number(6, record.read);
             if (!insert.Done(error))
                 return false;
         }

@@ -757,11 +757,11 @@ private:
 
     std::string CallRecordLine(Words& words)
     {
-        std::string_view account, list, number, start, talk, read;
+        std::string_view account, list, number, start, talk, read, mark;
         CallRecord record;
         if (!words.Next(account) || !words.Next(list) || !words.Next(number) || !words.Next(start) ||
             !words.Next(talk))
-            return "expected call-record <account> missed|received|dialled <number> <start> <talk> [read]";
+            return "expected call-record <account> missed|received|dialled <number> <start> <talk> [read [<mark>]]";
         if (list == "missed")
             record.kind = ZOPH_CALL_LOG_MISSED;
         else if (list == "received")
@@ -775,7 +775,9 @@ private:
         if (words.Next(read)) {
             if (read != "read")
                 return "expected read or nothing after the times";
-            record.read = true;
+            record.read = 1;
+            if (words.Next(mark) && (!ReadLong(mark, record.read) || record.read == 0))
+                return "expected a read mark other than 0 after read";
         }
         if (!Done(words).empty())
             return Done(words);

@@ -197,6 +197,24 @@ TEST_F(CallLog, EndedCallsAreTakenInByUpdateAndListedNewestFirstAlsoAfterReopeni
     EXPECT_EQ(missed[1], "2 45413.3750 0s 1004 null 1");
 }
 
+TEST_F(CallLog, ASeededReadMarkIsKeptAsGivenAndMarkingReadMakesItOne)
+{
+    std::string problem;
+    for (const char* line : {"call-record 13800000001 missed 1004 2024-05-01T09:00:00 00:00:00 read 5",
+                             "call-record 13800000001 missed 1005 2024-05-01T09:10:00 00:00:00 read",
+                             "call-record 13800000001 missed 1006 2024-05-01T09:20:00 00:00:00"}) {
+        ASSERT_TRUE(zoph::script::ApplyLine(line, problem)) << problem;
+    }
+    IZophCallLogPtr log = Opened();
+    log->Update(0);
+    log->SetReaded(ZOPH_CALL_LOG_MISSED, 3);
+    const std::vector<std::string> rows = Rows(log, ZOPH_CALL_LOG_MISSED);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].ends_with(" 1006 null 1")) << rows[0];
+    EXPECT_TRUE(rows[1].ends_with(" 1005 null 1")) << rows[1];
+    EXPECT_TRUE(rows[2].ends_with(" 1004 null 5")) << rows[2];
+}
+
 TEST_F(CallLog, AnAnsweredCallIsReceivedAndDeletingTakesExactlyTheListedIds)
 {
     for (const char* number : {"1001", "1002", "1003", "1004"})

@@ -286,7 +286,7 @@ TEST(ScriptFile, TheCallSidesInstructionsRead)
     EXPECT_EQ(script.callRecords[0].kind, ZOPH_CALL_LOG_RECEIVED);
     EXPECT_NEAR(script.callRecords[0].start, 45413.0 + 9.5 / 24, 1e-9);
     EXPECT_NEAR(script.callRecords[0].talkTime * 86400, 125, 1e-6);
-    EXPECT_TRUE(script.callRecords[0].read);
+    EXPECT_EQ(script.callRecords[0].read, 1);
 
     ASSERT_EQ(script.actions.size(), 10u);
     EXPECT_EQ(std::get<Script::Incoming>(script.actions[0]).callType, ZOPH_CALL_TYPE_ONLY_AUDIO);
@@ -334,6 +334,10 @@ TEST(ScriptFile, CallSideLinesThatDoNotReadAreNamed)
          "expected <start> as YYYY-MM-DDTHH:MM:SS and <talk> as HH:MM:SS"},
         {"call-record 1 missed 1002 2024-05-01T09:30:00 00:00:01 unread",
          "expected read or nothing after the times"},
+        {"call-record 1 missed 1002 2024-05-01T09:30:00 00:00:01 read 0",
+         "expected a read mark other than 0 after read"},
+        {"call-record 1 missed 1002 2024-05-01T09:30:00 00:00:01 read x",
+         "expected a read mark other than 0 after read"},
         {"volume in 101", "expected volume in|out <0-100>"},
         {"incoming 1002 audio now", "more words than the instruction takes"},
     };

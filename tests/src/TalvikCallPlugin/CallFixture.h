@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace calltest {
@@ -20,6 +21,10 @@ using logintest::kNumber;
 using logintest::kSipPassword;
 using logintest::kSipUser;
 using clienttest::EngineCalls;
+
+// What the call window heard: the code and its two values; a new call's
+// first value is the session id of the NewCallInfo it pointed to.
+using Heard = std::tuple<int, intptr_t, intptr_t>;
 
 // The login reply of the call logic's tests: the login logic's sample with
 // the call logic's elements, in the server's order.
@@ -35,7 +40,9 @@ protected:
 
     // The six plug-ins loaded, the user online with the call reply.
     void StartOnline();
-    void GoOnline();
+    void GoOnline(const std::vector<zoph::script::ReplyElement>& reply = CallReply());
+    // Online, then the call logic started by the login's notification.
+    void StartCallLogic();
 
     // The call component through the host (made on the first request).
     IUIPCall* Call();
@@ -45,7 +52,22 @@ protected:
     FakeCallState& Fake() { return FakeCallState::Get(); }
     // What the call window got, and the codes of the login window's events.
     std::vector<RecordedCallEvent> CallEvents() const { return FakeCallState::Get().EventsOf(UIC_CALL_BASIC_ID); }
+    std::vector<RecordedCallEvent> DialPadEvents() const { return FakeCallState::Get().EventsOf(UIC_CALL_DAIL_ID); }
     std::vector<logintest::RecordedEvent> NetStates() const;
+    // The call window's events, those of the call lists' changes too or not.
+    std::vector<Heard> CallHeard(bool withLists = true) const;
+
+    // A call arriving from `number`, announced; its session id.
+    int Incoming(const std::wstring& number, LONG callType = ZOPH_CALL_TYPE_ONLY_AUDIO);
+    // A call to `number`, whose far end does `steps`, placed; its session id.
+    int Outgoing(const std::wstring& number, const std::vector<zoph::script::PeerStep>& steps,
+                 int callType = 0);
+    // An incoming call answered, talking.
+    int Talking(const std::wstring& number, LONG callType = ZOPH_CALL_TYPE_ONLY_AUDIO);
+
+    // Whether the call logic's module lets tones sound beside a call's
+    // audio: its tone player's switch, read through the module's exports.
+    bool TonesAllowed() const;
 
     // The attribute list's values in the order they were set, as the
     // engine recorded them ("name=type:value").

@@ -6,6 +6,7 @@
 #include "talvik/public/CallRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct FakeCallState
     // The call window.
     std::vector<RecordedCallEvent> events;
     int eventResult = 0;       // what OnEventHandle answers
+    // Run at each event while the sender waits, to see how things stand
+    // at that moment.
+    std::function<void(const RecordedCallEvent&)> onEvent;
     std::vector<int> lookups;  // the component ids asked of the plug-in
 
     // The conference logic.

@@ -3,6 +3,7 @@
 // its end, the switches that keep a tone quiet, and its length as text.
 #include "HostTest.h"
 #include "LoginFixture.h"
+#include "MediaFiles.h"
 
 #include "call_tone/PlayTone.h"
 
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A PCM wave file of `dataBytes` 8-bit mono samples at `rate` per second:
-// its length is dataBytes * 1000 / rate milliseconds.
-std::string Wave(uint32_t dataBytes, uint32_t rate)
-{
-    auto le32 = [](uint32_t value) {
-        return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 24)};
-    };
-    auto le16 = [](uint16_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
-    std::string wave = "RIFF" + le32(36 + dataBytes) + "WAVE";
-    wave += "fmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate) + le16(1) + le16(8);
-    wave += "data" + le32(dataBytes) + std::string(dataBytes, '\x80');
-    return wave;
-}
 
 // One media command as the runtime recorded it.
 struct Mci
@@ -67,7 +53,7 @@ protected:
     PlayTone()
     {
         RestoreSwitches();
-        Write("ring.wav", Wave(1000, 1000));  // one second
+        Write("ring.wav", clienttest::PcmWave(1000));  // one second
         win32::ClearSoundCalls();
     }
     ~PlayTone() override { RestoreSwitches(); }
@@ -230,7 +216,7 @@ TEST_F(PlayTone, TheSwitchesKeepATonePlayingOrQuiet)
 TEST_F(PlayTone, TheLengthShowsItsPackedFieldsWhilePlaying)
 {
     // 0x030201 milliseconds: the bytes 1, 2 and 3 from the lowest.
-    Write("packed.wav", Wave(0x030201, 1000));
+    Write("packed.wav", clienttest::PcmWave(0x030201));
     struct Row
     {
         tagFAST_TIME_FORMAT format;

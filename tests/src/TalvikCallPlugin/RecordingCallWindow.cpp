@@ -21,8 +21,11 @@ int Record(int component, int code, intptr_t wParam, intptr_t lParam)
     // The record is the sender's: it is read during the call only.
     if (component == UIC_CALL_BASIC_ID && code == CALL_EVT_NEW_CALL && wParam != 0)
         event.newCall = *reinterpret_cast<const NewCallInfo*>(wParam);
-    FakeCallState::Get().events.push_back(event);
-    return FakeCallState::Get().eventResult;
+    FakeCallState& fake = FakeCallState::Get();
+    if (fake.onEvent)
+        fake.onEvent(event);
+    fake.events.push_back(event);
+    return fake.eventResult;
 }
 
 // One recording component of the module.

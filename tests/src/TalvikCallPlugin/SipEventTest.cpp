@@ -92,7 +92,10 @@ TEST_F(CallSipEvents, RegistrationAndNetworkReportsCloseTheCallsAndReachTheLogin
             report();
             Settle();
         }
-        EXPECT_EQ(ClosedReasons(), std::vector<intptr_t>(row.closed, 500));
+        // Closed for the window at once, then ended by the engine.
+        std::vector<intptr_t> reasons(row.closed, 500);
+        reasons.insert(reasons.end(), row.closed, 200);
+        EXPECT_EQ(ClosedReasons(), reasons);
         EXPECT_EQ(EngineCalls(L"ZophCallSession", L"Hangup").size(), row.closed);
         if (row.closed == 2) {
             const std::vector<RecordedCallEvent> events = CallEvents();
@@ -109,9 +112,10 @@ TEST_F(CallSipEvents, ACallWindowThatRefusesAnEventHasItTracedAndDropped)
     clienttest::EmptyTrace();
     zoph::script::ReportNetState(true);
     Settle();
-    EXPECT_EQ(CallEvents().size(), 2u);
+    // Each call closed, then ended by the engine; every event refused.
+    EXPECT_EQ(ClosedReasons(), (std::vector<intptr_t>{500, 500, 200, 200}));
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::SendUICMessage"),
-              std::vector<std::string>(2, "m_pUIPCallBasic is NULL, or call OnEventHandle failure."));
+              std::vector<std::string>(CallEvents().size(), "m_pUIPCallBasic is NULL, or call OnEventHandle failure."));
     EXPECT_EQ(EngineCalls(L"ZophCallSession", L"Hangup").size(), 2u);
 }
 
@@ -133,7 +137,8 @@ TEST_F(CallSipEvents, ACallThatFailsToHangUpIsSkippedAndTheNextOneClosed)
     clienttest::EmptyTrace();
     zoph::script::ReportNetState(true);
     Settle();
-    EXPECT_EQ(ClosedReasons(), std::vector<intptr_t>{500});
+    // The second call closed, then ended by the engine; the first neither.
+    EXPECT_EQ(ClosedReasons(), (std::vector<intptr_t>{500, 200}));
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::CloseEveryCall"),
               std::vector<std::string>{logintest::Cp936(L"调用COMHangup函数异常")});
 }

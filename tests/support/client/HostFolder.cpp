@@ -1,5 +1,7 @@
 #include "HostFolder.h"
 
+#include "MediaFiles.h"
+
 #include "TestEnv.h"
 
 #include "host/IniText.h"
@@ -75,11 +77,7 @@ void HostFolder::CopyLocales() const
 
 void HostFolder::WriteLoadingAnimation() const
 {
-    // Header and screen, then two image blocks and the end.
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    Write("images/login/loading.gif", gif + image + image + ";");
+    Write("images/login/loading.gif", TwoImageGif());
 }
 
 void HostFolder::Write(const std::string& relative, const std::string& content) const

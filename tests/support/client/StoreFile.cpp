@@ -46,6 +46,11 @@ std::string StoreFile::Value(const std::string& name)
     return std::string(static_cast<const char*>(m_store->GetValueStr(name.c_str(), "")));
 }
 
+_variant_t StoreFile::TypedValue(const std::string& name)
+{
+    return m_store->GetValue(name.c_str());
+}
+
 void StoreFile::SetValue(const std::string& name, const std::string& text)
 {
     m_store->SetValue(name.c_str(), text.c_str());

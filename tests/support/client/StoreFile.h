@@ -32,6 +32,8 @@ public:
 
     bool IsOpen() const { return m_open; }
     std::string Value(const std::string& name);
+    // The value with the type it was put with; VT_EMPTY for none.
+    _variant_t TypedValue(const std::string& name);
     void SetValue(const std::string& name, const std::string& text);
     std::vector<std::string> List(const std::string& name);
     // The list's items replaced, as one change.

@@ -183,7 +183,7 @@ struct CallRecord {
     std::wstring number;
     DATE start = 0;
     DATE talkTime = 0;  // the length, as a time of day
-    bool read = false;
+    LONG read = 0;  // the read mark: 0 while unread, 1 once marked, or as seeded
 };
 
 // What the member of one number does when a conference invites it: after
@@ -544,8 +544,9 @@ struct Script {
 //   ctd-running <caller> <callee>        a call the server reports running
 //   recording ok|declined
 //   call-record <account> missed|received|dialled <number> <start> <talk>
-//               [read]                   <start> YYYY-MM-DDTHH:MM:SS,
-//                                        <talk> HH:MM:SS
+//               [read [<mark>]]          <start> YYYY-MM-DDTHH:MM:SS,
+//                                        <talk> HH:MM:SS, <mark> the read
+//                                        mark (1 unless given, not 0)
 //   conf-server on|off                   SetConfServer
 //   conf-capacity <n>
 //   conf-member <number> answer|busy|no-answer|reject|error [after <ms>]

@@ -19,4 +19,9 @@ std::wstring UserDataFolder(const std::wstring& hostFolder);
 // account reaches a file outside the folder.
 std::wstring UserStorePath(const std::wstring& hostFolder, const std::string& account, const wchar_t* suffix);
 
+// The user-data folder as the call records name it: the host folder in the
+// ANSI code page followed by "userdata\" (either separator serves); empty
+// when the folder is.
+std::string UserDbFullPath(const std::wstring& hostFolder);
+
 }  // namespace calllogic
