@@ -8,7 +8,11 @@ function(flashmate_client_code target)
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${target} PRIVATE -fno-gnu-unique -fexec-charset=CP936)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique -fexec-charset=CP936)
+  endif()
+  # clang (the fuzz build) has neither: its literals stay UTF-8, which none
+  # of the readers it fuzzes depends on.
 endfunction()
 
 # flashmate_client_module(TARGET)

@@ -1,8 +1,8 @@
 #include "LoginUIPrivate.h"
 
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
-#include "win32/profile.h"
 
 namespace loginui {
 
@@ -28,16 +28,12 @@ std::wstring HostFile(const wchar_t* name)
 
 int LimitCombobox()
 {
-    return static_cast<int>(
-        GetPrivateProfileIntW(L"UICLogin", L"LimitCombobox", 0, HostFile(L"UICConfig.ini").c_str()));
+    return ReadProfileInt(L"UICLogin", L"LimitCombobox", 0, HostFile(L"UICConfig.ini"));
 }
 
 std::wstring AdvancedPanelSetting()
 {
-    wchar_t value[64] = {};
-    GetPrivateProfileStringW(L"UICLogin", L"Dialog_UICLoginAdv_UC", L"0", value, 64,
-                             HostFile(L"UICConfig.ini").c_str());
-    return value;
+    return ReadProfileString(L"UICLogin", L"Dialog_UICLoginAdv_UC", L"0", 64, HostFile(L"UICConfig.ini"));
 }
 
 }  // namespace loginui

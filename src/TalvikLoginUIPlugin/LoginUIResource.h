@@ -80,6 +80,8 @@
 #define WM_LOGIN_KICK 2069
 #define WM_LOGIN_REPLY 2074
 #define WM_LOGIN_LINE 2079
+#define WM_LOGIN_STORE_FAULT 2084
+#define WM_LOGIN_PASSWORD_NOT_KEPT 2089
 #define WM_LOGIN_NETSTATE 3035
 
 // Between the client's windows.

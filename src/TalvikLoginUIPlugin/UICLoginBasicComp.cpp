@@ -40,6 +40,18 @@ constexpr EventRow kEventMessages[] = {
     {LOGIN_EVENT_LINE, WM_LOGIN_LINE, true},
 };
 
+// OnEventHandle: the events that carry a text the sender keeps (a failure
+// with its code as lParam), posted with a copy of it.
+struct TextEventRow {
+    int code;
+    UINT message;
+};
+constexpr TextEventRow kTextEventMessages[] = {
+    {LOGIN_EVENT_FAIL, WM_LOGIN_FAIL},
+    {LOGIN_EVENT_STORE_FAULT, WM_LOGIN_STORE_FAULT},
+    {LOGIN_EVENT_PASSWORD_NOT_KEPT, WM_LOGIN_PASSWORD_NOT_KEPT},
+};
+
 template <typename Row>
 const Row* FindRow(std::span<const Row> rows, int code)
 {
@@ -122,9 +134,11 @@ int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lpara
     TALVIK_FUNC_TRACE();
     if (const EventRow* row = FindRow<EventRow>(kEventMessages, event))
         return PostToDialog(row->message, row->withWParam ? static_cast<WPARAM>(wparam) : 0, 0);
-    // The odd ones: the network state wants a dialog and carries its
-    // verdict as 0 or 1; a failure carries a text the sender keeps. Any
-    // other code (LOGIN_EVENT_REPLY_FLAG among them) posts nothing.
+    if (const TextEventRow* row = FindRow<TextEventRow>(kTextEventMessages, event))
+        return PostText(row->message, reinterpret_cast<const wchar_t*>(wparam), lparam);
+    // The odd one: the network state wants a dialog and carries its
+    // verdict as 0 or 1. Any other code (LOGIN_EVENT_REPLY_FLAG among
+    // them) posts nothing.
     if (event == LOGIN_EVENT_NETSTATE) {
         const HWND window = DialogWindow();
         if (window == nullptr)
@@ -132,8 +146,6 @@ int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lpara
         ::PostMessageW(window, WM_LOGIN_NETSTATE, static_cast<WPARAM>(wparam), lparam != 0 ? 1 : 0);
         return 0;
     }
-    if (event == LOGIN_EVENT_FAIL)
-        return PostFailText(reinterpret_cast<const wchar_t*>(wparam), lparam);
     return 0;
 }
 
@@ -170,12 +182,12 @@ int CUICLoginBasicComp::PostToDialog(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageW(window, message, wParam, lParam) ? 0 : -1;
 }
 
-int CUICLoginBasicComp::PostFailText(const wchar_t* text, intptr_t code)
+int CUICLoginBasicComp::PostText(UINT message, const wchar_t* text, intptr_t lParam)
 {
     // The sender's text lives only during this call: the message carries a
     // copy of its own, which the dialog's handler takes.
     const HWND window = DialogWindow();
     if (window == nullptr)
         return 0;
-    return PostOwnedText(window, WM_LOGIN_FAIL, text, code) ? 0 : -1;
+    return PostOwnedText(window, message, text, lParam) ? 0 : -1;
 }

@@ -44,7 +44,8 @@ private:
     HWND DialogWindow() const;
     // 0 posted, -1 not; 0 too without a dialog.
     int PostToDialog(UINT message, WPARAM wParam, LPARAM lParam);
-    int PostFailText(const wchar_t* text, intptr_t code);
+    // A message carrying a copy of the sender's text.
+    int PostText(UINT message, const wchar_t* text, intptr_t lParam);
 
     CUICLoginDlg* m_pLoginDlg = nullptr;
 };

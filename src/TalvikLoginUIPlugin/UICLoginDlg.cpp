@@ -14,6 +14,7 @@
 #include "loginui_rules/LoginLayout.h"
 #include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -24,7 +25,6 @@
 #include "mfc/app.h"
 #include "mfc/menu.h"
 #include "skin/kit.h"
-#include "win32/profile.h"
 #include "win32/shell.h"
 
 #include <algorithm>
@@ -99,6 +99,8 @@ BEGIN_MESSAGE_MAP(CUICLoginDlg, CSelfDeletingDialog)
     ON_MESSAGE(WM_LOGIN_REPLY, &CUICLoginDlg::OnDefMsgLoginReply)
     ON_MESSAGE(WM_LOGIN_LINE, &CUICLoginDlg::OnDefMsgLoginLine)
     ON_MESSAGE(WM_LOGIN_NETSTATE, &CUICLoginDlg::OnDefMsgNetState)
+    ON_MESSAGE(WM_LOGIN_STORE_FAULT, &CUICLoginDlg::OnDefMsgStoreFault)
+    ON_MESSAGE(WM_LOGIN_PASSWORD_NOT_KEPT, &CUICLoginDlg::OnDefMsgPasswordNotKept)
 END_MESSAGE_MAP()
 
 CUICLoginDlg::CUICLoginDlg(CWnd* pParent) : CSelfDeletingDialog(IDD_UICLOGIN_DIALOG, pParent) {}
@@ -457,10 +459,7 @@ void CUICLoginDlg::OnBnClickedButtonDel()
 void CUICLoginDlg::OnBnClickedButtonReg()
 {
     TALVIK_FUNC_TRACE();
-    wchar_t configured[261] = {};
-    GetPrivateProfileStringW(L"FINDPSWURL", L"FindPswURL", L"", configured, 261,
-                             loginui::HostFile(L"Config.ini").c_str());
-    std::wstring address = configured;
+    std::wstring address = ReadProfileString(L"FINDPSWURL", L"FindPswURL", L"", 261, loginui::HostFile(L"Config.ini"));
     if (address.empty())
         address = HostSetting(L"Login", L"RegisterURL");
     if (address.empty())

@@ -85,6 +85,10 @@ protected:
     afx_msg LRESULT OnDefMsgLoginReply(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDefMsgLoginLine(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDefMsgNetState(WPARAM wParam, LPARAM lParam);
+    // What the login logic tells of its store: why it failed, and that
+    // passwords cannot be kept (UICLoginFlow.cpp).
+    afx_msg LRESULT OnDefMsgStoreFault(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDefMsgPasswordNotKept(WPARAM wParam, LPARAM lParam);
     // The soft keyboard asks to be placed again (UICLoginSideWindows.cpp).
     afx_msg LRESULT OnDefMsgPlaceKeyBoard(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -148,6 +152,10 @@ private:
     loginui::PasswordEntry m_passwordEntry;
     std::wstring m_strStoredPassword;
     int m_nUseStoredPassword = 0;
+
+    // Why the settings store failed, as the login logic told it last; it
+    // stands for the window's own reasons that the failure causes.
+    std::wstring m_strStoreFault;
 
     // The login under way.
     bool m_bLoginRunning = false;

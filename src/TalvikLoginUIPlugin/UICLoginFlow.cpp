@@ -101,9 +101,12 @@ void CUICLoginDlg::OnBnClickedButtonLogin()
     const std::string loginInfo = CreateLoginXML();
     const std::string advanceInfo = CreateAdvanceXML();
     // Without an address nothing goes to the login logic: the failure
-    // shows and the road ends.
+    // shows and the road ends. A store that failed is why none is listed.
     if (!loginui::CheckServerAddress(advanceInfo)) {
-        PostFailText(L"IDS_LOGIN_IPPORT_ISNULL");
+        if (m_strStoreFault.empty())
+            PostFailText(L"IDS_LOGIN_IPPORT_ISNULL");
+        else
+            PostOwnedText(m_hWnd, WM_LOGIN_FAIL, m_strStoreFault.c_str(), 1);
         return;
     }
     const std::string narrowNumber = loginui::Narrow(number);
@@ -173,12 +176,16 @@ void CUICLoginDlg::DoLogin()
 {
     TALVIK_FUNC_TRACE();
     const int rc = m_pLoginBasic->Login(m_strLoginNumber, m_strLoginPassword, m_nLoginMode, 0, 0);
+    if (rc == 0)
+        m_strStoreFault.clear();  // the store took the login's servers
     const wchar_t* key = loginui::LoginRefusedKey(rc);
     if (key == nullptr)
         return;
     if (rc != -1)
         LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call UIPLoginBasic.login failuer.");
-    ShowLoginFail(loginui::Text(key).c_str(), rc);
+    // A login the store failed is told with the store's reason; one that
+    // failed it just now follows as its message.
+    ShowLoginFail(rc == -1 && !m_strStoreFault.empty() ? m_strStoreFault.c_str() : loginui::Text(key).c_str(), rc);
 }
 
 void CUICLoginDlg::PostFailText(const wchar_t* key)
@@ -446,4 +453,39 @@ LRESULT CUICLoginDlg::OnDefMsgNetState(WPARAM /*wParam*/, LPARAM lParam)
         }
     }
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The login logic's store.
+
+LRESULT CUICLoginDlg::OnDefMsgStoreFault(WPARAM wParam, LPARAM /*lParam*/)
+{
+    TALVIK_FUNC_TRACE();
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
+    if (text == nullptr)
+        return 0;
+    LOGINUI_TRACE(TRACE_LEVEL_ERRO, "the login logic's settings store failed.");
+    m_strStoreFault = text.get();
+    m_bLoginRunning = false;
+    HideKeyBoardIfShown();
+    ShowLoginFail(m_strStoreFault.c_str(), 0);
+    return 0;
+}
+
+LRESULT CUICLoginDlg::OnDefMsgPasswordNotKept(WPARAM wParam, LPARAM /*lParam*/)
+{
+    TALVIK_FUNC_TRACE();
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
+    CheckDlgButton(IDC_CHECK_PASSWORD, BST_UNCHECKED);
+    if (text == nullptr || *text.get() == L'\0')
+        return 0;
+    // On the form, the error line says it; while a login runs its progress
+    // stays, and a box says it.
+    if (!m_bLoginRunning) {
+        ShowLoginFail(text.get(), 0);
+        return 0;
+    }
+    const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
+    MessageBoxW(::GetDesktopWindow(), text.get(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    return 0;
 }

@@ -53,6 +53,23 @@ bool FileExists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string FileSnapshot(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "absent";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096] = {};
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof(target) - 1);
+        return "link to " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "folder";
+    if (S_ISFIFO(st.st_mode))
+        return "pipe";
+    return "file " + ReadFile(path);
+}
+
 int RunShell(const std::string& command)
 {
     const int status = std::system(command.c_str());

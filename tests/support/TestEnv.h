@@ -22,6 +22,9 @@ std::string MakeFreshDir(const std::string& prefix);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
+// What a path holds, to compare before and after: a file's bytes, a link's
+// target, or the kind of anything else ("folder", "pipe", "absent").
+std::string FileSnapshot(const std::string& path);
 
 // Runs `command` through /bin/sh and returns its exit status (-1 on a signal).
 int RunShell(const std::string& command);

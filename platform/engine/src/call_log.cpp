@@ -42,9 +42,9 @@ CallLog::CallLog()
 {
 }
 
-HRESULT CallLog::StoreFailure(const std::string& error) const
+HRESULT CallLog::StoreFailure(const StoreError& error) const
 {
-    return Fail(E_FAIL, win32::WideFromUtf8(error));
+    return Fail(StoreResult(error.fault), win32::WideFromUtf8(error.text));
 }
 
 HRESULT CallLog::KindFailure() const
@@ -95,7 +95,7 @@ HRESULT CallLog::raw_Open(BSTR path)
         const std::string nativePath = win32::NativePath(std::wstring_view(ArgText(path)));
         if (nativePath.empty())
             return Fail(E_INVALIDARG, L"the call-record store's path is not valid");
-        std::string error;
+        StoreError error;
         m_file = CallLogFile::Open(nativePath, secret, error);
         return m_file != nullptr ? S_OK : StoreFailure(error);
     });
@@ -129,7 +129,7 @@ HRESULT CallLog::raw_Update(LONG reserved)
         Engine& engine = Engine::Instance();
         const std::wstring account = ParamText(L"AccountNumber");
         const std::vector<script::CallRecord> records = engine.TakeCallRecords(account);
-        std::string error;
+        StoreError error;
         if (!m_file->Add(records, error)) {
             for (const script::CallRecord& record : records)
                 engine.AddCallRecord(record);  // they wait for the next Update
@@ -203,7 +203,7 @@ HRESULT CallLog::raw_DeleteRecords(IZophRowSet* records)
         }
         if (!whole)
             return Fail(E_INVALIDARG, L"a record's id is not an integer");
-        std::string error;
+        StoreError error;
         return m_file->Delete(ids, error) ? S_OK : StoreFailure(error);
     });
 }
@@ -217,7 +217,7 @@ HRESULT CallLog::raw_SetReaded(LONG kind, LONG id)
         if (!IsKind(kind))
             return KindFailure();
         bool found = false;
-        std::string error;
+        StoreError error;
         if (!m_file->SetRead(kind, id, found, error))
             return StoreFailure(error);
         return found ? S_OK : Fail(E_INVALIDARG, L"the list has no record of this id");
@@ -243,7 +243,7 @@ HRESULT CallLog::raw_Query(LONG kind, BSTR account, BSTR orderField, LONG direct
         if (offset < 0 || count < 0)
             return Fail(E_INVALIDARG, L"the offset and the count are at least 0");
         std::vector<CallLogFile::Row> found;
-        std::string error;
+        StoreError error;
         if (!m_file->Query(kind, ArgText(account), *order, direction < 0, offset, count, found, error))
             return StoreFailure(error);
 
@@ -293,7 +293,7 @@ HRESULT CallLog::raw_Clear(LONG kind)
             return hr;
         if (!IsKind(kind))
             return KindFailure();
-        std::string error;
+        StoreError error;
         return m_file->Clear(kind, error) ? S_OK : StoreFailure(error);
     });
 }

@@ -41,7 +41,7 @@ private:
         const HRESULT hr = ClearOut(out);
         return FAILED(hr) ? hr : EnterOpen(method, std::move(args));
     }
-    HRESULT StoreFailure(const std::string& error) const;
+    HRESULT StoreFailure(const StoreError& error) const;
     HRESULT KindFailure() const;
     std::wstring ParamText(const wchar_t* name) const;
 

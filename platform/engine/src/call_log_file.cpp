@@ -2,7 +2,7 @@
 
 #include "win32/text.h"
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace zoph {
 
@@ -53,7 +53,7 @@ const CallLogFile::Field* CallLogFile::FieldByName(std::wstring_view name)
 }
 
 std::unique_ptr<CallLogFile> CallLogFile::Open(const std::string& path, const std::string& password,
-                                               std::string& error)
+                                               StoreError& error)
 {
     std::unique_ptr<CallLogFile> file(new CallLogFile);
     if (!file->OpenFile(path, password, kCallLogStore, error))
@@ -61,7 +61,7 @@ std::unique_ptr<CallLogFile> CallLogFile::Open(const std::string& path, const st
     return file;
 }
 
-bool CallLogFile::Add(const std::vector<script::CallRecord>& records, std::string& error)
+bool CallLogFile::Add(const std::vector<script::CallRecord>& records, StoreError& error)
 {
     return InTransaction(error, [&] {
         for (const script::CallRecord& record : records) {
@@ -82,7 +82,7 @@ bool CallLogFile::Add(const std::vector<script::CallRecord>& records, std::strin
 }
 
 bool CallLogFile::Query(LONG kind, const std::wstring& account, const Field& field, bool descending, LONG offset,
-                        LONG count, std::vector<Row>& rows, std::string& error)
+                        LONG count, std::vector<Row>& rows, StoreError& error)
 {
     // The column comes from the fixed table of fields, never from outside.
     const std::string direction = descending ? " DESC" : " ASC";
@@ -104,11 +104,11 @@ bool CallLogFile::Query(LONG kind, const std::wstring& account, const Field& fie
     }
     if (step == SQLITE_DONE)
         return true;
-    error = sqlite3_errmsg(Db());
+    SetFailure(Db(), error);
     return false;
 }
 
-bool CallLogFile::Delete(const std::vector<LONG>& ids, std::string& error)
+bool CallLogFile::Delete(const std::vector<LONG>& ids, StoreError& error)
 {
     return InTransaction(error, [&] {
         for (const LONG id : ids) {
@@ -120,7 +120,7 @@ bool CallLogFile::Delete(const std::vector<LONG>& ids, std::string& error)
     });
 }
 
-bool CallLogFile::SetRead(LONG kind, LONG id, bool& found, std::string& error)
+bool CallLogFile::SetRead(LONG kind, LONG id, bool& found, StoreError& error)
 {
     Statement update(Db(), "UPDATE call_records SET readed = 1 WHERE list = ?1 AND id = ?2");
     if (!update.Number(1, kind).Number(2, id).Done(error))
@@ -129,7 +129,7 @@ bool CallLogFile::SetRead(LONG kind, LONG id, bool& found, std::string& error)
     return true;
 }
 
-bool CallLogFile::Clear(LONG kind, std::string& error)
+bool CallLogFile::Clear(LONG kind, StoreError& error)
 {
     Statement remove(Db(), "DELETE FROM call_records WHERE list = ?1");
     return remove.Number(1, kind).Done(error);

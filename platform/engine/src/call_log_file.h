@@ -36,18 +36,18 @@ public:
 
     // As RecordStore::OpenFile says.
     static std::unique_ptr<CallLogFile> Open(const std::string& path, const std::string& password,
-                                             std::string& error);
+                                             StoreError& error);
 
     // Each false leaves its reason in `error`; a failed write changes nothing.
-    bool Add(const std::vector<script::CallRecord>& records, std::string& error);
+    bool Add(const std::vector<script::CallRecord>& records, StoreError& error);
     // The records of one list and account, ordered by `field`'s column
     // (then by id the same way).
     bool Query(LONG kind, const std::wstring& account, const Field& field, bool descending, LONG offset, LONG count,
-               std::vector<Row>& rows, std::string& error);
-    bool Delete(const std::vector<LONG>& ids, std::string& error);
+               std::vector<Row>& rows, StoreError& error);
+    bool Delete(const std::vector<LONG>& ids, StoreError& error);
     // `found` false when the list has no record of that id.
-    bool SetRead(LONG kind, LONG id, bool& found, std::string& error);
-    bool Clear(LONG kind, std::string& error);
+    bool SetRead(LONG kind, LONG id, bool& found, StoreError& error);
+    bool Clear(LONG kind, StoreError& error);
 
 private:
     CallLogFile() = default;

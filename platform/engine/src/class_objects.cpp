@@ -7,6 +7,8 @@
 #include "call_log.h"
 #include "call_module.h"
 #include "cmd.h"
+#include "conf_log.h"
+#include "conf_module.h"
 #include "ctd_module.h"
 #include "engine_state.h"
 #include "handset.h"
@@ -54,6 +56,8 @@ const ClassInfo kClasses[] = {
     {L"ZophUC", &CLSID_ZophCallModule, Make<CallModule>},
     {L"ZophUC", &CLSID_ZophCallLog, Make<CallLog>},
     {L"ZophUC", &CLSID_ZophCTDModule, Make<CtdModule>},
+    {L"ZophUC", &CLSID_ZophCTCModule, Make<ConfModule>},
+    {L"ZophUC", &CLSID_ZophConfLog, Make<ConfLog>},
     {L"ZophMedia", &CLSID_ZophAudio, Make<Audio>},
     {L"ZophMedia", &CLSID_ZophVideo, Make<Video>},
     {L"ZophUSBPhone", &CLSID_ZophUSBHandset, Make<UsbHandset>},

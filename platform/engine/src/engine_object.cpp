@@ -86,6 +86,15 @@ HRESULT EngineObject::Enter(const wchar_t* method, std::vector<std::wstring> arg
     return S_OK;
 }
 
+std::optional<HRESULT> EngineObject::EnterScripted(const wchar_t* method, std::vector<std::wstring> args,
+                                                   Params params) const
+{
+    const HRESULT hr = Enter(method, std::move(args), std::move(params));
+    if (FAILED(hr))
+        return hr;
+    return Engine::Instance().TakeCallAnswer(m_class, method);
+}
+
 HRESULT EngineObject::Fail(HRESULT hr, const std::wstring& description) const
 {
     return com::ReportError(m_clsid, m_iid, hr, description.c_str());

@@ -6,6 +6,7 @@
 #include "zoph/script.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -131,6 +132,22 @@ protected:
     {
         const HRESULT hr = ClearOut(out);
         return FAILED(hr) ? hr : Enter(method, std::move(args), std::move(params));
+    }
+    // For the objects whose callers test refusals and empty results (the
+    // conference area): Enter, or EnterGetter, then what the script makes
+    // the call answer instead of doing its work, S_FALSE or S_OK with the
+    // out-parameter left empty. Nothing when the method goes on; otherwise
+    // the method answers what it gives.
+    std::optional<HRESULT> EnterScripted(const wchar_t* method, std::vector<std::wstring> args = {},
+                                         Params params = {}) const;
+    template <typename T>
+    std::optional<HRESULT> EnterScripted(T* out, const wchar_t* method, std::vector<std::wstring> args = {},
+                                         Params params = {}) const
+    {
+        const HRESULT hr = ClearOut(out);
+        if (FAILED(hr))
+            return hr;
+        return EnterScripted(method, std::move(args), std::move(params));
     }
     // Sets the thread's error information and returns hr.
     HRESULT Fail(HRESULT hr, const std::wstring& description) const;

@@ -6,6 +6,7 @@
 
 #include "win32/clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -61,6 +62,16 @@ struct Engine::State {
     std::map<LONG, LONG> audioPorts;  // session -> port
     std::map<LONG, LONG> videoPorts;
     std::vector<script::CallRecord> callRecords;
+    std::map<std::pair<std::wstring, std::wstring>, std::deque<HRESULT>> callAnswers;
+    bool confServer = true;
+    std::optional<LONG> confCapacity;
+    std::map<std::wstring, script::ConfMember> confMembers;
+    std::vector<script::ServerConf> serverConfs;
+    LONG lastConfSessionId = 1000;
+    ZOPH_MODULE_STATE confModuleStartState = ZOPH_MODULE_STATE_RUNNING;
+    std::vector<Ref<IDispatch>> straySessions;
+    std::vector<script::ConfRecord> confRecords;  // ended, waiting for a store
+    std::vector<script::ConfRecord> confRecordSeeds;
 
     std::vector<std::pair<EventThread, std::function<void()>>> held;
     std::map<unsigned, std::function<void()>> kickSources;
@@ -79,6 +90,7 @@ Engine::Engine() : m_state(new State) {}
 void Engine::Reset()
 {
     std::vector<std::pair<EventThread, std::function<void()>>> held;
+    std::vector<Ref<IDispatch>> strays;
     {
         std::lock_guard<std::mutex> lock(m_state->lock);
         m_state->calls.clear();
@@ -102,6 +114,16 @@ void Engine::Reset()
         m_state->audioPorts.clear();
         m_state->videoPorts.clear();
         m_state->callRecords.clear();
+        m_state->callAnswers.clear();
+        m_state->confServer = true;
+        m_state->confCapacity.reset();
+        m_state->confMembers.clear();
+        m_state->serverConfs.clear();
+        m_state->lastConfSessionId = 1000;
+        m_state->confModuleStartState = ZOPH_MODULE_STATE_RUNNING;
+        strays.swap(m_state->straySessions);
+        m_state->confRecords.clear();
+        m_state->confRecordSeeds.clear();
         held.swap(m_state->held);
     }
     // Held answers go with the script; what they hold is released here,
@@ -169,6 +191,17 @@ bool Engine::TakeCallError(const wchar_t* objectClass, const wchar_t* method, HR
     description = std::move(it->second.front().description);
     it->second.pop_front();
     return true;
+}
+
+std::optional<HRESULT> Engine::TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->callAnswers.find({objectClass, method});
+    if (it == m_state->callAnswers.end() || it->second.empty())
+        return std::nullopt;
+    const HRESULT hr = it->second.front();
+    it->second.pop_front();
+    return hr;
 }
 
 std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number, const std::wstring& password)
@@ -267,6 +300,25 @@ void Engine::Apply(const script::Script& script)
     if (script.recordingDeclined)
         m_state->recordingDeclined = *script.recordingDeclined;
     m_state->callRecords.insert(m_state->callRecords.end(), script.callRecords.begin(), script.callRecords.end());
+    for (const auto& answer : script.callAnswers)
+        m_state->callAnswers[{answer.objectClass, answer.method}].push_back(answer.hr);
+    if (script.confServer)
+        m_state->confServer = *script.confServer;
+    if (script.confCapacity)
+        m_state->confCapacity = *script.confCapacity;
+    for (const auto& [number, member] : script.confMembers)
+        m_state->confMembers[number] = member;
+    for (const script::ServerConf& conf : script.serverConfs) {
+        auto& confs = m_state->serverConfs;
+        auto same = std::find_if(confs.begin(), confs.end(),
+                                 [&](const script::ServerConf& held) { return held.sessionId == conf.sessionId; });
+        if (same != confs.end())
+            *same = conf;
+        else
+            confs.push_back(conf);
+    }
+    m_state->confRecordSeeds.insert(m_state->confRecordSeeds.end(), script.confRecords.begin(),
+                                    script.confRecords.end());
 }
 
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
@@ -539,6 +591,113 @@ std::vector<script::CallRecord> Engine::TakeCallRecords(const std::wstring& acco
         }
     }
     return taken;
+}
+
+bool Engine::ConfServerOn()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confServer;
+}
+
+std::optional<LONG> Engine::ConfCapacity()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confCapacity;
+}
+
+script::ConfMember Engine::ConfMemberOf(const std::wstring& number)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->confMembers.find(number);
+    return it == m_state->confMembers.end() ? script::ConfMember() : it->second;
+}
+
+std::optional<script::ServerConf> Engine::ServerConfOf(const std::wstring& sessionId)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::ServerConf& conf : m_state->serverConfs) {
+        if (conf.sessionId == sessionId)
+            return conf;
+    }
+    return std::nullopt;
+}
+
+std::wstring Engine::NewConfSessionId()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    const auto taken = [&](const std::wstring& id) {
+        return std::any_of(m_state->serverConfs.begin(), m_state->serverConfs.end(),
+                           [&](const script::ServerConf& conf) { return conf.sessionId == id; });
+    };
+    std::wstring id;
+    do
+        id = std::to_wstring(++m_state->lastConfSessionId);
+    while (taken(id));
+    return id;
+}
+
+ZOPH_MODULE_STATE Engine::ConfModuleStartState()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confModuleStartState;
+}
+
+void Engine::SetConfModuleStartState(ZOPH_MODULE_STATE state)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->confModuleStartState = state;
+}
+
+std::vector<Ref<IDispatch>> Engine::StraySessions()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->straySessions;
+}
+
+void Engine::AddStraySession(IDispatch* item)
+{
+    Ref<IDispatch> held(item);
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->straySessions.push_back(std::move(held));
+}
+
+void Engine::AddConfRecord(const script::ConfRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->confRecords.push_back(record);
+}
+
+std::vector<script::ConfRecord> Engine::PendingConfRecords(const std::wstring& account)
+{
+    std::vector<script::ConfRecord> records;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::ConfRecord& record : m_state->confRecords) {
+        if (record.caller == account)
+            records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<script::ConfRecord> Engine::TakeConfRecords(const std::wstring& account)
+{
+    std::vector<script::ConfRecord> taken;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto& records = m_state->confRecords;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->caller == account) {
+            taken.push_back(std::move(*it));
+            it = records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+std::vector<script::ConfRecord> Engine::ConfRecordSeeds()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confRecordSeeds;
 }
 
 LiveRegistration::LiveRegistration(unsigned object, Engine::LiveObject live) : m_object(object)

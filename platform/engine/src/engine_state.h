@@ -1,7 +1,8 @@
 // The engine's state for the whole process: the script, the call record
 // (when asked for), the one SIP stack, the live objects that instructions
 // acting at once reach, what script events reach (kick-out sources, held
-// login answers), the media ports and the call records waiting for a store.
+// login answers), the media ports, the call records waiting for a store and
+// the conference server's conferences.
 #pragma once
 
 #include "engine_object.h"
@@ -38,6 +39,8 @@ public:
     HRESULT RunResult(REFCLSID clsid);
     bool TakeCallError(const wchar_t* objectClass, const wchar_t* method, HRESULT& hr,
                        std::wstring& description);
+    // A scripted refusal (S_FALSE) or NULL result (S_OK) of the call.
+    std::optional<HRESULT> TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method);
     // The answer given to that password, else the number's next, else any
     // number's.
     std::optional<script::LoginAnswer> NextLoginAnswer(const std::wstring& number, const std::wstring& password);
@@ -112,6 +115,24 @@ public:
     void AddCallRecord(const script::CallRecord& record);
     std::vector<script::CallRecord> PendingCallRecords(const std::wstring& account);
     std::vector<script::CallRecord> TakeCallRecords(const std::wstring& account);
+
+    // Conferences: the server and what it holds.
+    bool ConfServerOn();
+    std::optional<LONG> ConfCapacity();
+    script::ConfMember ConfMemberOf(const std::wstring& number);
+    std::optional<script::ServerConf> ServerConfOf(const std::wstring& sessionId);
+    // The next number the server gives a conference, as text: from 1001,
+    // passing those of its scripted conferences.
+    std::wstring NewConfSessionId();
+    ZOPH_MODULE_STATE ConfModuleStartState();
+    void SetConfModuleStartState(ZOPH_MODULE_STATE state);
+    std::vector<Ref<IDispatch>> StraySessions();
+    void AddStraySession(IDispatch* item);
+    // Ended conferences waiting for a store of their caller's account.
+    void AddConfRecord(const script::ConfRecord& record);
+    std::vector<script::ConfRecord> PendingConfRecords(const std::wstring& account);
+    std::vector<script::ConfRecord> TakeConfRecords(const std::wstring& account);
+    std::vector<script::ConfRecord> ConfRecordSeeds();
 
 private:
     Engine();

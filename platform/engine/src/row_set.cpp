@@ -14,7 +14,10 @@ void ClearValues(std::vector<std::pair<LONG, VARIANT>>& values)
 
 }  // namespace
 
-RowSet::RowSet() : EngineObject(L"ZophRowSet", CLSID_ZophRowSet, __uuidof(IZophRowSet)) {}
+RowSet::RowSet(Naming naming)
+    : EngineObject(L"ZophRowSet", CLSID_ZophRowSet, __uuidof(IZophRowSet)), m_naming(naming)
+{
+}
 
 RowSet::~RowSet()
 {
@@ -22,21 +25,35 @@ RowSet::~RowSet()
         ClearValues(row);
 }
 
-bool RowSet::FieldNumber(const VARIANT& field, LONG& number)
+HRESULT RowSet::FieldNumberLocked(const VARIANT& field, LONG& number) const
 {
     switch (field.vt) {
     case VT_I2:
         number = field.iVal;
-        return true;
+        break;
     case VT_I4:
         number = field.lVal;
-        return true;
+        break;
     case VT_INT:
         number = field.intVal;
-        return true;
+        break;
+    case VT_BSTR:
+        if (m_naming == Naming::ByNumberOrName) {
+            const std::wstring name = ArgText(field.bstrVal);
+            for (const Field& entry : m_fields) {
+                if (entry.name == name) {
+                    number = entry.number;
+                    return S_OK;
+                }
+            }
+            return Fail(E_INVALIDARG, L"no field of this name");
+        }
+        [[fallthrough]];
     default:
-        return false;
+        return Fail(E_INVALIDARG, m_naming == Naming::ByNumberOrName ? L"a field is named by an integer or a text"
+                                                                     : L"a field is named by an integer");
     }
+    return S_OK;
 }
 
 bool RowSet::HasField(LONG number) const
@@ -62,9 +79,10 @@ HRESULT RowSet::get_Data(LONG row, VARIANT field, VARIANT* value)
         if (FAILED(hr))
             return hr;
         LONG number = 0;
-        if (!FieldNumber(field, number))
-            return Fail(E_INVALIDARG, L"a field is named by an integer");
         std::lock_guard<std::mutex> lock(m_lock);
+        const HRESULT named = FieldNumberLocked(field, number);
+        if (FAILED(named))
+            return named;
         if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
             return Fail(E_INVALIDARG, L"no row at this index");
         if (!HasField(number))
@@ -84,9 +102,10 @@ HRESULT RowSet::put_Data(LONG row, VARIANT field, VARIANT value)
         if (FAILED(hr))
             return hr;
         LONG number = 0;
-        if (!FieldNumber(field, number))
-            return Fail(E_INVALIDARG, L"a field is named by an integer");
         std::lock_guard<std::mutex> lock(m_lock);
+        const HRESULT named = FieldNumberLocked(field, number);
+        if (FAILED(named))
+            return named;
         if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
             return Fail(E_INVALIDARG, L"no row at this index");
         if (!HasField(number))

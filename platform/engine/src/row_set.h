@@ -13,7 +13,11 @@ namespace zoph {
 class RowSet final : public com::Object<IZophRowSet, com::SupportErrorInfo<IZophRowSet>, com::RunnableObject>,
                      public EngineObject {
 public:
-    RowSet();
+    // How Data names a field: by its number, or also by its name (a
+    // VT_BSTR), for the stores whose callers read columns by name.
+    enum class Naming { ByNumber, ByNumberOrName };
+
+    explicit RowSet(Naming naming = Naming::ByNumber);
 
     HRESULT get_RowCount(LONG* count) override;
     HRESULT get_Data(LONG row, VARIANT field, VARIANT* value) override;
@@ -37,10 +41,13 @@ private:
         LONG number;
         std::wstring name;
     };
-    // Takes a field argument apart: its number when it is an integer.
-    static bool FieldNumber(const VARIANT& field, LONG& number);
+    // Takes a field argument apart: its number when it is an integer (or
+    // the name of a field, where names serve); a failure (described)
+    // otherwise. Under the lock.
+    HRESULT FieldNumberLocked(const VARIANT& field, LONG& number) const;
     bool HasField(LONG number) const;
 
+    const Naming m_naming;
     mutable std::mutex m_lock;
     std::vector<Field> m_fields;
     std::vector<std::vector<std::pair<LONG, VARIANT>>> m_rows;

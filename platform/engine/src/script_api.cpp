@@ -2,6 +2,7 @@
 #include "zoph/script.h"
 
 #include "engine_state.h"
+#include "script_answers.h"
 #include "sip_stack.h"
 
 #include <cwctype>
@@ -26,7 +27,46 @@ const ClassName kClassNames[] = {
     {L"ZophVideo", &CLSID_ZophVideo},         {L"ZophUSBHandset", &CLSID_ZophUSBHandset},
 };
 
+struct NullResultMethod {
+    const wchar_t* objectClass;
+    const wchar_t* method;
+};
+
+const NullResultMethod kNullResults[] = {
+    {L"ZophCTCModule", L"CreateSession"}, {L"ZophCTCModule", L"JoinSession"}, {L"ZophCTCModule", L"get_Sessions"},
+    {L"ZophCTCModule", L"get_SipStack"},  {L"ZophCTCSession", L"get_Members"}, {L"ZophConfLog", L"Query"},
+    {L"ZophConfLog", L"GetRecord"},       {L"ZophConfLog", L"GetMembers"},
+};
+
+const wchar_t* const kRefusing[] = {
+    L"ZophCTCModule", L"ZophCTCSession", L"ZophCTCMembers", L"ZophCTCMember", L"ZophCTCSessionList", L"ZophConfLog",
+};
+
 }  // namespace
+
+const char kRefusingClasses[] =
+    "ZophCTCModule, ZophCTCSession, ZophCTCMembers, ZophCTCMember, ZophCTCSessionList or ZophConfLog";
+const char kNullResultMethods[] =
+    "ZophCTCModule CreateSession, JoinSession, get_Sessions or get_SipStack, ZophCTCSession get_Members, or "
+    "ZophConfLog Query, GetRecord or GetMembers";
+
+bool TakesRefusals(std::wstring_view objectClass)
+{
+    for (const wchar_t* refusing : kRefusing) {
+        if (objectClass == refusing)
+            return true;
+    }
+    return false;
+}
+
+bool TakesNullResult(std::wstring_view objectClass, std::wstring_view method)
+{
+    for (const NullResultMethod& entry : kNullResults) {
+        if (objectClass == entry.objectClass && method == entry.method)
+            return true;
+    }
+    return false;
+}
 
 void Reset()
 {
@@ -116,7 +156,8 @@ bool Run(const Script::Action& action)
     }
     const bool everyone = std::holds_alternative<Script::HandsetKey>(action) ||
                           std::holds_alternative<Script::HandsetChar>(action) ||
-                          std::holds_alternative<Script::Volume>(action);
+                          std::holds_alternative<Script::Volume>(action) ||
+                          std::holds_alternative<Script::ConfEvent>(action);
     return engine.Act(action, everyone);
 }
 
@@ -248,6 +289,104 @@ void AddCallRecord(const CallRecord& record)
 std::vector<CallRecord> PendingCallRecords(const std::wstring& account)
 {
     return Engine::Instance().PendingCallRecords(account);
+}
+
+void SetConfServer(bool on)
+{
+    Script script;
+    script.confServer = on;
+    Engine::Instance().Apply(script);
+}
+
+void SetConfCapacity(LONG capacity)
+{
+    Script script;
+    script.confCapacity = capacity;
+    Engine::Instance().Apply(script);
+}
+
+void SetConfMember(const std::wstring& number, const ConfMember& member)
+{
+    Script script;
+    script.confMembers.emplace_back(number, member);
+    Engine::Instance().Apply(script);
+}
+
+void AddServerConf(const ServerConf& conf)
+{
+    Script script;
+    script.serverConfs.push_back(conf);
+    Engine::Instance().Apply(script);
+}
+
+bool ConfInvite(const std::wstring& sessionId, int64_t delayMs)
+{
+    return Run(Script::ConfInvite{sessionId, delayMs});
+}
+
+bool ConfError(LONG code)
+{
+    return Run(Script::ConfError{code});
+}
+
+bool EndConfAtFarSide()
+{
+    return Run(Script::ConfEnd{});
+}
+
+void SeedConfRecord(const ConfRecord& record)
+{
+    Script script;
+    script.confRecords.push_back(record);
+    Engine::Instance().Apply(script);
+}
+
+std::vector<ConfRecord> PendingConfRecords(const std::wstring& account)
+{
+    return Engine::Instance().PendingConfRecords(account);
+}
+
+void SetConfModuleStartState(ZOPH_MODULE_STATE state)
+{
+    Engine::Instance().SetConfModuleStartState(state);
+}
+
+bool SetStackState(SIP_STACK_STATE state)
+{
+    const Ref<SipStack> stack = ExistingStack();
+    if (stack)
+        stack->SetState(state);
+    return static_cast<bool>(stack);
+}
+
+void AddStraySession(IDispatch* item)
+{
+    Engine::Instance().AddStraySession(item);
+}
+
+bool RefuseCall(const std::wstring& objectClass, const std::wstring& method)
+{
+    if (!TakesRefusals(objectClass))
+        return false;
+    Script script;
+    script.callAnswers.push_back({objectClass, method, S_FALSE});
+    Engine::Instance().Apply(script);
+    return true;
+}
+
+bool NullResult(const std::wstring& objectClass, const std::wstring& method)
+{
+    if (!TakesNullResult(objectClass, method))
+        return false;
+    Script script;
+    script.callAnswers.push_back({objectClass, method, S_OK});
+    Engine::Instance().Apply(script);
+    return true;
+}
+
+bool detail::RaiseConfEvent(std::function<void(com::EventSource<IZophCTCEvents>&)> fire)
+{
+    return Run(Script::ConfEvent{std::move(fire)});
 }
 
 std::vector<SinkCount> Sinks(const std::wstring& objectClass)

@@ -2,9 +2,12 @@
 #include "zoph/script.h"
 
 #include "reply_xml.h"
+#include "script_answers.h"
 
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -217,6 +220,26 @@ public:
             return CallRecordLine(words);
         if (keyword == "volume")
             return VolumeLine(words);
+        if (keyword == "conf-server")
+            return Switch(words, m_script.confServer);
+        if (keyword == "conf-capacity")
+            return ConfCapacityLine(words);
+        if (keyword == "conf-member")
+            return ConfMemberLine(words);
+        if (keyword == "conf-session")
+            return ConfSessionLine(words);
+        if (keyword == "conf-invite")
+            return ConfInviteLine(words);
+        if (keyword == "conf-error")
+            return ConfErrorLine(words);
+        if (keyword == "conf-end")
+            return Act(words, Script::ConfEnd{});
+        if (keyword == "conf-record")
+            return ConfRecordLine(words);
+        if (keyword == "conf-record-member")
+            return ConfRecordMemberLine(words);
+        if (keyword == "refuse-call" || keyword == "null-result")
+            return CallAnswerLine(words, keyword == "refuse-call");
         return "unknown instruction \"" + std::string(keyword) + "\"";
     }
 
@@ -281,6 +304,10 @@ private:
             problem = "expected a reply path";
             return nullptr;
         }
+        if (static_cast<size_t>(std::count(path.begin(), path.end(), '/')) >= kMaxReplyDepth) {
+            problem = "the reply path is deeper than " + std::to_string(kMaxReplyDepth) + " elements";
+            return nullptr;
+        }
         ReplyElement* element = ElementAt(m_script.loginAnswers[m_login - 1].second.reply, path);
         if (element == nullptr)
             problem = "the reply path holds a name that is no XML name";
@@ -325,17 +352,20 @@ private:
             return "expected register <user> <state>...";
         Registration registration;
         std::string_view word;
-        std::optional<LONG> delay;
+        // A delay waits for the state it comes before.
+        bool delayed = false;
+        LONG delay = 0;
         while (words.Next(word)) {
             if (word == "after") {
                 std::string_view ms;
                 LONG value = 0;
                 if (!words.Next(ms) || !ReadLong(ms, value) || value < 0)
                     return "expected after <milliseconds>";
+                delayed = true;
                 delay = value;
                 continue;
             }
-            if (delay && word == "error")
+            if (delayed && word == "error")
                 return "expected a registration state after the delay";
             if (word == "error") {
                 std::string_view code;
@@ -354,11 +384,11 @@ private:
                     return "expected <state>/<event state>";
                 report.eventState = static_cast<ZOPH_SIP_REG_STATE>(eventState);
             }
-            report.delayMs = delay.value_or(0);
-            delay.reset();
+            report.delayMs = delayed ? delay : 0;
+            delayed = false;
             registration.reports.push_back(report);
         }
-        if (delay)
+        if (delayed)
             return "expected a registration state after the delay";
         return Register(user, registration);
     }
@@ -767,9 +797,136 @@ private:
         return Act(words, Script::Volume{which == "in", volume});
     }
 
+    std::string ConfCapacityLine(Words& words)
+    {
+        std::string_view value;
+        LONG capacity = 0;
+        if (!words.Next(value) || !ReadLong(value, capacity) || capacity < 0)
+            return "expected conf-capacity <members>";
+        if (!Done(words).empty())
+            return Done(words);
+        m_script.confCapacity = capacity;
+        return {};
+    }
+
+    // "after <ms>" as the last words of a line, or nothing.
+    static bool ReadDelay(Words& words, int64_t& delayMs)
+    {
+        std::string_view after, ms;
+        if (!words.Next(after))
+            return true;
+        LONG value = 0;
+        if (after != "after" || !words.Next(ms) || !ReadLong(ms, value) || value < 0 || !words.Rest().empty())
+            return false;
+        delayMs = value;
+        return true;
+    }
+
+    std::string ConfMemberLine(Words& words)
+    {
+        static const std::pair<const char*, ConfAnswer> kAnswers[] = {
+            {"answer", ConfAnswer::Answer}, {"busy", ConfAnswer::Busy},     {"no-answer", ConfAnswer::NoAnswer},
+            {"reject", ConfAnswer::Reject}, {"error", ConfAnswer::Error},
+        };
+        std::string_view number, answer;
+        if (!words.Next(number) || !words.Next(answer))
+            return "expected conf-member <number> answer|busy|no-answer|reject|error [after <ms>]";
+        ConfMember member;
+        const auto known = std::find_if(std::begin(kAnswers), std::end(kAnswers),
+                                        [&](const auto& entry) { return answer == entry.first; });
+        if (known == std::end(kAnswers))
+            return "expected answer, busy, no-answer, reject or error";
+        member.answer = known->second;
+        if (!ReadDelay(words, member.delayMs))
+            return "expected after <milliseconds> or nothing after the answer";
+        m_script.confMembers.emplace_back(Wide(number), member);
+        return {};
+    }
+
+    std::string ConfSessionLine(Words& words)
+    {
+        std::string_view sessionId, password, chairman;
+        if (!words.Next(sessionId) || !words.Next(password) || !words.Next(chairman))
+            return "expected conf-session <sessionid> <password> <chairman> [subject]";
+        m_script.serverConfs.push_back(
+            ServerConf{Wide(sessionId), Wide(password), Wide(chairman), Wide(words.Rest())});
+        return {};
+    }
+
+    std::string ConfInviteLine(Words& words)
+    {
+        std::string_view sessionId;
+        Script::ConfInvite invite{{}, 0};
+        if (!words.Next(sessionId) || !ReadDelay(words, invite.delayMs))
+            return "expected conf-invite <sessionid> [after <ms>]";
+        invite.sessionId = Wide(sessionId);
+        m_script.actions.push_back(std::move(invite));
+        return {};
+    }
+
+    std::string ConfErrorLine(Words& words)
+    {
+        std::string_view code;
+        Script::ConfError error{0};
+        if (!words.Next(code) || !ReadLong(code, error.code))
+            return "expected conf-error <code>";
+        return Act(words, error);
+    }
+
+    std::string ConfRecordLine(Words& words)
+    {
+        std::string_view caller, start, seconds;
+        ConfRecord record;
+        LONG length = 0;
+        if (!words.Next(caller) || !words.Next(start) || !words.Next(seconds))
+            return "expected conf-record <caller> <start> <seconds> [subject]";
+        if (!ReadDate(start, record.start) || !ReadLong(seconds, length) || length < 0)
+            return "expected <start> as YYYY-MM-DDTHH:MM:SS and <seconds> as a count";
+        record.caller = Wide(caller);
+        record.duration = length / 86400.0;
+        record.subject = Wide(words.Rest());
+        m_script.confRecords.push_back(std::move(record));
+        m_confRecord = m_script.confRecords.size();
+        return {};
+    }
+
+    std::string ConfRecordMemberLine(Words& words)
+    {
+        if (m_confRecord == 0)
+            return "a conf-record-member line follows no conf-record line";
+        std::string_view number, join, depart;
+        ConfRecordMember member;
+        if (!words.Next(number) || !words.Next(join) || !words.Next(depart) || words.Rest().empty())
+            return "expected conf-record-member <number> <join> <depart> <cause>";
+        if (!ReadDate(join, member.join) || !ReadDate(depart, member.depart))
+            return "expected <join> and <depart> as YYYY-MM-DDTHH:MM:SS";
+        member.number = Wide(number);
+        member.cause = Wide(words.Rest());
+        m_script.confRecords[m_confRecord - 1].members.push_back(std::move(member));
+        return {};
+    }
+
+    std::string CallAnswerLine(Words& words, bool refuse)
+    {
+        std::string_view objectClass, method;
+        if (!words.Next(objectClass) || !words.Next(method))
+            return refuse ? "expected refuse-call <class> <method>" : "expected null-result <class> <method>";
+        if (!Done(words).empty())
+            return Done(words);
+        const std::wstring wideClass = Wide(objectClass);
+        const std::wstring wideMethod = Wide(method);
+        if (refuse && !TakesRefusals(wideClass))
+            return std::string("refuse-call takes ") + kRefusingClasses;
+        if (!refuse && !TakesNullResult(wideClass, wideMethod))
+            return std::string("null-result takes ") + kNullResultMethods;
+        m_script.callAnswers.push_back({wideClass, wideMethod, refuse ? S_FALSE : S_OK});
+        return {};
+    }
+
     Script& m_script;
     size_t m_login = 0;  // 1 + the login answer that reply lines add to
     size_t m_command = 0;  // 1 + the command that result lines add to
+    size_t m_confRecord = 0;  // 1 + the record that conf-record-member lines add to
 };
 
 }  // namespace
@@ -795,15 +952,14 @@ bool ParseScript(std::string_view text, Script& script, std::vector<std::string>
 
 bool LoadScriptFile(const std::string& path, std::vector<std::string>& problems)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problems.push_back("the script file cannot be read");
+    std::string text;
+    const win32::FileKind kind = win32::ReadRegularFile(path, kMaxScriptBytes, text);
+    if (kind != win32::FileKind::Regular) {
+        problems.push_back(std::string("the script file cannot be read: ") + win32::FileKindText(kind));
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     Script script;
-    const bool whole = ParseScript(text.str(), script, problems);
+    const bool whole = ParseScript(text, script, problems);
     Apply(script);
     return whole;
 }

@@ -1,6 +1,6 @@
 #include "settings_file.h"
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace zoph {
 
@@ -27,7 +27,7 @@ bool IsReal(unsigned short vt)
 }  // namespace
 
 std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, const std::string& password,
-                                                 std::string& error)
+                                                 StoreError& error)
 {
     std::unique_ptr<SettingsFile> file(new SettingsFile);
     if (!file->OpenFile(path, password, kSettingsStore, error))
@@ -36,50 +36,44 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, const 
     return file;
 }
 
-bool SettingsFile::GetValue(const std::string& name, std::string& text, bool& found, std::string& error)
+bool SettingsFile::GetValue(const std::string& name, std::string& text, bool& found, StoreError& error)
 {
     Statement select(Db(), "SELECT text FROM store_values WHERE name = ?1");
-    const int step = select.Bytes(1, name).Step();
-    found = step == SQLITE_ROW;
+    if (!select.Bytes(1, name).Row(found, error))
+        return false;
     if (found)
         text = select.BytesAt(0);
-    if (step == SQLITE_ROW || step == SQLITE_DONE)
-        return true;
-    error = sqlite3_errmsg(Db());
-    return false;
+    return true;
 }
 
-bool SettingsFile::GetNumber(const std::string& name, std::optional<Number>& number, std::string& error)
+bool SettingsFile::GetNumber(const std::string& name, std::optional<Number>& number, StoreError& error)
 {
     number.reset();
     if (!m_hasNumbers)
         return true;
     Statement select(Db(), "SELECT vt, value FROM value_numbers WHERE name = ?1");
-    const int step = select.Bytes(1, name).Step();
-    if (step == SQLITE_ROW) {
-        Number found;
-        found.vt = static_cast<unsigned short>(select.NumberAt(0));
-        if (IsReal(found.vt))
-            found.real = select.RealAt(1);
+    bool found = false;
+    if (!select.Bytes(1, name).Row(found, error))
+        return false;
+    if (found) {
+        Number kept;
+        kept.vt = static_cast<unsigned short>(select.NumberAt(0));
+        if (IsReal(kept.vt))
+            kept.real = select.RealAt(1);
         else
-            found.integer = select.NumberAt(1);
-        number = found;
+            kept.integer = select.NumberAt(1);
+        number = kept;
     }
-    if (step == SQLITE_ROW || step == SQLITE_DONE)
-        return true;
-    error = sqlite3_errmsg(Db());
-    return false;
+    return true;
 }
 
-bool SettingsFile::UpsertText(const std::string& name, const std::string& text, std::string& error)
+bool SettingsFile::UpsertText(const std::string& name, const std::string& text, StoreError& error)
 {
-    Statement upsert(Db(),
-                     "INSERT INTO store_values(name, text) VALUES(?1, ?2) "
-                     "ON CONFLICT(name) DO UPDATE SET text = excluded.text");
+    Statement upsert(Db(), "INSERT OR REPLACE INTO store_values(name, text) VALUES(?1, ?2)");
     return upsert.Bytes(1, name).Bytes(2, text).Done(error);
 }
 
-bool SettingsFile::SetValue(const std::string& name, const std::string& text, std::string& error)
+bool SettingsFile::SetValue(const std::string& name, const std::string& text, StoreError& error)
 {
     if (!m_hasNumbers)
         return UpsertText(name, text, error);
@@ -90,14 +84,12 @@ bool SettingsFile::SetValue(const std::string& name, const std::string& text, st
 }
 
 bool SettingsFile::SetNumber(const std::string& name, const std::string& text, const Number& number,
-                             std::string& error)
+                             StoreError& error)
 {
     const bool done = InTransaction(error, [&] {
         if (!Execute(kMakeNumbersTable, error) || !UpsertText(name, text, error))
             return false;
-        Statement upsert(Db(),
-                         "INSERT INTO value_numbers(name, vt, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(name) DO UPDATE SET vt = excluded.vt, value = excluded.value");
+        Statement upsert(Db(), "INSERT OR REPLACE INTO value_numbers(name, vt, value) VALUES(?1, ?2, ?3)");
         upsert.Bytes(1, name).Number(2, number.vt);
         if (IsReal(number.vt))
             upsert.Real(3, number.real);
@@ -109,32 +101,30 @@ bool SettingsFile::SetNumber(const std::string& name, const std::string& text, c
     return done;
 }
 
-bool SettingsFile::ListCount(const std::string& list, long& count, std::string& error)
+bool SettingsFile::ListCount(const std::string& list, long& count, StoreError& error)
 {
     Statement select(Db(), "SELECT COUNT(*) FROM list_items WHERE list = ?1");
-    if (select.Bytes(1, list).Step() != SQLITE_ROW) {
-        error = sqlite3_errmsg(Db());
+    bool found = false;
+    if (!select.Bytes(1, list).Row(found, error))
         return false;
-    }
-    count = select.NumberAt(0);
+    count = found ? static_cast<long>(select.NumberAt(0)) : 0;
     return true;
 }
 
-bool SettingsFile::GetListItem(const std::string& list, long position, std::string& text, std::string& error)
+bool SettingsFile::GetListItem(const std::string& list, long position, std::string& text, StoreError& error)
 {
     Statement select(Db(), "SELECT text FROM list_items WHERE list = ?1 AND position = ?2");
-    const int step = select.Bytes(1, list).Number(2, position).Step();
-    text = step == SQLITE_ROW ? select.BytesAt(0) : std::string();
-    if (step == SQLITE_ROW || step == SQLITE_DONE)
-        return true;
-    error = sqlite3_errmsg(Db());
-    return false;
+    bool found = false;
+    if (!select.Bytes(1, list).Number(2, position).Row(found, error))
+        return false;
+    text = found ? select.BytesAt(0) : std::string();
+    return true;
 }
 
-bool SettingsFile::SetListItem(const std::string& list, long position, const std::string& text, std::string& error)
+bool SettingsFile::SetListItem(const std::string& list, long position, const std::string& text, StoreError& error)
 {
     if (position < 0 || position >= kMaxListItems) {
-        error = "the list position is out of range";
+        error.Set(StoreFault::Other, "the list position is out of range");
         return false;
     }
     return InTransaction(error, [&] {
@@ -155,18 +145,18 @@ bool SettingsFile::SetListItem(const std::string& list, long position, const std
 }
 
 bool SettingsFile::InsertListItem(const std::string& list, long position, const std::string& text,
-                                  std::string& error)
+                                  StoreError& error)
 {
     return InTransaction(error, [&] {
         long count = 0;
         if (!ListCount(list, count, error))
             return false;
         if (position < 0 || position > count) {
-            error = "the list position is out of range";
+            error.Set(StoreFault::Other, "the list position is out of range");
             return false;
         }
         if (count >= kMaxListItems) {
-            error = "the list is full";
+            error.Set(StoreFault::Other, "the list is full");
             return false;
         }
         Statement shift(Db(), "UPDATE list_items SET position = position + 1 WHERE list = ?1 AND position >= ?2");
@@ -176,10 +166,10 @@ bool SettingsFile::InsertListItem(const std::string& list, long position, const 
     });
 }
 
-bool SettingsFile::DeleteListItem(const std::string& list, long position, std::string& error)
+bool SettingsFile::DeleteListItem(const std::string& list, long position, StoreError& error)
 {
     if (position < 0) {
-        error = "the list position is out of range";
+        error.Set(StoreFault::Other, "the list position is out of range");
         return false;
     }
     return InTransaction(error, [&] {
@@ -190,7 +180,7 @@ bool SettingsFile::DeleteListItem(const std::string& list, long position, std::s
     });
 }
 
-bool SettingsFile::ClearList(const std::string& list, std::string& error)
+bool SettingsFile::ClearList(const std::string& list, StoreError& error)
 {
     Statement remove(Db(), "DELETE FROM list_items WHERE list = ?1");
     return remove.Bytes(1, list).Done(error);

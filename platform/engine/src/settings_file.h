@@ -2,8 +2,8 @@
 // code page 936), on the engine's record store. A value put as a number
 // keeps that number beside its text, in a table that a store gets when its
 // first number is put, so that a store made before numbers were kept opens
-// and reads unchanged. Every write is its own transaction, on disk when it
-// returns.
+// and reads unchanged. Every write is its own change, on disk when it
+// returns, unless it is part of a change its caller began.
 #pragma once
 
 #include "record_store.h"
@@ -25,36 +25,35 @@ public:
         double real = 0;
     };
 
-    // Opens the file at `path`, or makes it (mode 0600) with `password`
-    // when it does not exist or is empty. NULL with a description (which
-    // never holds the password) when the file is no settings store, the
-    // password does not open it or it cannot be opened.
+    // As RecordStore::OpenFile says: NULL with the reason when the file is
+    // no settings store, the password does not open it or it cannot be
+    // opened.
     static std::unique_ptr<SettingsFile> Open(const std::string& path, const std::string& password,
-                                              std::string& error);
+                                              StoreError& error);
 
     // Each false leaves its reason in `error`.
-    bool GetValue(const std::string& name, std::string& text, bool& found, std::string& error);
+    bool GetValue(const std::string& name, std::string& text, bool& found, StoreError& error);
     // The number kept beside the value; none for a text or a missing value.
-    bool GetNumber(const std::string& name, std::optional<Number>& number, std::string& error);
+    bool GetNumber(const std::string& name, std::optional<Number>& number, StoreError& error);
     // A text; any number kept beside the name goes.
-    bool SetValue(const std::string& name, const std::string& text, std::string& error);
+    bool SetValue(const std::string& name, const std::string& text, StoreError& error);
     // A number and its text.
-    bool SetNumber(const std::string& name, const std::string& text, const Number& number, std::string& error);
+    bool SetNumber(const std::string& name, const std::string& text, const Number& number, StoreError& error);
 
-    bool ListCount(const std::string& list, long& count, std::string& error);
+    bool ListCount(const std::string& list, long& count, StoreError& error);
     // "" past the end.
-    bool GetListItem(const std::string& list, long position, std::string& text, std::string& error);
+    bool GetListItem(const std::string& list, long position, std::string& text, StoreError& error);
     // At or past the end: the list grows with empty items up to it.
-    bool SetListItem(const std::string& list, long position, const std::string& text, std::string& error);
+    bool SetListItem(const std::string& list, long position, const std::string& text, StoreError& error);
     // 0 to the count; the items from there on move up one.
-    bool InsertListItem(const std::string& list, long position, const std::string& text, std::string& error);
+    bool InsertListItem(const std::string& list, long position, const std::string& text, StoreError& error);
     // Past the end: nothing to delete.
-    bool DeleteListItem(const std::string& list, long position, std::string& error);
-    bool ClearList(const std::string& list, std::string& error);
+    bool DeleteListItem(const std::string& list, long position, StoreError& error);
+    bool ClearList(const std::string& list, StoreError& error);
 
 private:
     SettingsFile() = default;
-    bool UpsertText(const std::string& name, const std::string& text, std::string& error);
+    bool UpsertText(const std::string& name, const std::string& text, StoreError& error);
 
     bool m_hasNumbers = false;  // the file has its table of numbers
 };

@@ -1,6 +1,7 @@
 #include "sip_stack.h"
 
 #include "win32/path.h"
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
 #include <cerrno>
@@ -88,13 +89,18 @@ HRESULT SipStack::raw_Start()
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_state != ZOPH_STACK_STATE_RUNNING) {
-            m_backend->Start(params);
-            m_state = ZOPH_STACK_STATE_RUNNING;
-            Log(L"Start");
-        }
+        StartLocked(params);
         return S_OK;
     });
+}
+
+void SipStack::StartLocked(const Params& params)
+{
+    if (m_state == ZOPH_STACK_STATE_RUNNING)
+        return;
+    m_backend->Start(params);
+    m_state = ZOPH_STACK_STATE_RUNNING;
+    Log(L"Start");
 }
 
 HRESULT SipStack::raw_Stop()
@@ -127,6 +133,24 @@ void SipStack::Restart()
     m_log = -1;
 }
 
+void SipStack::SetState(SIP_STACK_STATE state)
+{
+    switch (state) {
+    case ZOPH_STACK_STATE_READY:
+        Restart();
+        return;
+    case ZOPH_STACK_STATE_RUNNING: {
+        const Params params = ParamList().Snapshot();
+        std::lock_guard<std::mutex> lock(m_lock);
+        StartLocked(params);
+        return;
+    }
+    case ZOPH_STACK_STATE_SHUTDOWN:
+        ShutDown();
+        return;
+    }
+}
+
 void SipStack::StopLocked()
 {
     m_backend->Stop();
@@ -142,11 +166,11 @@ HRESULT SipStack::raw_StartLog(BSTR path)
         if (FAILED(hr))
             return hr;
         const std::string file = win32::NativePath(std::wstring_view(ArgText(path)));
-        const int fd = file.empty() ? -1
-                                    : ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                                             0600);
+        win32::FileKind kind = win32::FileKind::Missing;
+        const int fd = file.empty() ? -1 : win32::OpenRegularForAppend(file, 0600, kind);
         if (fd < 0)
-            return Fail(E_FAIL, L"the SIP stack's log cannot be opened");
+            return Fail(E_FAIL, L"the SIP stack's log cannot be opened (" +
+                                    win32::WideFromUtf8(win32::FileKindText(kind)) + L")");
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_log >= 0)
             ::close(m_log);

@@ -41,6 +41,9 @@ public:
     // Back to READY, without parameters, registrations or log, as a new
     // script starts.
     void Restart();
+    // The state Start (RUNNING), ZophSMS's Stop (SHUTDOWN) or Restart
+    // (READY) leaves, taken now.
+    void SetState(SIP_STACK_STATE state);
 
 private:
     ~SipStack() override;
@@ -54,6 +57,7 @@ private:
     // On the stack's thread: a report of the registration made by AddReg
     // number `generation`.
     void Deliver(const SipAccount& account, uint64_t generation, const SipReport& report);
+    void StartLocked(const Params& params);
     void StopLocked();
     void Log(const std::wstring& line);
     static std::wstring AccountText(const SipAccount& account);

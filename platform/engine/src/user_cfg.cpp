@@ -109,9 +109,9 @@ UserCfg::UserCfg() : ParamsOwner(L"ZophUserCfg", L"ZophUserCfg.Params", CLSID_Zo
 {
 }
 
-HRESULT UserCfg::StoreFailure(const std::string& error) const
+HRESULT UserCfg::StoreFailure(const StoreError& error) const
 {
-    return Fail(E_FAIL, win32::WideFromUtf8(error));
+    return Fail(StoreResult(error.fault), win32::WideFromUtf8(error.text));
 }
 
 HRESULT UserCfg::PositionFailure() const
@@ -151,7 +151,7 @@ HRESULT UserCfg::raw_Open(BSTR path)
         const std::string nativePath = win32::NativePath(std::wstring_view(ArgText(path)));
         if (nativePath.empty())
             return Fail(E_INVALIDARG, L"the settings store's path is not valid");
-        std::string error;
+        StoreError error;
         m_file = SettingsFile::Open(nativePath, secret, error);
         if (m_file == nullptr)
             return StoreFailure(error);
@@ -163,23 +163,31 @@ HRESULT UserCfg::raw_Open(BSTR path)
     });
 }
 
-bool UserCfg::Seed(std::string& error)
+bool UserCfg::Seed(StoreError& error)
 {
     const Engine::StoreSeed seed = Engine::Instance().StoreSeedOf();
-    for (const auto& [name, text] : seed.values) {
-        if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
-            return false;
-    }
-    for (const auto& [name, items] : seed.lists) {
-        const std::string list = StoreBytesFromUtf8(name);
-        if (!m_file->ClearList(list, error))
-            return false;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+    if (!m_file->Begin(error))
+        return false;
+    auto fill = [&] {
+        for (const auto& [name, text] : seed.values) {
+            if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
                 return false;
         }
-    }
-    return true;
+        for (const auto& [name, items] : seed.lists) {
+            const std::string list = StoreBytesFromUtf8(name);
+            if (!m_file->ClearList(list, error))
+                return false;
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (fill() && m_file->Commit(error))
+        return true;
+    m_file->Rollback();
+    return false;
 }
 
 HRESULT UserCfg::raw_Close()
@@ -201,6 +209,47 @@ HRESULT UserCfg::raw_IsOpen(VARIANT_BOOL* open)
     });
 }
 
+HRESULT UserCfg::raw_BeginTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"BeginTrans", {});
+        if (FAILED(hr))
+            return hr;
+        StoreError error;
+        return m_file->Begin(error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_CommitTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"CommitTrans", {});
+        if (FAILED(hr))
+            return hr;
+        if (m_file->Depth() == 0)
+            return Fail(E_UNEXPECTED, L"no change of the settings store is under way");
+        StoreError error;
+        if (m_file->Commit(error))
+            return S_OK;
+        // A change that cannot be made whole is not made at all.
+        m_file->Rollback();
+        return StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_RollbackTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"RollbackTrans", {});
+        if (FAILED(hr))
+            return hr;
+        if (m_file->Depth() == 0)
+            return Fail(E_UNEXPECTED, L"no change of the settings store is under way");
+        m_file->Rollback();
+        return S_OK;
+    });
+}
+
 HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
 {
     return Guarded([&] {
@@ -209,7 +258,7 @@ HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
             return hr;
         std::string bytes;
         bool found = false;
-        std::string error;
+        StoreError error;
         if (!m_file->GetValue(StoreBytes(name), bytes, found, error))
             return StoreFailure(error);
         return GetOut(text, found ? TextFromStore(bytes) : ArgText(defaultText));
@@ -222,7 +271,7 @@ HRESULT UserCfg::raw_SetValue(BSTR name, BSTR text)
         const HRESULT hr = EnterOpen(L"SetValue", {ArgText(name), ArgText(text)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         return m_file->SetValue(StoreBytes(name), StoreBytes(text), error) ? S_OK : StoreFailure(error);
     });
 }
@@ -236,7 +285,7 @@ HRESULT UserCfg::raw_GetValue(BSTR name, VARIANT* value)
         std::string bytes;
         bool found = false;
         std::optional<SettingsFile::Number> number;
-        std::string error;
+        StoreError error;
         if (!m_file->GetValue(StoreBytes(name), bytes, found, error) ||
             (found && !m_file->GetNumber(StoreBytes(name), number, error)))
             return StoreFailure(error);
@@ -251,7 +300,7 @@ HRESULT UserCfg::raw_GetValue(BSTR name, VARIANT* value)
             value->bstrVal = copy;
             return S_OK;
         }
-        return NumberVariant(*number, *value) ? S_OK : StoreFailure("the store holds a number of an unknown type");
+        return NumberVariant(*number, *value) ? S_OK : Fail(E_FAIL, L"the store holds a number of an unknown type");
     });
 }
 
@@ -261,7 +310,7 @@ HRESULT UserCfg::raw_PutValue(BSTR name, VARIANT value)
         const HRESULT hr = EnterOpen(L"PutValue", {ArgText(name), ValueText(value)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         if (value.vt == VT_BSTR)
             return m_file->SetValue(StoreBytes(name), StoreBytes(value.bstrVal), error) ? S_OK : StoreFailure(error);
         SettingsFile::Number number;
@@ -283,7 +332,7 @@ HRESULT UserCfg::raw_InsertListItem(BSTR list, BSTR text, LONG position)
         const HRESULT hr = EnterOpen(L"InsertListItem", {ArgText(list), ArgText(text), ArgText(position)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         long count = 0;
         if (!m_file->ListCount(StoreBytes(list), count, error))
             return StoreFailure(error);
@@ -302,7 +351,7 @@ HRESULT UserCfg::raw_DeleteListItem(BSTR list, LONG position)
             return hr;
         if (position < 0)
             return PositionFailure();
-        std::string error;
+        StoreError error;
         return m_file->DeleteListItem(StoreBytes(list), position, error) ? S_OK : StoreFailure(error);
     });
 }
@@ -313,7 +362,7 @@ HRESULT UserCfg::raw_ClearList(BSTR list)
         const HRESULT hr = EnterOpen(L"ClearList", {ArgText(list)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         return m_file->ClearList(StoreBytes(list), error) ? S_OK : StoreFailure(error);
     });
 }
@@ -327,7 +376,7 @@ HRESULT UserCfg::raw_GetListItem(BSTR list, LONG position, BSTR* text)
         if (position < 0)
             return PositionFailure();
         std::string bytes;
-        std::string error;
+        StoreError error;
         if (!m_file->GetListItem(StoreBytes(list), position, bytes, error))
             return StoreFailure(error);
         return GetOut(text, TextFromStore(bytes));
@@ -342,7 +391,7 @@ HRESULT UserCfg::raw_SetListItem(BSTR list, LONG position, BSTR text)
             return hr;
         if (position < 0 || position >= SettingsFile::kMaxListItems)
             return PositionFailure();
-        std::string error;
+        StoreError error;
         return m_file->SetListItem(StoreBytes(list), position, StoreBytes(text), error) ? S_OK
                                                                                         : StoreFailure(error);
     });
@@ -355,7 +404,7 @@ HRESULT UserCfg::raw_GetListCount(BSTR list, LONG* count)
         if (FAILED(hr))
             return hr;
         long items = 0;
-        std::string error;
+        StoreError error;
         if (!m_file->ListCount(StoreBytes(list), items, error))
             return StoreFailure(error);
         return GetOut(count, static_cast<LONG>(items));

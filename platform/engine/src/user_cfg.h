@@ -2,7 +2,8 @@
 // parameters give ("Password"; the engine has none of its own). Texts are
 // kept as the client's code page 936 bytes, a number put with PutValue as
 // that number beside its text. Every call but Open, IsOpen and Params fails
-// while the store is closed.
+// while the store is closed. A failure of the file itself answers its
+// ZOPH_E_STORE_ code.
 #pragma once
 
 #include "attr_list.h"
@@ -19,6 +20,9 @@ public:
     HRESULT raw_Open(BSTR path) override;
     HRESULT raw_Close() override;
     HRESULT raw_IsOpen(VARIANT_BOOL* open) override;
+    HRESULT raw_BeginTrans() override;
+    HRESULT raw_CommitTrans() override;
+    HRESULT raw_RollbackTrans() override;
     HRESULT raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text) override;
     HRESULT raw_SetValue(BSTR name, BSTR text) override;
     HRESULT raw_GetValue(BSTR name, VARIANT* value) override;
@@ -34,9 +38,6 @@ public:
     HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT Reserved9() override { return E_NOTIMPL; }
     HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
-    HRESULT Reserved15() override { return E_NOTIMPL; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }
     HRESULT Reserved22() override { return E_NOTIMPL; }
     HRESULT Reserved28() override { return E_NOTIMPL; }
@@ -59,10 +60,11 @@ private:
         const HRESULT hr = ClearOut(out);
         return FAILED(hr) ? hr : EnterOpen(method, std::move(args));
     }
-    HRESULT StoreFailure(const std::string& error) const;
+    // The file's failure as its ZOPH_E_STORE_ code, or E_FAIL.
+    HRESULT StoreFailure(const StoreError& error) const;
     HRESULT PositionFailure() const;
     // A store made afresh takes what the script seeds it with.
-    bool Seed(std::string& error);
+    bool Seed(StoreError& error);
 
     std::unique_ptr<SettingsFile> m_file;
 };

@@ -3,6 +3,7 @@
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginIdentity.h"
 
+#include "mfc/commctrl.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -45,6 +46,20 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list)
     return TRUE;
 }
 
+// How a step is printed: what is typed into a password box only as its
+// length, so that no password reaches the output.
+std::string Printed(const Step& step)
+{
+    if (step.kind != Step::Kind::Type)
+        return step.line;
+    HWND target = GetFocus();
+    if (target == nullptr)
+        target = GetActiveWindow();
+    if (target == nullptr || SendMessageW(target, EM_GETPASSWORDCHAR, 0, 0) == 0)
+        return step.line;
+    return "type " + std::to_string(win32::WideFromUtf8(step.text).size()) + " characters into a password box";
+}
+
 }  // namespace
 
 StepPlayer::StepPlayer(DashboardHost& host, win32::UiDriver& driver, std::vector<Step> steps, SaveFunction save,
@@ -74,16 +89,18 @@ void StepPlayer::TakeNext(int64_t nowMs)
     const Step& step = m_steps[m_next];
     if (m_waitingSince < 0)
         m_waitingSince = nowMs;
+    // Judged before the step: typing may move the focus.
+    const std::string printed = Printed(step);
     const Outcome outcome = Take(step);
     if (outcome == Outcome::NotYet && nowMs - m_waitingSince > m_boundMs)
         Fail(step, "not reached in " + std::to_string(m_boundMs / 1000) + " s");
     if (outcome == Outcome::Taken)
-        Count(step);
+        Count(printed);
 }
 
-void StepPlayer::Count(const Step& step)
+void StepPlayer::Count(const std::string& printed)
 {
-    std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), step.line.c_str());
+    std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), printed.c_str());
     ++m_next;
     m_waitingSince = -1;
     // What the step set going is told before the next step looks, and the
@@ -128,7 +145,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::NotYet;
         // A click may open a modal dialog, whose loop plays on from the
         // next step until the dialog ends and the click returns.
-        Count(step);
+        Count(step.line);
         m_playing = false;
         m_driver.Click(control);
         m_playing = true;

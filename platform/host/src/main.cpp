@@ -22,6 +22,7 @@
 
 #include "view/HostView.h"
 #include "win32/module.h"
+#include "win32/regular_file.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -29,9 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,15 +53,14 @@ bool UseDemoScript(const host::HostOptions& options)
 
 bool ReadSteps(const std::string& path, std::vector<host::Step>& steps)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "dashboard-host: --play: cannot read %s\n", path.c_str());
+    std::string text;
+    const win32::FileKind kind = win32::ReadRegularFile(path, host::kMaxStepsBytes, text);
+    if (kind != win32::FileKind::Regular) {
+        std::fprintf(stderr, "dashboard-host: --play: cannot read %s (%s)\n", path.c_str(), win32::FileKindText(kind));
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::vector<std::string> problems;
-    if (host::ParseSteps(text.str(), steps, problems))
+    if (host::ParseSteps(text, steps, problems))
         return true;
     for (const std::string& problem : problems)
         std::fprintf(stderr, "dashboard-host: %s: %s\n", path.c_str(), problem.c_str());

@@ -86,7 +86,24 @@ std::optional<AdvanceInfo> ReadAdvanceInfo(const std::string& text)
     return info;
 }
 
-long LeadingInteger(const std::string& text)
+namespace {
+
+// The decimal digits from `at` on as a number; nothing once it passes
+// `limit`.
+std::optional<long long> DigitsUpTo(const std::string& text, size_t at, long long limit)
+{
+    long long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<int> LeadingInteger(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -96,26 +113,19 @@ long LeadingInteger(const std::string& text)
         negative = text[i] == '-';
         ++i;
     }
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-        const long digit = text[i] - '0';
-        if (value > (LONG_MAX - digit) / 10)
-            return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    const std::optional<long long> value = DigitsUpTo(text, i, negative ? -static_cast<long long>(INT_MIN) : INT_MAX);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int>(negative ? -*value : *value);
 }
 
-long LeadingDigits(const std::string& text)
+std::optional<long> PortNumber(const std::string& text)
 {
-    long value = 0;
-    for (size_t i = 0; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-        const long digit = text[i] - '0';
-        if (value > (LONG_MAX - digit) / 10)
-            return LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return value;
+    constexpr long long kHighestPort = 65535;
+    const std::optional<long long> value = DigitsUpTo(text, 0, kHighestPort);
+    if (!value)
+        return std::nullopt;
+    return static_cast<long>(*value);
 }
 
 std::optional<long> ListPosition(const std::string& text)
@@ -126,7 +136,7 @@ std::optional<long> ListPosition(const std::string& text)
         if (std::isdigit(static_cast<unsigned char>(c)) == 0)
             return std::nullopt;
     }
-    return LeadingDigits(text);
+    return static_cast<long>(DigitsUpTo(text, 0, LONG_MAX).value_or(0));
 }
 
 bool IsReservedNumber(const std::string& number)

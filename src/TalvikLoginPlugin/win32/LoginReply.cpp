@@ -85,7 +85,9 @@ LoginReply ReadLoginReply(const std::string& xml)
     reply.videoServerPort = reader.Next(Doc::kVideoServerPort);
     reply.imageServerIP = reader.Next(Doc::kImageServerIP);
     reply.imageServerPort = reader.Next(Doc::kImageServerPort);
-    reply.faxFileLimit = logindoc::LeadingInteger(reader.Next(Doc::kFaxFileLimit));
+    const std::optional<int> limit = logindoc::LeadingInteger(reader.Next(Doc::kFaxFileLimit));
+    reply.faxFileLimitRefused = !limit || *limit < 0;
+    reply.faxFileLimit = reply.faxFileLimitRefused ? 0 : *limit;
     reply.flag = reader.Next(nullptr);
     return reply;
 }

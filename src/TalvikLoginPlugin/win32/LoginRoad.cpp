@@ -51,14 +51,17 @@ int CUIPLoginBasicComp::Login(const std::string& number, const std::string& pass
             return -1;
         const std::string& serverIP = *server->serverIP;
         const std::string& serverPort = *server->serverPort;
-        if (serverIP.empty() || serverPort.empty()) {
+        const std::optional<long> port = logindoc::PortNumber(serverPort);
+        if (!port)
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "the server port is beyond 65535: read as none");
+        if (serverIP.empty() || serverPort.empty() || !port) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "strServerIP或strServerPort为空");
             return 2;
         }
         m_strServerIP = serverIP;
         m_strServerPort = serverPort;
 
-        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(logindoc::LeadingDigits(serverPort)));
+        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(*port));
         // An answer raised inside LoginAsync finds the login as it is meant.
         m_bCancelLogin = 0;
         m_strNumber = number;
@@ -102,13 +105,18 @@ HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
             return S_OK;
         }
         m_xmlLoginReply.SetDoc(reply);
+        // A failure of the store's file was told as that; any other one
+        // ends the login as a failed registration.
+        const int storeFaultsTold = m_nStoreFaultsTold;
         if (SaveAdvanceInfo(m_pAdvanceInfo) == -1) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "保存高级设置信息失败！");
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         if (static_cast<IUIPLoginBasic*>(this)->SaveLoginInfo(m_pLoginInfo) == -1) {
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         RegisterSipAccount();
@@ -153,7 +161,9 @@ void CUIPLoginBasicComp::KeepReplyValues(const loginreply::LoginReply& values)
     m_strVideoServerPort = values.videoServerPort;
     m_strImageServerIP = values.imageServerIP;
     m_strImageServerPort = values.imageServerPort;
-    m_nFaxFileLimit = static_cast<int>(values.faxFileLimit);
+    m_nFaxFileLimit = values.faxFileLimit;
+    if (values.faxFileLimitRefused)
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken");
 }
 
 HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)

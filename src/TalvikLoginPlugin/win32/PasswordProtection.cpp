@@ -99,6 +99,11 @@ std::optional<std::string> ProtectPassword(const std::string& plain)
            Base64Encode(std::string(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData));
 }
 
+bool CanProtectPasswords()
+{
+    return ProtectPassword("probe").has_value();
+}
+
 std::string UnprotectPassword(const std::string& stored)
 {
     const size_t prefix = std::strlen(kProtectedPrefix);

@@ -27,7 +27,9 @@ int CUIPLoginBasicComp::RunServerCommand(const char* origin, const wchar_t* comm
     if (!m_spCmd)
         return -1;
     try {
-        m_spCmd->SetServer(m_strServerIP.c_str(), static_cast<LONG>(logindoc::LeadingDigits(m_strServerPort)));
+        // The login took only a port in range.
+        m_spCmd->SetServer(m_strServerIP.c_str(),
+                           static_cast<LONG>(logindoc::PortNumber(m_strServerPort).value_or(0)));
         IZophAttrListPtr list = m_spCmd->GetParams();
         if (!list)
             return -1;

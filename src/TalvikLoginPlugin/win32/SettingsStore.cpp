@@ -7,8 +7,11 @@
 #include "LoginPluginPrivate.h"
 
 #include "login_rules/LoginDocuments.h"
+#include "login_rules/LoginTexts.h"
 #include "login_rules/PasswordProtection.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
+#include "talvik/public/QueryService.h"
 
 #include "win32/codepage.h"
 #include "win32/file_attributes.h"
@@ -43,8 +46,16 @@ constexpr const char* kServerItemElements[] = {
 // The values of AutoInfo, in its order.
 constexpr const char* kAutoValues[] = {AutoInfoDoc::kAutoSD, AutoInfoDoc::kAutoZD, AutoInfoDoc::kAutoWaitTime};
 
-// "Config.ini" values are read up to this many characters.
+// "Config.ini" values are at most this many characters; a longer one is
+// not taken.
 constexpr DWORD kConfigValueChars = 259;
+
+// A list holds at most this many items, as the engine writes it; one made
+// longer elsewhere is read this far.
+constexpr LONG kMaxListItems = 65536;
+// The longest text an item of the store's lists stands for: a server's
+// address or port as "Config.ini" gives it; numbers and names are shorter.
+constexpr size_t kMaxItemBytes = kConfigValueChars;
 
 std::wstring Wide(const std::string& text)
 {
@@ -66,11 +77,40 @@ void SetItem(IZophUserCfg* store, const std::string& list, LONG position, const 
     store->SetListItem(list.c_str(), position, text.c_str());
 }
 
-std::string ConfigValue(const std::wstring& file, const wchar_t* key)
+// Nothing for a value longer than a "Config.ini" value may be: the room of
+// one character more tells it.
+std::optional<std::string> ConfigValue(const std::wstring& file, const wchar_t* key)
 {
-    wchar_t value[kConfigValueChars + 1] = {};
-    GetPrivateProfileStringW(L"SERVER", key, L"", value, kConfigValueChars + 1, file.c_str());
-    return CPublicFunction::WideToMultiByte(value, CP_ACP);
+    const std::wstring value = ReadProfileString(L"SERVER", key, L"", kConfigValueChars + 2, file);
+    if (value.size() > kConfigValueChars)
+        return std::nullopt;
+    return CPublicFunction::WideToMultiByte(value.c_str(), CP_ACP);
+}
+
+// A flag of a document; a number outside int's range reads as none (0).
+int FlagOf(const std::string& text, const char* origin)
+{
+    const std::optional<int> value = logindoc::LeadingInteger(text);
+    if (!value)
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, origin, "a flag is out of range: read as 0");
+    return value.value_or(0);
+}
+
+// `writes` as one change of the store; undone when the engine raises.
+template <typename Writes>
+int AsOneChange(IZophUserCfg* store, Writes&& writes)
+{
+    store->BeginTrans();
+    int result = -1;
+    try {
+        result = writes();
+    } catch (...) {
+        store->raw_RollbackTrans();
+        throw;
+    }
+    // A commit that fails is undone by the engine.
+    store->CommitTrans();
+    return result;
 }
 
 // Writes a file of the host folder whole: a temporary file beside it,
@@ -106,16 +146,69 @@ bool CUIPLoginBasicComp::StoreIsOpen()
 template <typename Body>
 int CUIPLoginBasicComp::WithStore(const char* origin, Body&& body)
 {
-    if (!StoreIsOpen())
+    if (!StoreIsOpen()) {
+        TellStoreFault(m_hrStoreOpen);
         return -1;
+    }
     try {
         return body();
     } catch (const _com_error& error) {
         TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, ("Error Msg: " + ErrorDescription(error)).c_str());
+        TellStoreFault(error.Error());
     } catch (...) {
         TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, "Error Msg: ");
     }
     return -1;
+}
+
+template <typename Body>
+int CUIPLoginBasicComp::ChangeStore(const char* origin, Body&& body)
+{
+    return WithStore(origin, [&] { return AsOneChange(m_spUserCfg, body); });
+}
+
+LONG CUIPLoginBasicComp::ListCountRead(const std::string& list)
+{
+    const LONG count = m_spUserCfg->GetListCount(list.c_str());
+    if (count <= kMaxListItems)
+        return count;
+    const std::string text = "the list " + list + " holds " + std::to_string(count) + " items; those from " +
+                             std::to_string(kMaxListItems) + " on are left in the file unread";
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, text.c_str());
+    return kMaxListItems;
+}
+
+std::optional<std::string> CUIPLoginBasicComp::ItemRead(const std::string& list, LONG position)
+{
+    std::string item = ItemOf(m_spUserCfg, list.c_str(), position);
+    if (item.size() <= kMaxItemBytes)
+        return item;
+    const std::string text = "item " + std::to_string(position) + " of the list " + list + " is " +
+                             std::to_string(item.size()) + " bytes long and is left in the file unread";
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, text.c_str());
+    return std::nullopt;
+}
+
+void CUIPLoginBasicComp::TellStoreFault(HRESULT result)
+{
+    const wchar_t* key = logintexts::StoreFaultKey(result);
+    if (key == nullptr)
+        return;
+    ++m_nStoreFaultsTold;
+    const std::wstring format = CPublicFunction::GetLocaleString(key, loginlogic::kTextSection, g_pHost, 0);
+    const std::wstring text = logintexts::FormatFileText(format, logintexts::FileNameOf(Wide(m_strSettingsPath)));
+    SendEvent(LOGIN_EVENT_STORE_FAULT, reinterpret_cast<intptr_t>(text.c_str()), 0);
+}
+
+void CUIPLoginBasicComp::TellPasswordNotKept()
+{
+    if (m_bPasswordNotKeptTold)
+        return;
+    m_bPasswordNotKeptTold = true;
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, "the user's key cannot be had: passwords are not kept");
+    const std::wstring text =
+        CPublicFunction::GetLocaleString(logintexts::kPasswordNotKeptKey, loginlogic::kTextSection, g_pHost, 0);
+    SendEvent(LOGIN_EVENT_PASSWORD_NOT_KEPT, reinterpret_cast<intptr_t>(text.c_str()), 0);
 }
 
 int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unused*/)
@@ -132,6 +225,11 @@ int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unuse
             const std::string value = ValueOf(m_spUserCfg, name);
             if (!loginInfo->AddChildElem(name, value.c_str()))
                 return -1;
+            // A password meant to be remembered that cannot be: the user
+            // learns why, rather than trust a ticked box.
+            if (name == Doc::kRememberPassWord && logindoc::LeadingInteger(value) != 0 &&
+                !loginpwd::CanProtectPasswords())
+                TellPasswordNotKept();
             number = value;
         }
         if (number.empty())
@@ -150,7 +248,7 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
     TALVIK_FUNC_TRACE();
     if (loginInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         using Doc = LoginInfoDoc;
         ChildReader reader;
         if (!reader.Open(loginInfo->GetDoc(), Doc::kRoot))
@@ -176,14 +274,20 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
         if (!password)
             return -1;
         // A password the user asked not to keep is not kept.
-        const bool keep = logindoc::LeadingInteger(*remember) != 0;
+        bool keep = FlagOf(*remember, "CUIPLoginBasicComp::SaveLoginInfo") != 0;
         std::string stored;
         if (keep) {
-            if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password))
+            if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password)) {
                 stored = std::move(*sealed);
-            else
+            } else {
+                // Nor one that cannot be sealed: the store says so, and the
+                // box is unticked next time.
                 LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveLoginInfo",
                                "the password could not be protected and is not kept");
+                keep = false;
+                m_spUserCfg->SetValue(Doc::kRememberPassWord, "0");
+                TellPasswordNotKept();
+            }
         }
         m_spUserCfg->SetValue(number->c_str(), logindoc::BuildPassWordRecord(stored, keep ? "1" : "0").c_str());
         return 0;
@@ -211,7 +315,7 @@ int CUIPLoginBasicComp::SaveAutoInfo(CMarkupSTL* autoInfo)
     TALVIK_FUNC_TRACE();
     if (autoInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         ChildReader reader;
         if (!reader.Open(autoInfo->GetDoc(), AutoInfoDoc::kRoot))
             return -1;
@@ -233,13 +337,16 @@ int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
     return WithStore(TALVIK_FUNCTION, [&] {
         if (!logindoc::BeginDocument(*advanceInfo, AdvanceInfoDoc::kRoot))
             return -1;
-        const std::string defaultServer = ItemOf(m_spUserCfg, kDefaultLoginServer, 0);
-        const LONG count = m_spUserCfg->GetListCount(kServerList);
+        const std::string defaultServer = ItemRead(kDefaultLoginServer, 0).value_or("");
+        const LONG count = ListCountRead(kServerList);
         for (LONG i = 0; i < count; ++i) {
-            const std::string name = ItemOf(m_spUserCfg, kServerList, i);
+            // A name too long to be read stands for no server.
+            const std::optional<std::string> name = ItemRead(kServerList, i);
+            if (!name)
+                continue;
             if (!advanceInfo->AddChildElem(AdvanceInfoDoc::kServerList) || !advanceInfo->IntoElem())
                 return -1;
-            AddServerElements(*advanceInfo, name, defaultServer);
+            AddServerElements(*advanceInfo, *name, defaultServer);
             advanceInfo->OutOfElem();
         }
         return advanceInfo->AddChildElem(kDefaultLoginServer, defaultServer.c_str()) ? 0 : -1;
@@ -248,20 +355,27 @@ int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
 
 void CUIPLoginBasicComp::AddServerElements(CMarkupSTL& doc, const std::string& name, const std::string& defaultServer)
 {
-    std::string address = ItemOf(m_spUserCfg, name.c_str(), 0);
-    std::string port = ItemOf(m_spUserCfg, name.c_str(), 1);
+    std::string address = ItemRead(name, 0).value_or("");
+    std::string port = ItemRead(name, 1).value_or("");
     if (m_bTakeConfigServer != 0 && name == defaultServer) {
         // Once per component: a server set up outside takes the default
         // server's place, and is then no longer offered.
         m_bTakeConfigServer = 0;
         const std::wstring config = CPublicFunction::GetExeDirectory() + L"Config.ini";
-        const std::string configAddress = ConfigValue(config, L"ServerIp");
-        const std::string configPort = ConfigValue(config, L"ServerPort");
-        if (!configAddress.empty() && !configPort.empty()) {
-            address = configAddress;
-            port = configPort;
-            SetItem(m_spUserCfg, name, 0, address);
-            SetItem(m_spUserCfg, name, 1, port);
+        const std::optional<std::string> configAddress = ConfigValue(config, L"ServerIp");
+        const std::optional<std::string> configPort = ConfigValue(config, L"ServerPort");
+        if (!configAddress || !configPort)
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::GetAdvanceInfo",
+                           "Config.ini's server address or port is longer than 259 characters and is not taken");
+        if (configAddress && configPort && !configAddress->empty() && !configPort->empty()) {
+            address = *configAddress;
+            port = *configPort;
+            // In the store before "Config.ini" lets it go.
+            AsOneChange(m_spUserCfg, [&] {
+                SetItem(m_spUserCfg, name, 0, address);
+                SetItem(m_spUserCfg, name, 1, port);
+                return 0;
+            });
             WritePrivateProfileStringW(L"SERVER", L"ServerIp", L"", config.c_str());
             WritePrivateProfileStringW(L"SERVER", L"ServerPort", L"", config.c_str());
         }
@@ -271,7 +385,7 @@ void CUIPLoginBasicComp::AddServerElements(CMarkupSTL& doc, const std::string& n
     doc.AddChildElem(AdvanceInfoDoc::kServerPort, port.c_str());
     LONG item = 2;
     for (const char* element : kServerItemElements)
-        doc.AddChildElem(element, ItemOf(m_spUserCfg, name.c_str(), item++).c_str());
+        doc.AddChildElem(element, ItemRead(name, item++).value_or("").c_str());
 }
 
 int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
@@ -279,7 +393,7 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
     TALVIK_FUNC_TRACE();
     if (advanceInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         // Each value is written as it is reached: a missing one stops the
         // saving with what came before it written.
         const std::optional<logindoc::AdvanceInfo> server = logindoc::ReadAdvanceInfo(advanceInfo->GetDoc());
@@ -296,7 +410,7 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
         if (!server->setBySelf)
             return -1;
         SetItem(m_spUserCfg, name, 2, *server->setBySelf);
-        if (logindoc::LeadingInteger(*server->setBySelf) != 0)
+        if (FlagOf(*server->setBySelf, "CUIPLoginBasicComp::SaveAdvanceInfo") != 0)
             return SaveSelfSetServers(name, *server);
         for (LONG item = 3; item <= 8; ++item)
             SetItem(m_spUserCfg, name, item, "");
@@ -314,9 +428,9 @@ bool CUIPLoginBasicComp::ListServerName(const logindoc::AdvanceInfo& server)
                        "the server name is empty or names a list of the store");
         return false;
     }
-    const LONG count = m_spUserCfg->GetListCount(kServerList);
+    const LONG count = ListCountRead(kServerList);
     for (LONG i = 0; i < count; ++i) {
-        if (ItemOf(m_spUserCfg, kServerList, i) == name)
+        if (ItemRead(kServerList, i) == name)
             return true;
     }
     const std::optional<long> position =
@@ -384,13 +498,13 @@ int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
     return WithStore(TALVIK_FUNCTION, [&] {
         if (!logindoc::BeginDocument(*historyNumberList, HistoryNumberListDoc::kRoot))
             return -1;
-        const LONG count = m_spUserCfg->GetListCount(kHistoryNumber);
+        const LONG count = ListCountRead(kHistoryNumber);
         for (LONG i = 0; i < count; ++i) {
-            const std::string number = ItemOf(m_spUserCfg, kHistoryNumber, i);
+            const std::string number = ItemRead(kHistoryNumber, i).value_or("");
             if (!number.empty() && !historyNumberList->AddChildElem(kHistoryNumber, number.c_str()))
                 return -1;
         }
-        const std::string current = ItemOf(m_spUserCfg, kCurrentNumber, 0);
+        const std::string current = ItemRead(kCurrentNumber, 0).value_or("");
         return historyNumberList->AddChildElem(kCurrentNumber, current.c_str()) ? 0 : -1;
     });
 }
@@ -398,10 +512,11 @@ int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
 int CUIPLoginBasicComp::SaveHistoryNumber()
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    // Moved as one change: a number is never out of the history.
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         // Each number once, the latest at the end.
-        for (LONG i = m_spUserCfg->GetListCount(kHistoryNumber) - 1; i >= 0; --i) {
-            if (ItemOf(m_spUserCfg, kHistoryNumber, i) == m_strNumber)
+        for (LONG i = ListCountRead(kHistoryNumber) - 1; i >= 0; --i) {
+            if (ItemRead(kHistoryNumber, i) == m_strNumber)
                 m_spUserCfg->DeleteListItem(kHistoryNumber, i);
         }
         m_spUserCfg->InsertListItem(kHistoryNumber, m_strNumber.c_str(), m_spUserCfg->GetListCount(kHistoryNumber));
@@ -420,7 +535,7 @@ void CUIPLoginBasicComp::WriteCurrentNumber()
 
 int CUIPLoginBasicComp::RecordCurLoginNumber()
 {
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         WriteCurrentNumber();
         return 0;
     });
@@ -429,7 +544,7 @@ int CUIPLoginBasicComp::RecordCurLoginNumber()
 int CUIPLoginBasicComp::ClearHistoryNumber()
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         m_spUserCfg->ClearList(kHistoryNumber);
         m_spUserCfg->ClearList(kCurrentNumber);
         return 0;
@@ -458,7 +573,7 @@ int CUIPLoginBasicComp::SaveDefaultServerIP(const std::string& serverName, const
                                             const std::string& videoServerPort, bool setBySelf)
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         if (logindoc::IsReservedServerName(serverName)) {
             LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveDefaultServerIP",
                            "the server name is empty or names a list of the store");

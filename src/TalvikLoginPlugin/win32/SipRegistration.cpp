@@ -5,12 +5,18 @@
 
 #include "LoginPluginPrivate.h"
 
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
-
-#include "win32/profile.h"
 
 using loginlogic::ErrorDescription;
 using loginlogic::kServType;
+
+namespace {
+
+// Seconds a registration lasts when "config.ini" does not say.
+constexpr int kDefaultExpires = 300;
+
+}  // namespace
 
 void CUIPLoginBasicComp::RegisterSipAccount()
 {
@@ -43,6 +49,8 @@ void CUIPLoginBasicComp::RegisterSipAccount()
 
 void CUIPLoginBasicComp::AddSipRegistration()
 {
+    if (!logindoc::PortNumber(m_strSipServerPort))
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the SIP server's port is beyond 65535: read as none");
     m_spSipStack->AddReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType,
                          m_strSipPassword.c_str());
 }
@@ -64,13 +72,15 @@ LONG CUIPLoginBasicComp::SipRegErrorCode()
 
 LONG CUIPLoginBasicComp::SipPort() const
 {
-    return static_cast<LONG>(logindoc::LeadingDigits(m_strSipServerPort));
+    // Out of range reads as none (AddSipRegistration says so).
+    return static_cast<LONG>(logindoc::PortNumber(m_strSipServerPort).value_or(0));
 }
 
 int CUIPLoginBasicComp::SipExpires()
 {
     const std::wstring config = CPublicFunction::GetExeDirectory() + L"config.ini";
-    return static_cast<int>(GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 300, config.c_str()));
+    // A registration for no time, or less, is none.
+    return ReadProfileInt(L"SIPSTACK", L"Expires", kDefaultExpires, config, 1);
 }
 
 void CUIPLoginBasicComp::SubscribeRegChange()

@@ -7,6 +7,8 @@
 
 #include "LoginPluginPrivate.h"
 
+#include "login_rules/HostFolderFiles.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
@@ -14,8 +16,10 @@
 
 #include "win32/codepage.h"
 #include "win32/file_attributes.h"
+#include "win32/files.h"
 #include "win32/profile.h"
 
+#include <cstdint>
 #include <new>
 
 using loginlogic::ErrorDescription;
@@ -43,10 +47,28 @@ CUIPLoginBasicComp::~CUIPLoginBasicComp()
 
 void CUIPLoginBasicComp::AfterCreate()
 {
+    RemoveLeftoverTempFiles();
     CreateEngineObjects();
     // Bound whatever the engine did: without the window every login
     // outcome would go nowhere.
     BindLoginWindow();
+}
+
+void CUIPLoginBasicComp::RemoveLeftoverTempFiles()
+{
+    // A run ended between making a file of the host folder under its
+    // temporary name and renaming it leaves the temporary one behind.
+    const std::wstring folder = CPublicFunction::GetExeDirectory();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"dc*.TMP").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (loginfiles::IsTempFileName(found.cFileName, L"dc") &&
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 void CUIPLoginBasicComp::CreateEngineObjects()
@@ -116,16 +138,26 @@ void CUIPLoginBasicComp::OpenSettingsStore()
         SetFileAttributesW(path.c_str(),
                            attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM));
     m_spUserCfg->GetParams()->PutValue(L"Password", _variant_t(GetStorePassword(g_pHost).c_str()));
-    m_spUserCfg->Open(path.c_str());
+    try {
+        m_spUserCfg->Open(path.c_str());
+    } catch (const _com_error& error) {
+        // Kept to tell the login window whenever the store is wanted.
+        m_hrStoreOpen = error.Error();
+        throw;
+    }
 }
 
 void CUIPLoginBasicComp::StartSipStackLog()
 {
     const std::wstring folder = CPublicFunction::GetExeDirectory();
-    const std::wstring config = folder + L"config.ini";
-    if (GetPrivateProfileIntW(L"SIPSTACK", L"PrintLog", 0, config.c_str()) == 0 || !m_spSMS || !m_spSipStack)
+    if (ReadProfileInt(L"SIPSTACK", L"PrintLog", 0, folder + L"config.ini") == 0 || !m_spSMS || !m_spSipStack)
         return;
-    m_spSipStack->StartLog((folder + L"sipstack_log.txt").c_str());
+    // A log that is not a plain file of its own name (the stack writes
+    // through no link) is done without, so that the rest of the start goes
+    // on.
+    const std::wstring log = folder + L"sipstack_log.txt";
+    if (IsUsableHostFile(log, SIZE_MAX, false))
+        m_spSipStack->StartLog(log.c_str());
 }
 
 void CUIPLoginBasicComp::BindLoginWindow()

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -98,6 +99,7 @@ private:
     // then the login window, bound whatever the engine did
     // (UIPLoginBasicComp.cpp).
     void AfterCreate();
+    void RemoveLeftoverTempFiles();
     void CreateEngineObjects();
     void HookLoginEvents();
     void OpenSettingsStore();
@@ -161,9 +163,25 @@ private:
     // open; an engine error counts as no.
     bool StoreIsOpen();
     // A store operation's body: -1 without an open store, and when the
-    // engine raised (traced after "Error Msg: " with `origin`).
+    // engine raised (traced after "Error Msg: " with `origin`); a failure
+    // of the store's file is told to the login window.
     template <typename Body>
     int WithStore(const char* origin, Body&& body);
+    // The same for a body that writes: its writes are one change, made
+    // whole (also when it answers -1: what it wrote before stays) or, when
+    // the engine raised, not at all.
+    template <typename Body>
+    int ChangeStore(const char* origin, Body&& body);
+    // A list as far as it is read: at most as many items as a list may
+    // have, each at most as long as a stored field may be; what is beyond
+    // stays in the file, named in the trace.
+    LONG ListCountRead(const std::string& list);
+    std::optional<std::string> ItemRead(const std::string& list, LONG position);
+    // The login window told why the store failed, when the engine's result
+    // is a failure of the file.
+    void TellStoreFault(HRESULT result);
+    // The login window told, once, that passwords cannot be kept.
+    void TellPasswordNotKept();
     // The current number as the store's current-number list.
     void WriteCurrentNumber();
     // One server's stored entry in the list form of AdvanceInfo.
@@ -240,4 +258,10 @@ private:
     // to be taken over.
     std::string m_strSettingsPath;
     int m_bTakeConfigServer = 1;
+
+    // What the login window was told: why the store did not open, how many
+    // failures of the store, whether passwords cannot be kept.
+    HRESULT m_hrStoreOpen = S_OK;
+    int m_nStoreFaultsTold = 0;
+    bool m_bPasswordNotKeptTold = false;
 };

@@ -1,5 +1,7 @@
 #include "loginui_rules/LoginDocuments.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -94,7 +96,13 @@ bool CheckServerAddress(const std::string& advanceInfo)
 
 int FlagValue(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    // atoi's reading, but a number beyond int is none rather than a wrapped
+    // one ("4294967297" is not 1).
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
 }
 
 HistoryList ReadHistory(CMarkupSTL& doc)

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,6 +24,7 @@ struct DemoRun
 {
     int exitCode = -1;
     std::vector<std::string> lines;  // what dashboard-host printed of its steps and notifications
+    std::string output;              // all it printed
     std::string shots;
     std::string trace;  // the plug-ins' trace file in the host folder
     bool callRecords = false;  // the call logic opened the demo account's call records
@@ -70,7 +73,8 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
         out);
     run.trace = testenv::ReadFile(folder + "/ikuromts_trace_0.log");
     run.callRecords = hostFolder.Exists("userdata/13800000000-CallRecord.db");
-    for (const std::string& line : Lines(testenv::ReadFile(out))) {
+    run.output = testenv::ReadFile(out);
+    for (const std::string& line : Lines(run.output)) {
         if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
             line == "dashboard-host: every step played")
             run.lines.push_back(line);
@@ -124,8 +128,12 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
 {
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode);
-    const std::vector<std::string> steps = StepLines();
+    std::vector<std::string> steps = StepLines();
     ASSERT_EQ(23u, steps.size()) << "the demo's steps changed: this order needs a look";
+    // The password typed is told by its length only.
+    ASSERT_EQ("dashboard-host: step 7/23: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/23: type 8 characters into a password box";
+    EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
     // login window goes; the exit request is confirmed and the teardown
@@ -251,6 +259,8 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
     const std::string folder = testenv::MakeDir("host");
     testenv::WriteFile(folder + "/bad.steps", "open-login\njump 3\n");
     testenv::WriteFile(folder + "/open.steps", "open-login\n");
+    ASSERT_EQ(0, ::mkfifo((folder + "/fifo.steps").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", (folder + "/zero.steps").c_str()));
     const struct
     {
         const char* name;
@@ -261,6 +271,8 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
         {"no display and no --offscreen", {}, 2},
         {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
         {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},
+        {"a steps file that is a FIFO", {"--offscreen", "--play", folder + "/fifo.steps"}, 2},
+        {"a steps file that is a link to /dev/zero", {"--offscreen", "--play", folder + "/zero.steps"}, 2},
         // No plug-ins in the folder: no login window to open.
         {"a step that cannot be taken", {"--offscreen", "--play", folder + "/open.steps"}, 1},
     };

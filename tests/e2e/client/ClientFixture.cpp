@@ -121,4 +121,34 @@ HWND ClientTest::Item(int id)
     return window != nullptr ? ::GetDlgItem(window->GetComponentHWnd(), id) : nullptr;
 }
 
+void ClientTest::TypeLogin(const std::wstring& number, const std::wstring& password)
+{
+    ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), number.c_str());
+    ASSERT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
+    Driver().KeyDown('A', MOD_CONTROL);
+    Driver().KeyDown(VK_DELETE);
+    Driver().Type(password);
+}
+
+void ClientTest::ClickLogin()
+{
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
+}
+
+void ClientTest::Settle()
+{
+    for (int round = 0; round < 100 && Driver().Pump() > 0; ++round) {
+    }
+}
+
+std::vector<std::string> ClientTest::Told(int code)
+{
+    std::vector<std::string> told;
+    for (const host::Delivery& delivery : Host().Notifications().Deliveries()) {
+        if (delivery.code == code)
+            told.push_back(delivery.plugin);
+    }
+    return told;
+}
+
 }  // namespace e2e

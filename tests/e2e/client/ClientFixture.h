@@ -60,6 +60,14 @@ protected:
     HWND OpenShown();
     HWND Item(int id);
     std::wstring TextOf(int id) { return Driver().State(Item(id)).text; }
+
+    // The user at the login window: the number and password typed, the
+    // login button clicked; then what that set going run out.
+    void TypeLogin(const std::wstring& number, const std::wstring& password);
+    void ClickLogin();
+    void Settle();
+    // The plug-ins told `code`, in order.
+    std::vector<std::string> Told(int code);
 };
 
 using clienttest::EngineCalls;

@@ -77,20 +77,6 @@ protected:
     {
         SeedStore({"1001"}, "1001", remembered, {server}, server.name);
     }
-    void Settle()
-    {
-        for (int round = 0; round < 100 && Driver().Pump() > 0; ++round) {
-        }
-    }
-    void TypeLogin(const std::wstring& number, const std::wstring& password)
-    {
-        ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), number.c_str());
-        ASSERT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
-        Driver().KeyDown('A', MOD_CONTROL);
-        Driver().KeyDown(VK_DELETE);
-        Driver().Type(password);
-    }
-    void ClickLogin() { ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN))); }
     win32::WindowState StateOf(int id) { return Driver().State(Item(id)); }
     bool InProgress()
     {
@@ -101,16 +87,6 @@ protected:
     {
         return !StateOf(IDC_BUTTON_CANCEL).visible && StateOf(IDC_BUTTON_LOGIN).visible &&
                StateOf(IDC_EDIT_PASSWORD).visible && TextOf(IDC_STATIC_TIP) == English("IDS_LOGIN_BTN_TIP");
-    }
-    // The plug-ins told `code`, in order.
-    std::vector<std::string> Told(int code)
-    {
-        std::vector<std::string> told;
-        for (const host::Delivery& delivery : Host().Notifications().Deliveries()) {
-            if (delivery.code == code)
-                told.push_back(delivery.plugin);
-        }
-        return told;
     }
     // The user online as 2002 through the window.
     void GoOnline()

@@ -207,6 +207,21 @@ TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
         ExpectFits(dialog, "refused with code " + std::to_string(code));
     }
 
+    // The reasons the login logic gives when its store fails it, naming
+    // the store's file, and when passwords cannot be kept.
+    for (const char* key : {"IDS_LOGIN_STORE_UNREADABLE", "IDS_LOGIN_STORE_LOCKED", "IDS_LOGIN_STORE_UNWRITABLE",
+                            "IDS_LOGIN_PASSWORD_NOT_KEPT"}) {
+        std::wstring text = clienttest::LocaleText(GetParam(), L"TalvikLoginPlugin", key);
+        if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
+            text.replace(at, 2, L"UCSystem.db");
+        const int event = std::string(key) == "IDS_LOGIN_PASSWORD_NOT_KEPT" ? LOGIN_EVENT_PASSWORD_NOT_KEPT
+                                                                            : LOGIN_EVENT_STORE_FAULT;
+        Window()->OnEventHandle(event, reinterpret_cast<intptr_t>(text.c_str()), 0);
+        Settle();
+        ASSERT_EQ(TextOf(IDC_STATIC_ERROR), text) << key;
+        ExpectFits(dialog, key);
+    }
+
     // Signing in: the progress, held until the server answers.
     zoph::script::AddLoginAnswer(L"13800000001", LoginAnswer::Success({}).Held());
     TypeAndSignIn(L"13800000001", L"pw");
@@ -243,7 +258,7 @@ TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
     Host().RequestExit();
     Settle();
     EXPECT_FALSE(Host().Ended());
-    EXPECT_EQ(14, m_measured) << "a window or state was not measured";
+    EXPECT_EQ(18, m_measured) << "a window or state was not measured";
 }
 
 TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)

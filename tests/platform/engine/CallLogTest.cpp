@@ -308,7 +308,7 @@ TEST_F(CallLog, OnlyItsOwnPasswordOpensItAndAForeignOrDamagedFileIsLeftAsItIs)
         SCOPED_TRACE(wrong);
         IZophCallLogPtr log = Store(wrong);
         const auto [hr, description] = Raised([&] { log->Open(StorePath().c_str()); });
-        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(hr, ZOPH_E_STORE_UNREADABLE);
         EXPECT_EQ(description, L"the password does not open the call-record store");
         EXPECT_EQ(log->IsOpen(), VARIANT_FALSE);
     }

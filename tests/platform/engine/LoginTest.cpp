@@ -268,6 +268,29 @@ TEST(Login, AScriptedErrorRaisesWithItsTextOnce)
     EXPECT_EQ(login->LoginAsync("13800000001", "pw"), S_OK);
 }
 
+TEST(Login, AReplyNestedDeepIsWrittenWhole)
+{
+    EngineHost host;
+    zoph::script::DeliverLoginAnswersNested(true);
+    constexpr int kDepth = 5000;
+    ReplyElement deepest{L"e", {{L"k", L"v"}}, L"x", {}};
+    for (int i = 1; i < kDepth; ++i)
+        deepest = ReplyElement{L"e", {}, {}, {std::move(deepest)}};
+    zoph::script::AddLoginAnswer(L"*", LoginAnswer::Success({std::move(deepest)}));
+    IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+    LoginEvents events(login);
+    LoginAsync(login, events, "1", "pw");
+    ASSERT_EQ(events.replies.size(), 1u);
+    std::wstring expected = L"<data>";
+    for (int i = 1; i < kDepth; ++i)
+        expected += L"<e>";
+    expected += L"<e k=\"v\">x</e>";
+    for (int i = 1; i < kDepth; ++i)
+        expected += L"</e>";
+    expected += L"</data>";
+    EXPECT_EQ(events.replies[0], expected);
+}
+
 TEST(Login, ARootThatIsNoXmlNameIsRefused)
 {
     EngineHost host;

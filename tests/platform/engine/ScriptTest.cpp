@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +153,59 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
     std::vector<std::string> problems;
     EXPECT_FALSE(zoph::script::ParseScript("login 1 success\nreply a/1b x\n", script, problems));
     EXPECT_EQ(problems, std::vector<std::string>{"line 2: the reply path holds a name that is no XML name"});
+}
+
+TEST(ScriptFile, AReplyNestsAtMostSixtyFourDeep)
+{
+    const auto path = [](size_t depth) {
+        std::string path = "a";
+        for (size_t i = 1; i < depth; ++i)
+            path += "/a";
+        return path;
+    };
+    const struct {
+        size_t depth;
+        bool reads;
+    } rows[] = {{1, true}, {zoph::script::kMaxReplyDepth, true}, {zoph::script::kMaxReplyDepth + 1, false},
+                {60000, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.depth);
+        for (const char* instruction : {"reply ", "attr "}) {
+            zoph::script::Script script;
+            std::vector<std::string> problems;
+            const std::string line = instruction + path(row.depth) + (instruction[0] == 'a' ? " n v" : " text");
+            EXPECT_EQ(row.reads, zoph::script::ParseScript("login 1 success\n" + line + "\n", script, problems));
+            if (!row.reads) {
+                EXPECT_EQ(problems, std::vector<std::string>{"line 2: the reply path is deeper than 64 elements"});
+            }
+        }
+    }
+}
+
+TEST(ScriptFile, OnlyARegularFileIsRead)
+{
+    const std::string folder = testenv::MakeFreshDir("scripts");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* problem;
+    } rows[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
+        {"zero", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
+        {"large",
+         [](const std::string& p) { testenv::WriteFile(p, std::string(zoph::script::kMaxScriptBytes + 1, '#')); },
+         "too large"},
+        {"none", [](const std::string&) {}, "missing"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder + "/" + row.name;
+        row.make(path);
+        std::vector<std::string> problems;
+        EXPECT_FALSE(zoph::script::LoadScriptFile(path, problems));
+        EXPECT_EQ(problems, std::vector<std::string>{std::string("the script file cannot be read: ") + row.problem});
+    }
 }
 
 // The host's script, read when the engine serves its first class: in a
@@ -330,4 +386,113 @@ TEST(ScriptFile, ALineAppliedNowSaysWhenItFindsNothingToActOn)
     EXPECT_TRUE(zoph::script::ApplyLine("net-state up", problem)) << problem;
     PumpAll();
     EXPECT_EQ(stack->GetRegState("sip1001", "10.0.0.5", 5060, 3000), ZOPH_REG_STATE_ERROR);
+}
+
+TEST(ScriptFile, TheConferenceSidesInstructionsRead)
+{
+    using zoph::script::ConfAnswer;
+    using Script = zoph::script::Script;
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript("conf-server off\n"
+                                          "conf-capacity 8\n"
+                                          "conf-member 8002 answer\n"
+                                          "conf-member 8003 no-answer after 2500\n"
+                                          "conf-member 8004 reject\n"
+                                          "conf-session 2001 secret 9001 Review of the week\n"
+                                          "conf-session 2002 pw 9002\n"
+                                          "conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
+                                          "conf-record-member 8002 2024-05-01T10:01:00 2024-05-01T10:30:00 1\n"
+                                          "conf-record-member 8003 2024-05-01T10:02:00 2024-05-01T11:00:00 left early\n"
+                                          "refuse-call ZophCTCSession SetChairman\n"
+                                          "null-result ZophConfLog Query\n"
+                                          "conf-invite 2001 after 100\n"
+                                          "conf-error -43\n"
+                                          "conf-end\n",
+                                          script, problems))
+        << problems.front();
+    EXPECT_EQ(script.confServer, false);
+    EXPECT_EQ(script.confCapacity, 8);
+    ASSERT_EQ(script.confMembers.size(), 3u);
+    EXPECT_EQ(script.confMembers[0].second.answer, ConfAnswer::Answer);
+    EXPECT_EQ(script.confMembers[1].first, L"8003");
+    EXPECT_EQ(script.confMembers[1].second.answer, ConfAnswer::NoAnswer);
+    EXPECT_EQ(script.confMembers[1].second.delayMs, 2500);
+    EXPECT_EQ(script.confMembers[2].second.answer, ConfAnswer::Reject);
+    ASSERT_EQ(script.serverConfs.size(), 2u);
+    EXPECT_EQ(script.serverConfs[0].password, L"secret");
+    EXPECT_EQ(script.serverConfs[0].chairman, L"9001");
+    EXPECT_EQ(script.serverConfs[0].subject, L"Review of the week");
+    EXPECT_EQ(script.serverConfs[1].subject, L"");
+    ASSERT_EQ(script.confRecords.size(), 1u);
+    const zoph::script::ConfRecord& record = script.confRecords[0];
+    EXPECT_NEAR(record.start, 45413.0 + 10.0 / 24, 1e-9);
+    EXPECT_NEAR(record.duration * 86400, 3600, 1e-6);
+    EXPECT_EQ(record.subject, L"Weekly plan");
+    ASSERT_EQ(record.members.size(), 2u);
+    EXPECT_EQ(record.members[1].cause, L"left early");
+    EXPECT_NEAR(record.members[1].depart, 45413.0 + 11.0 / 24, 1e-9);
+    ASSERT_EQ(script.callAnswers.size(), 2u);
+    EXPECT_EQ(script.callAnswers[0].hr, S_FALSE);
+    EXPECT_EQ(script.callAnswers[1].method, L"Query");
+    EXPECT_EQ(script.callAnswers[1].hr, S_OK);
+    ASSERT_EQ(script.actions.size(), 3u);
+    EXPECT_EQ(std::get<Script::ConfInvite>(script.actions[0]).delayMs, 100);
+    EXPECT_EQ(std::get<Script::ConfError>(script.actions[1]).code, -43);
+    EXPECT_TRUE(std::holds_alternative<Script::ConfEnd>(script.actions[2]));
+}
+
+TEST(ScriptFile, ConferenceSideLinesThatDoNotReadAreNamed)
+{
+    const struct {
+        const char* line;
+        const char* problem;
+    } rows[] = {
+        {"conf-member 8002 maybe", "expected answer, busy, no-answer, reject or error"},
+        {"conf-member 8002", "expected conf-member <number> answer|busy|no-answer|reject|error [after <ms>]"},
+        {"conf-member 8002 busy later", "expected after <milliseconds> or nothing after the answer"},
+        {"conf-member 8002 busy after -1", "expected after <milliseconds> or nothing after the answer"},
+        {"conf-server maybe", "expected on or off"},
+        {"conf-capacity -1", "expected conf-capacity <members>"},
+        {"conf-session 2001 secret", "expected conf-session <sessionid> <password> <chairman> [subject]"},
+        {"conf-invite", "expected conf-invite <sessionid> [after <ms>]"},
+        {"conf-invite 2001 after", "expected conf-invite <sessionid> [after <ms>]"},
+        {"conf-error soon", "expected conf-error <code>"},
+        {"conf-end now", "more words than the instruction takes"},
+        {"conf-record 8001 2024-05-01T10:00:00", "expected conf-record <caller> <start> <seconds> [subject]"},
+        {"conf-record 8001 yesterday 60", "expected <start> as YYYY-MM-DDTHH:MM:SS and <seconds> as a count"},
+        {"conf-record 8001 2024-05-01T10:00:00 -60",
+         "expected <start> as YYYY-MM-DDTHH:MM:SS and <seconds> as a count"},
+        {"conf-record-member 8002 2024-05-01T10:01:00 2024-05-01T10:30:00 1",
+         "a conf-record-member line follows no conf-record line"},
+        {"refuse-call ZophCallSession Hangup",
+         "refuse-call takes ZophCTCModule, ZophCTCSession, ZophCTCMembers, ZophCTCMember, ZophCTCSessionList or "
+         "ZophConfLog"},
+        {"refuse-call ZophCTCSession", "expected refuse-call <class> <method>"},
+        {"null-result ZophCTCSession get_ID",
+         "null-result takes ZophCTCModule CreateSession, JoinSession, get_Sessions or get_SipStack, ZophCTCSession "
+         "get_Members, or ZophConfLog Query, GetRecord or GetMembers"},
+        {"null-result ZophConfLog Query now", "more words than the instruction takes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        zoph::script::Script script;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(zoph::script::ParseScript(std::string("# first\n") + row.line + "\nno-sip-stack\n", script,
+                                               problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], std::string("line 2: ") + row.problem);
+        EXPECT_EQ(script.noSipStack, true);
+        EXPECT_TRUE(script.actions.empty());
+        EXPECT_TRUE(script.confMembers.empty());
+    }
+    // A member line that does not read follows a record line that does.
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(zoph::script::ParseScript("conf-record 8001 2024-05-01T10:00:00 60\n"
+                                           "conf-record-member 8002 2024-05-01T10:01:00 later 1\n",
+                                           script, problems));
+    EXPECT_EQ(problems, std::vector<std::string>{"line 2: expected <join> and <depart> as YYYY-MM-DDTHH:MM:SS"});
+    ASSERT_EQ(script.confRecords.size(), 1u);
+    EXPECT_TRUE(script.confRecords[0].members.empty());
 }

@@ -3,9 +3,14 @@
 #include "host/IniText.h"
 #include "host/Steps.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 TEST(HostText, CommandLine)
 {
@@ -185,6 +190,39 @@ TEST(HostText, IniFiles)
         }
     }
     EXPECT_EQ(0u, host::IniTable::Load("no-such-file.ini").size());
+}
+
+TEST(HostText, OnlyARegularFileWithinTheBoundIsReadAndTheRestIsNamedInTheTrace)
+{
+    const std::string folder = testenv::MakeFreshDir("ini");
+    const std::string table = "[Login]\nIDS_A=first\n";
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* said;  // nullptr: read
+    } rows[] = {
+        {"plain.ini", [&](const std::string& p) { testenv::WriteFile(p, table); }, nullptr},
+        {"bound.ini",
+         [&](const std::string& p) {
+             testenv::WriteFile(p, table + std::string(host::kMaxIniBytes - table.size(), '#'));
+         },
+         nullptr},
+        {"fifo.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
+        {"zero.ini", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
+        {"folder.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
+        {"large.ini",
+         [&](const std::string& p) { testenv::WriteFile(p, table + std::string(host::kMaxIniBytes, '#')); },
+         "too large"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder + "/" + row.name;
+        row.make(path);
+        EXPECT_EQ(row.said == nullptr ? 1u : 0u, host::IniTable::Load(path).size());
+        const std::string named = path + " is " + (row.said != nullptr ? row.said : "");
+        EXPECT_EQ(row.said != nullptr, testenv::ReadFile(host::kTraceFile).find(named) != std::string::npos);
+    }
 }
 
 TEST(HostText, Utf8Decoding)

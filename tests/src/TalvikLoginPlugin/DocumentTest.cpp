@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <sys/stat.h>
@@ -128,14 +129,20 @@ TEST(PassWordRecord, IsPassWordWithContactHoldingPwdThenRemeber)
 
 TEST(Numbers, FlagsPortsAndPositionsReadAsTheDocumentsMeanThem)
 {
-    const std::pair<const char*, long> integers[] = {{"1", 1},   {"2", 2},  {" 7x", 7}, {"-3", -3},
-                                                     {"", 0},    {"abc", 0}, {"+5", 5}, {"0", 0}};
+    const std::string digits(10000, '9');
+    const std::pair<std::string, std::optional<int>> integers[] = {
+        {"1", 1},   {"2", 2},   {" 7x", 7},         {"-3", -3},          {"", 0},
+        {"abc", 0}, {"+5", 5},  {"0", 0},           {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"2147483648", std::nullopt},  {"-2147483649", std::nullopt}, {"4294967297", std::nullopt},
+        {digits, std::nullopt},        {"000000000000000000000012", 12}};
     for (const auto& [text, value] : integers)
-        EXPECT_EQ(logindoc::LeadingInteger(text), value) << text;
-    const std::pair<const char*, long> ports[] = {{"5060", 5060}, {"5060abc", 5060}, {"", 0}, {"x5060", 0},
-                                                  {" 5060", 0},   {"-1", 0}};
+        EXPECT_EQ(logindoc::LeadingInteger(text), value) << text.substr(0, 30);
+    const std::pair<std::string, std::optional<long>> ports[] = {
+        {"5060", 5060},     {"5060abc", 5060},           {"", 0},        {"x5060", 0},    {" 5060", 0},
+        {"-1", 0},          {"65535", 65535},            {"65536", std::nullopt},         {"4294972356", std::nullopt},
+        {digits, std::nullopt}, {"0005060", 5060}};
     for (const auto& [text, value] : ports)
-        EXPECT_EQ(logindoc::LeadingDigits(text), value) << text;
+        EXPECT_EQ(logindoc::PortNumber(text), value) << text.substr(0, 30);
     const std::pair<const char*, std::optional<long>> positions[] = {
         {"0", 0}, {"12", 12}, {"", std::nullopt}, {"-1", std::nullopt}, {"1a", std::nullopt}, {" 1", std::nullopt}};
     for (const auto& [text, value] : positions)

@@ -64,6 +64,7 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         std::string sipAddr;
         long fax;
         std::string flag;
+        bool faxRefused = false;  // a number out of range
     };
     const std::string full =
         "<data><staffid>7</staffid><maxPerPBook>5</maxPerPBook><maxPerTeam>3</maxPerTeam>"
@@ -84,6 +85,13 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         {"no faxFileLimit", "<data><imageServerPort>2</imageServerPort><y>1</y></data>", std::nullopt, "", "", 0,
          "1"},
         {"faxFileLimit no number", "<data><faxFileLimit>many</faxFileLimit></data>", std::nullopt, "", "", 0, ""},
+        {"faxFileLimit of the top", "<data><faxFileLimit>2147483647</faxFileLimit></data>", std::nullopt, "", "",
+         2147483647, ""},
+        {"faxFileLimit beyond int", "<data><faxFileLimit>4294967297</faxFileLimit></data>", std::nullopt, "", "", 0,
+         "", true},
+        {"faxFileLimit of 10,000 digits", "<data><faxFileLimit>" + std::string(10000, '9') + "</faxFileLimit></data>",
+         std::nullopt, "", "", 0, "", true},
+        {"faxFileLimit negative", "<data><faxFileLimit>-1</faxFileLimit></data>", std::nullopt, "", "", 0, "", true},
         {"flag 01", "<data><faxFileLimit>9</faxFileLimit><flag>01</flag></data>", std::nullopt, "", "", 9, "01"},
         {"service without its terminal", "<data><service addr=\"a\" port=\"9\"/></data>", std::nullopt, "", "", 0,
          ""},
@@ -97,6 +105,7 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         EXPECT_EQ(reply.maxPerTeam, row.maxPerTeam);
         EXPECT_EQ(reply.sipServerAddr, row.sipAddr);
         EXPECT_EQ(reply.faxFileLimit, row.fax);
+        EXPECT_EQ(reply.faxFileLimitRefused, row.faxRefused);
         EXPECT_EQ(reply.flag, row.flag);
     }
 }
@@ -194,6 +203,18 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
 TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
 {
     using Reply = std::vector<zoph::script::ReplyElement>;
+    const auto withSipPort = [](const std::wstring& port) {
+        Reply reply = SampleReply();
+        for (zoph::script::ReplyElement& element : reply) {
+            for (zoph::script::ReplyElement& child : element.children) {
+                for (auto& [name, value] : child.attributes) {
+                    if (child.name == L"service" && name == L"port")
+                        value = port;
+                }
+            }
+        }
+        return reply;
+    };
     struct Row
     {
         const char* name;
@@ -224,6 +245,10 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
                                {"VideoServerIP", ""},
                                {"VideoServerPort", ""}}),
          {10026, 10010}, "10.1.1.1", "5070", 20, "50"},
+        {"SIP port beyond 65535", withSipPort(L"4294972356"),
+         AdvanceChildren(), {10026, 10010}, "10.0.0.5", "0", 20, "50"},
+        {"faxFileLimit of 10,000 digits", WithText(SampleReply(), L"faxFileLimit", std::wstring(10000, L'9')),
+         AdvanceChildren(), {10026, 10010}, "10.0.0.5", "5060", 0, "50"},
         {"servers set by hand", SampleReply(),
          AdvanceChildren("A", {{"MsgServerIP", ""},
                                {"MsgServerPort", ""},
@@ -267,6 +292,9 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
         login->GetMaxPerPBookAndTeam(pbook, team);
         EXPECT_EQ(team, row.maxPerTeam);
     }
+    EXPECT_NE(TraceBytes().find("the SIP server's port is beyond 65535: read as none"), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken"),
+              std::string::npos);
 }
 
 TEST_F(LoginRoad, ValuesOnlyTakenWhenPresentStayFromTheLastReply)
@@ -366,6 +394,11 @@ TEST_F(LoginRoad, TheSameNumberTwiceStandsOnceInTheHistoryTheLatestLast)
 
 TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
 {
+    std::vector<std::pair<std::string, std::string>> topPort = AdvanceChildren();
+    for (auto& [name, value] : topPort) {
+        if (name == "ServerPort")
+            value = "65535";
+    }
     struct Row
     {
         const char* name;
@@ -375,6 +408,13 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
     };
     const Row rows[] = {
         {"empty port", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", ""}}, 2, false},
+        {"port beyond 65535", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "65536"}}, 2, false},
+        {"port that wraps to 5060", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "4294972356"}}, 2,
+         false},
+        {"port of 10,000 digits",
+         {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", std::string(10000, '9')}},
+         2, false},
+        {"port of the top", topPort, 0, true},
         {"port before address", {{"ServerName", "A"}, {"ServerPort", "80"}, {"ServerIP", "10.0.0.1"}}, -1, false},
         {"no address", {{"ServerName", "A"}, {"ServerPort", "80"}}, -1, false},
     };
@@ -386,6 +426,7 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         EXPECT_EQ(EngineCalls(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
     }
     EXPECT_NE(TraceBytes().find(Cp936(L"strServerIP或strServerPort为空")), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the server port is beyond 65535: read as none"), std::string::npos);
 
     GiveDocuments();
     zoph::script::ClearCalls();

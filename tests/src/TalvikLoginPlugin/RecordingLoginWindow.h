@@ -9,7 +9,8 @@
 
 namespace logintest {
 
-// One OnEventHandle call; for LOGIN_EVENT_FAIL the (wide) text the first
+// One OnEventHandle call; for an event that carries a text (a failure, a
+// failure of the store, passwords not kept) the (wide) text the first
 // parameter pointed to, read during the call.
 struct RecordedEvent
 {

@@ -162,3 +162,25 @@ TEST_F(Registration, ARenewalOnAReadyStackRegistersWithoutStartingIt)
     EXPECT_EQ(login->ReRegister(), -1);
     EXPECT_THAT(TextsOf("CUIPLoginBasicComp::OnTimer"), ElementsAre("network down"));
 }
+
+TEST_F(Registration, AnExpiryOutsideOneToIntsTopIsTheDefaultAndTraced)
+{
+    const std::pair<std::string, const char*> rows[] = {
+        {"600", "int:600"},          {"2147483647", "int:2147483647"}, {"0", "int:300"},
+        {"-5", "int:300"},           {"4294967297", "int:300"},        {std::string(10000, '9'), "int:300"},
+    };
+    for (const auto& [expires, param] : rows) {
+        SCOPED_TRACE(expires.substr(0, 20));
+        Unload();
+        zoph::script::Reset();
+        Write("config.ini", "[SIPSTACK]\r\nExpires=" + expires + "\r\n");
+        Load();
+        login = Login();
+        clienttest::EmptyTrace();
+        zoph::script::ClearCalls();
+        LogIn({RegReport{ZOPH_REG_STATE_REGISTERED}});
+        EXPECT_THAT(CallTexts(L"ZophSipStack"),
+                    ::testing::Contains("ZophSipStack.Params.put_Value(Expires, " + std::string(param) + ")"));
+        EXPECT_EQ(std::string(param) == "int:300", TraceBytes().find("[SIPSTACK] Expires of ") != std::string::npos);
+    }
+}

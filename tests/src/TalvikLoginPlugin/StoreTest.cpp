@@ -247,16 +247,20 @@ TEST_F(Store, ConfigIniGivesTheDefaultServerOnceAndOnlyWithBothKeys)
         std::string port;
         std::string left;  // "Config.ini" afterwards
     };
-    const std::string longAddress(300, 'a');
+    const std::string longestAddress(259, 'a');
+    const std::string longAddress(260, 'a');
     const Row rows[] = {
         {"[SERVER]\r\nServerIp=172.16.0.1\r\nServerPort=9443\r\n", "172.16.0.1", "9443",
          "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
         {"[SERVER]\r\nServerIp=172.16.0.1\r\n", "10.0.0.2", "8081", "[SERVER]\r\nServerIp=172.16.0.1\r\n"},
         {"[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n", "10.0.0.2", "8081",
          "[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n"},
-        // Values are read up to 259 characters.
-        {"[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n", longAddress.substr(0, 259), "9443",
+        // Values are at most 259 characters; a longer one is not taken, and
+        // the file keeps it.
+        {"[SERVER]\r\nServerIp=" + longestAddress + "\r\nServerPort=9443\r\n", longestAddress, "9443",
          "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
+        {"[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n", "10.0.0.2", "8081",
+         "[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.config);

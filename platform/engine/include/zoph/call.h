@@ -475,8 +475,9 @@ COM_INTERFACE(IZophCTDSessions, "3891B2CB-0380-4F08-B425-D1750AD0F2CA") : public
 };
 _COM_SMARTPTR_TYPEDEF(IZophCTDSessions, __uuidof(IZophCTDSessions));
 
-// The click-to-dial calls running when it was asked for; each item answers
-// IZophCTDSession.
+// A module's sessions as they were when it was asked for; each item
+// answers the session interface of that module (IZophCTDSession of the
+// click-to-dial calls running, IZophCTCSession of the conferences held).
 COM_INTERFACE(IZophSessionList, "EE1E1ED8-9E66-4861-BBA4-4F8A225D7969") : public IDispatch
 {
     virtual HRESULT get_Count(LONG* count) = 0;

@@ -34,6 +34,16 @@ inline constexpr CLSID CLSID_ZophVideo = com::GuidFromText("{A3E18701-190E-406B-
 // ZophUSBPhone
 inline constexpr CLSID CLSID_ZophUSBHandset = com::GuidFromText("{7E2CB0CC-0B63-4395-BE6C-C2675B07E21C}");
 
+// Why a store's file failed a call, for the caller to tell its user; any
+// other failure of a store is E_FAIL with a description.
+// The file is no store of its kind and password, damaged, or no regular
+// file of its own; it is left as it was.
+inline constexpr HRESULT ZOPH_E_STORE_UNREADABLE = static_cast<HRESULT>(0x80040301);
+// Another program holds the file for longer than the store waits.
+inline constexpr HRESULT ZOPH_E_STORE_LOCKED = static_cast<HRESULT>(0x80040302);
+// The disk is full or refuses writing or reading back.
+inline constexpr HRESULT ZOPH_E_STORE_UNWRITABLE = static_cast<HRESULT>(0x80040303);
+
 namespace zoph::detail {
 
 // Raises a failing hr in the calling module, with the description the
@@ -93,7 +103,8 @@ _COM_SMARTPTR_TYPEDEF(IZophAttrList, __uuidof(IZophAttrList));
 
 // Rows of records under numbered fields: what a store's query gives, and
 // what a plug-in fills to name records (AddField, AddRow, then Data).
-// Fields are named by their number, passed as an integer VARIANT; rows
+// Fields are named by their number, passed as an integer VARIANT (those of
+// the conference-record store's rows also by their name, a text); rows
 // count from 0.
 COM_INTERFACE(IZophRowSet, "DC0D0C1D-C150-495B-A0B8-8F1F363DCF69") : public IDispatch
 {

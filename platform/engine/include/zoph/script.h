@@ -10,7 +10,8 @@
 // answer fails with error code 0, an error code without a text has none, a
 // call to a number without a far end of its own rings nowhere (it stays
 // CALLING), a click-to-dial call without steps is only created, no handset
-// is plugged in, and a call module runs once started.
+// is plugged in, a call module runs once started, and so does a conference
+// module, whose conference server is on and whose members answer.
 //
 // Some instructions act at once on what runs (a call arriving, the far end
 // of a running call, a report of the network): they raise their events on
@@ -20,10 +21,15 @@
 
 #include "zoph/zoph.h"
 
+#include "com/event_source.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -180,6 +186,47 @@ struct CallRecord {
     LONG read = 0;  // the read mark: 0 while unread, 1 once marked, or as seeded
 };
 
+// What the member of one number does when a conference invites it: after
+// INVITING, `delayMs` on the layer's clock, it meets or ends in a state.
+enum class ConfAnswer {
+    Answer,  // MEETING: OnMemberJoin, OnSessionUpdate
+    Busy,  // BUSY
+    NoAnswer,  // NO_ANSWER
+    Reject,  // REJECT
+    Error,  // JOIN_FAIL
+};
+struct ConfMember {
+    ConfAnswer answer = ConfAnswer::Answer;
+    int64_t delayMs = 0;
+};
+
+// A conference the server holds, to be joined (JoinSession) or invited
+// into (ConfInvite).
+struct ServerConf {
+    std::wstring sessionId;
+    std::wstring password;
+    std::wstring chairman;
+    std::wstring subject;
+};
+
+// One past conference, as a conference-record store takes it in: one the
+// server kept when it ended, or one a store made afresh is seeded with.
+struct ConfRecordMember {
+    std::wstring number;
+    DATE join = 0;
+    DATE depart = 0;
+    std::wstring cause;  // a ZOPH_CTC_DEPART_CAUSE as text, or any text
+};
+struct ConfRecord {
+    std::wstring caller;  // the account that created it
+    DATE start = 0;
+    DATE duration = 0;  // the length, in days
+    std::wstring subject;
+    std::vector<ConfRecordMember> members;  // those who met, the chairman not among them
+    // Its times kept as texts that convert to no number and no date.
+    bool unreadableDates = false;
+};
+
 // The sinks advised on one event interface of one live engine object.
 struct SinkCount {
     unsigned object = 0;
@@ -263,6 +310,86 @@ bool ReportVolume(bool microphone, LONG volume);
 void AddCallRecord(const CallRecord& record);
 std::vector<CallRecord> PendingCallRecords(const std::wstring& account);
 
+// Conferences. The conference server answers (on unless scripted) or
+// answers nothing, while only script-raised events come.
+void SetConfServer(bool on);
+// The most members a conference takes besides its chairman (no limit
+// unless scripted); one added above it ends in ERROR.
+void SetConfCapacity(LONG capacity);
+// What the member of `number` does when invited (replacing any before);
+// a number without a script of its own answers at once. The chairman's
+// number too: one that does not answer leaves the conference waiting.
+void SetConfMember(const std::wstring& number, const ConfMember& member);
+void AddServerConf(const ServerConf& conf);
+// A video invitation into the server's conference `sessionId` reaches the
+// newest running conference module `delayMs` later: a new session
+// (VIDEO), OnVideoInvite.
+bool ConfInvite(const std::wstring& sessionId, int64_t delayMs);
+// OnError(the newest running conference, or NULL, code) on the newest
+// running conference module.
+bool ConfError(LONG code);
+// The server ends the newest running conference: TERMINATED, OnTerminate.
+bool EndConfAtFarSide();
+// What a conference-record store made afresh holds.
+void SeedConfRecord(const ConfRecord& record);
+// The ended conferences waiting for the Update of a store of the account.
+std::vector<ConfRecord> PendingConfRecords(const std::wstring& account);
+// The state a conference module takes at Start (RUNNING unless scripted).
+void SetConfModuleStartState(ZOPH_MODULE_STATE state);
+// The SIP stack's state now, as Start, ZophSMS's Stop or Reset would leave
+// it; false while there is no stack.
+bool SetStackState(SIP_STACK_STATE state);
+// Every conference module's Sessions holds `item` too, after its sessions,
+// until Reset: an item that need not be a session.
+void AddStraySession(IDispatch* item);
+
+// The next call of `method` on an object of a conference class
+// ("ZophCTCModule", "ZophCTCSession", "ZophCTCMembers", "ZophCTCMember",
+// "ZophCTCSessionList", "ZophConfLog") answers S_FALSE without doing
+// anything; false for a class that takes no refusals. In order with the
+// other answers scripted for that call.
+bool RefuseCall(const std::wstring& objectClass, const std::wstring& method);
+// The next call of a method that hands out an object (ZophCTCModule's
+// CreateSession, JoinSession, get_Sessions and get_SipStack,
+// ZophCTCSession's get_Members, ZophConfLog's Query, GetRecord and
+// GetMembers) answers S_OK with NULL; false for any other.
+bool NullResult(const std::wstring& objectClass, const std::wstring& method);
+
+namespace detail {
+bool RaiseConfEvent(std::function<void(com::EventSource<IZophCTCEvents>&)> fire);
+template <typename T>
+T Held(T value)
+{
+    return value;
+}
+inline IDispatchPtr Held(IDispatch* object)
+{
+    return IDispatchPtr(object);
+}
+template <typename T>
+T Passed(const T& value)
+{
+    return value;
+}
+inline IDispatch* Passed(const IDispatchPtr& object)
+{
+    return object.GetInterfacePtr();
+}
+}  // namespace detail
+
+// Any event of the conference modules, with any arguments (a NULL session,
+// an object without the interface), raised on every live conference module
+// (posted to its thread); false when none lives. The objects given are
+// held until it is raised.
+template <typename... Args>
+bool RaiseConfEvent(HRESULT (IZophCTCEvents::*event)(Args...), std::type_identity_t<Args>... args)
+{
+    return detail::RaiseConfEvent(
+        [event, held = std::make_tuple(detail::Held(args)...)](com::EventSource<IZophCTCEvents>& events) {
+            std::apply([&](const auto&... values) { events.Fire(event, detail::Passed(values)...); }, held);
+        });
+}
+
 // The sinks advised on each live object of a class ("ZophCallModule"),
 // per event interface, in the order the objects were made.
 std::vector<SinkCount> Sinks(const std::wstring& objectClass);
@@ -276,6 +403,9 @@ void ClearCalls();
 
 // The class id of an engine class name ("ZophLogin"); false for none.
 bool ClassIdFromName(std::wstring_view name, CLSID& clsid);
+
+// How deep a script file's reply may nest: a real reply is a few levels.
+inline constexpr size_t kMaxReplyDepth = 64;
 
 // A script, as a script file gives it.
 struct Script {
@@ -314,6 +444,18 @@ struct Script {
     std::vector<std::pair<std::wstring, std::wstring>> runningCtds;  // caller, callee
     std::optional<bool> recordingDeclined;
     std::vector<CallRecord> callRecords;
+    std::optional<bool> confServer;
+    std::optional<LONG> confCapacity;
+    std::vector<std::pair<std::wstring, ConfMember>> confMembers;
+    std::vector<ServerConf> serverConfs;
+    std::vector<ConfRecord> confRecords;  // seeds
+    // Refusals (S_FALSE) and NULL results of single calls, in order.
+    struct CallAnswer {
+        std::wstring objectClass;
+        std::wstring method;
+        HRESULT hr;  // S_FALSE, or S_OK with NULL
+    };
+    std::vector<CallAnswer> callAnswers;
 
     // Instructions that act at once, in the order given.
     struct Incoming {
@@ -349,8 +491,20 @@ struct Script {
         bool microphone;
         LONG volume;
     };
+    struct ConfInvite {
+        std::wstring sessionId;
+        int64_t delayMs;
+    };
+    struct ConfError {
+        LONG code;
+    };
+    struct ConfEnd {};
+    // C++ only (RaiseConfEvent).
+    struct ConfEvent {
+        std::function<void(com::EventSource<IZophCTCEvents>&)> fire;
+    };
     using Action = std::variant<Incoming, Remote, CallTimes, RegistrationReport, NetState, HandsetPresence,
-                                HandsetKey, HandsetChar, Volume>;
+                                HandsetKey, HandsetChar, Volume, ConfInvite, ConfError, ConfEnd, ConfEvent>;
     std::vector<Action> actions;
 };
 
@@ -360,7 +514,8 @@ struct Script {
 //   login <number> success [held]        then its reply:
 //   reply <path> [text]                  path "a/b": the last child named
 //                                        b of the last a, made when
-//                                        missing; "+b" always makes one
+//                                        missing; "+b" always makes one;
+//                                        at most kMaxReplyDepth names
 //   attr <path> <name> [value]
 //   login <number> fail <status> <error> [held]
 //   login <number> password <password> success|fail ...
@@ -392,6 +547,18 @@ struct Script {
 //               [read [<mark>]]          <start> YYYY-MM-DDTHH:MM:SS,
 //                                        <talk> HH:MM:SS, <mark> the read
 //                                        mark (1 unless given, not 0)
+//   conf-server on|off                   SetConfServer
+//   conf-capacity <n>
+//   conf-member <number> answer|busy|no-answer|reject|error [after <ms>]
+//   conf-session <sessionid> <password> <chairman> [subject]
+//                                        a conference the server holds
+//   conf-record <caller> <start> <seconds> [subject]
+//                                        a new conference-record store's
+//                                        record, <start> as call-record's;
+//                                        then its member rows:
+//   conf-record-member <number> <join> <depart> <cause>
+//   refuse-call <class> <method>         RefuseCall
+//   null-result <class> <method>         NullResult
 // and, acting at once:
 //   incoming <number> [audio|video|<call type>]
 //   remote <number> hold|resume|hangup|cancel|add-video|remove-video
@@ -402,7 +569,11 @@ struct Script {
 //   handset key <ZOPH_KEYVALUE>
 //   handset char <ZOPH_CHARVALUE>
 //   volume in|out <0-100>                ReportVolume
-// Numbers are decimal, HRESULTs decimal or 0x hexadecimal. A line that
+//   conf-invite <sessionid> [after <ms>] ConfInvite
+//   conf-error <code>                    ConfError
+//   conf-end                             EndConfAtFarSide
+// Numbers are decimal, HRESULTs decimal or 0x hexadecimal; a line's last
+// text (a subject, a cause) takes the rest of the line. A line that
 // does not read is left out and described in `problems` ("line N: ...").
 // Returns whether every line read.
 bool ParseScript(std::string_view text, Script& script, std::vector<std::string>& problems);
@@ -413,7 +584,9 @@ void Apply(const Script& script);
 // ..."), when it does not read or finds nothing to act on.
 bool ApplyLine(std::string_view line, std::string& problem);
 // Parses and applies a file; false, with the problems, when it cannot be
-// read or has lines that do not read (the others are applied).
+// read (it is not a regular file of at most kMaxScriptBytes) or has lines
+// that do not read (the others are applied).
+inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 bool LoadScriptFile(const std::string& path, std::vector<std::string>& problems);
 
 }  // namespace zoph::script

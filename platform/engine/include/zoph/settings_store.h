@@ -5,7 +5,9 @@
 #include "zoph/common.h"
 
 // A settings store file: values and lists of texts, both named, in two
-// separate name spaces. A value keeps the type it was put with: a text
+// separate name spaces, encrypted with the store's password. A failing
+// call on the file answers one of the ZOPH_E_STORE_ codes (common.h) when
+// the file itself is the cause. A value keeps the type it was put with: a text
 // (SetValue, or PutValue of a text) reads back as VT_BSTR, a number as the
 // number it was, and GetValueStr gives any value as text. The comment on
 // each method is its slot, counted from the first method of IUnknown; the
@@ -20,9 +22,12 @@ COM_INTERFACE(IZophUserCfg, "DAEC69BD-EF77-461E-B11D-6EDC65ECE3CB") : public IDi
     virtual HRESULT raw_Open(BSTR path) = 0;  // 11
     virtual HRESULT raw_Close() = 0;  // 12
     virtual HRESULT raw_IsOpen(VARIANT_BOOL* open) = 0;  // 13
-    virtual HRESULT Reserved14() = 0;
-    virtual HRESULT Reserved15() = 0;
-    virtual HRESULT Reserved16() = 0;
+    // The calls between BeginTrans and CommitTrans change the file whole or
+    // not at all, also when the program ends half way; RollbackTrans undoes
+    // them. They nest; Close undoes what was not committed.
+    virtual HRESULT raw_BeginTrans() = 0;  // 14
+    virtual HRESULT raw_CommitTrans() = 0;  // 15
+    virtual HRESULT raw_RollbackTrans() = 0;  // 16
     virtual HRESULT Reserved17() = 0;
     virtual HRESULT raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text) = 0;  // 18
     virtual HRESULT raw_SetValue(BSTR name, BSTR text) = 0;  // 19
@@ -62,6 +67,9 @@ COM_INTERFACE(IZophUserCfg, "DAEC69BD-EF77-461E-B11D-6EDC65ECE3CB") : public IDi
         zoph::detail::Check(this, raw_IsOpen(&open));
         return open;
     }
+    HRESULT BeginTrans() { return zoph::detail::Check(this, raw_BeginTrans()); }
+    HRESULT CommitTrans() { return zoph::detail::Check(this, raw_CommitTrans()); }
+    HRESULT RollbackTrans() { return zoph::detail::Check(this, raw_RollbackTrans()); }
     _bstr_t GetValueStr(const _bstr_t& name, const _bstr_t& defaultText)
     {
         BSTR text = nullptr;

@@ -6,10 +6,10 @@
 #include "zoph/call.h"
 #include "zoph/call_log.h"
 #include "zoph/common.h"
+#include "zoph/conf_log.h"
+#include "zoph/conference.h"
 #include "zoph/handset.h"
 #include "zoph/login.h"
 #include "zoph/media.h"
 #include "zoph/settings_store.h"
 #include "zoph/sip.h"
-// The conference area (zoph/conference.h) joins here when the engine
-// serves its classes.

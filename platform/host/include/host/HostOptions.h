@@ -31,6 +31,10 @@ extern const char* const kUsage;
 // The demo's engine script, in the host folder.
 inline constexpr const char* kDemoScript = "demo.zoph";
 
+// The client's trace file, in the current folder: the plug-ins' and the
+// host's lines.
+inline constexpr const char* kTraceFile = "ikuromts_trace_0.log";
+
 // Whether the view needs a display that is not there: no --offscreen or
 // --headless, no platform that needs none (QT_QPA_PLATFORM offscreen or
 // minimal) and neither DISPLAY nor WAYLAND_DISPLAY. Each variable's value,

@@ -28,11 +28,15 @@
 // Template, control, code, count and button are decimal numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
+
+// A steps file is read only when it is a regular file of at most this.
+inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
 
 struct Step
 {

@@ -34,6 +34,13 @@ enum LoginEventCode : int {
     LOGIN_EVENT_LOGOUT = 10025,
     LOGIN_EVENT_REPLY = 10026,  // the server accepted the login
     LOGIN_EVENT_KICK = 10035,   // another terminal took the account
+    // The settings store failed the login logic: the reason, naming the
+    // file (wide, valid during the call only, as LOGIN_EVENT_FAIL's). The
+    // window tells it in place of a reason of its own.
+    LOGIN_EVENT_STORE_FAULT = 10040,
+    // Passwords cannot be kept: the remember box goes unticked; the reason
+    // (wide, as above), sent once.
+    LOGIN_EVENT_PASSWORD_NOT_KEPT = 10045,
     LOGIN_EVENT_LINE = 10120,
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace loginui;
 
 namespace {
@@ -102,6 +104,8 @@ TEST(LoginDocuments, StoredDocumentsReadWithMissingPartsEmpty)
         {"<LoginInfo><AutoLogin>1</AutoLogin><RememberPassWord>1</RememberPassWord><PassWord>p</PassWord></LoginInfo>", 1, 1, "p"},
         {"<LoginInfo><AutoLogin>yes</AutoLogin><RememberPassWord>2</RememberPassWord></LoginInfo>", 0, 2, ""},
         {"<LoginInfo/>", 0, 0, ""},
+        {"<LoginInfo><AutoLogin>4294967297</AutoLogin><RememberPassWord>-2147483648</RememberPassWord></LoginInfo>",
+         0, INT_MIN, ""},
         {"<Other><AutoLogin>1</AutoLogin></Other>", 0, 0, ""},
     };
     for (const Row& row : rows) {

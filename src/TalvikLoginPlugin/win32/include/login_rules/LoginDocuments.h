@@ -68,11 +68,13 @@ struct AdvanceInfo
 // Nothing when the text does not parse or its root is not AdvanceInfo.
 std::optional<AdvanceInfo> ReadAdvanceInfo(const std::string& text);
 
-// An integer as the documents' flags are read: leading blanks, an optional
-// sign and the decimal digits that follow; 0 when there are none.
-long LeadingInteger(const std::string& text);
+// An integer as the documents' flags and the reply's numbers are read:
+// leading blanks, an optional sign and the decimal digits that follow; 0
+// when there are none. Nothing when the number is outside int's range.
+std::optional<int> LeadingInteger(const std::string& text);
 // A port as the login reads it: the leading decimal digits, 0 for none.
-long LeadingDigits(const std::string& text);
+// Nothing when they make a number above 65535.
+std::optional<long> PortNumber(const std::string& text);
 // A position in a stored list: decimal digits only; nothing otherwise.
 std::optional<long> ListPosition(const std::string& text);
 

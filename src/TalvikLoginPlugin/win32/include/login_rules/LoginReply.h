@@ -28,7 +28,11 @@ struct LoginReply
     std::string videoServerPort;
     std::string imageServerIP;
     std::string imageServerPort;
-    long faxFileLimit = 0;  // 0 when absent or no number
+    // 0 when absent, no number, or a number outside 0 to INT_MAX (the
+    // limit cannot be negative, and -1 is the component's "no reply yet"),
+    // which `faxFileLimitRefused` tells.
+    int faxFileLimit = 0;
+    bool faxFileLimitRefused = false;
     std::string flag;       // "1" stops the login
 };
 

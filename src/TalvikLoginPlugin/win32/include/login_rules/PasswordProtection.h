@@ -18,6 +18,9 @@ std::optional<std::string> Base64Decode(const std::string& text);
 // The stored form of a password; nothing when the platform could not seal
 // it. An empty password is stored empty.
 std::optional<std::string> ProtectPassword(const std::string& plain);
+// Whether passwords can be sealed now: false when the user's key cannot be
+// had (its file of the wrong size or mode, another user's, a link).
+bool CanProtectPasswords();
 // The password of a stored form: a sealed one unsealed, empty when it
 // cannot be; any other text as it stands.
 std::string UnprotectPassword(const std::string& stored);

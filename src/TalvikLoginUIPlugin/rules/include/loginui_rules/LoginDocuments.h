@@ -36,7 +36,8 @@ std::string BuildAdvanceInfo(const AdvanceFields& fields);
 // Non-empty ServerIP and ServerPort under the root.
 bool CheckServerAddress(const std::string& advanceInfo);
 
-// A flag's text as the dialogs count it: its leading decimal number.
+// A flag's text as the dialogs count it: its leading decimal number; 0 for
+// a number beyond int.
 int FlagValue(const std::string& text);
 
 struct HistoryList {
