@@ -157,6 +157,25 @@ void WriteListDirectly(const std::string& path, const std::string& list, const s
     sqlite3_close(db);
 }
 
+HeldStoreFile::HeldStoreFile(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+    m_holding = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+HeldStoreFile::~HeldStoreFile()
+{
+    auto* db = static_cast<sqlite3*>(m_db);
+    if (m_holding)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 void WriteForeignDatabase(const std::string& path)
 {
     Execute(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes(text) VALUES('kept');");

@@ -50,6 +50,25 @@ private:
     bool m_open = false;
 };
 
+// A store file another program holds: a write of its own begun on it, as
+// plain SQLite without the key, and kept until the holder goes. The file
+// must be empty or plain SQLite (an encrypted one does not open without
+// its key); an empty one stays empty.
+class HeldStoreFile
+{
+public:
+    explicit HeldStoreFile(const std::string& path);
+    ~HeldStoreFile();
+    HeldStoreFile(const HeldStoreFile&) = delete;
+    HeldStoreFile& operator=(const HeldStoreFile&) = delete;
+
+    bool Holding() const { return m_holding; }
+
+private:
+    void* m_db = nullptr;  // sqlite3*
+    bool m_holding = false;
+};
+
 // A settings store as the engine wrote it before stores were encrypted:
 // plain SQLite, its password kept as an Argon2id hash of that cost (made at
 // the engine's own cost, then its "m=..,t=..,p=.." part replaced by `cost`
