@@ -23,6 +23,14 @@ constexpr int kRefuseButton = 3120;
 
 constexpr int kCalls = 1000;
 
+// Under a sanitizer the process's memory is the sanitizer's as much as the
+// client's: its shadow and its history of every access grow with the run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsTheClients = false;
+#else
+constexpr bool kMemoryIsTheClients = true;
+#endif
+
 enum class Fate { Answered, Refused, Missed };
 
 // The resident size of this process, in bytes.
@@ -148,6 +156,8 @@ TEST_F(Load, AThousandIncomingCallsInARowAreEachMetOnceAndLeaveNothingBehind)
     EXPECT_EQ(static_cast<size_t>(kCalls - answered),
               clienttest::CallRecordNumbers(records, kAccount, ZOPH_CALL_LOG_MISSED).size());
     ASSERT_GT(residentAfter100, 0);
-    EXPECT_LE(residentAfter1000 - residentAfter100, 2L * 1024 * 1024)
-        << "memory grew from " << residentAfter100 << " to " << residentAfter1000 << " bytes";
+    if (kMemoryIsTheClients) {
+        EXPECT_LE(residentAfter1000 - residentAfter100, 2L * 1024 * 1024)
+            << "memory grew from " << residentAfter100 << " to " << residentAfter1000 << " bytes";
+    }
 }
