@@ -199,10 +199,11 @@ TEST(ChangeSkinNumberedFolder, SheetPointsIntoTheNumberedWorkFolderOfASecondCopy
     LoadLook();
     other.Kill();
 
-    EXPECT_EQ(QString("./TempFolder_1/"), GetTempFolderUrl());
+    // The pictures are named through the folder's descriptor.
+    EXPECT_EQ(QDir("TempFolder_1").canonicalPath(), QDir(GetTempFolderUrl()).canonicalPath());
     const QString sheet = TestApp().styleSheet();
-    EXPECT_TRUE(sheet.contains("url(./TempFolder_1//frame_border.png)"));
-    EXPECT_FALSE(sheet.contains("url(./TempFolder//"));
+    EXPECT_TRUE(sheet.contains("url(" + GetTempFolderUrl() + "/frame_border.png)"));
+    EXPECT_FALSE(sheet.contains("url(./TempFolder"));
     EXPECT_TRUE(QFileInfo::exists("TempFolder_1/frame_border.png"));
     EXPECT_TRUE(QDir("TempFolder").isEmpty());
 }
@@ -231,5 +232,7 @@ TEST(SkinStyle, OnlyTheValueOneSwitchesTheSkinOn)
 
 TEST(SkinStyle, TempFolderUrlUsesSlashes)
 {
-    EXPECT_EQ(QString("./TempFolder/"), GetTempFolderUrl());
+    const QString url = GetTempFolderUrl();
+    EXPECT_FALSE(url.contains('\\')) << url.toStdString();
+    EXPECT_TRUE(url.endsWith('/')) << url.toStdString();
 }
