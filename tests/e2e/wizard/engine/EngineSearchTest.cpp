@@ -20,6 +20,8 @@ struct CheckRow {
     bool needPassword;
 };
 
+void PrintTo(const CheckRow& row, std::ostream* out) { *out << row.name; }
+
 const QString kPackage = QString::fromLatin1(kPackageVersion);
 
 const CheckRow kCheckRows[] = {
