@@ -141,7 +141,8 @@ TEST_F(ChangeSkin, SkinOnWritesEverySkinPictureAndPointsTheSheetAtThem)
         const QString target = it.next().captured(1);
         if (target == "none")
             continue;
-        EXPECT_TRUE(target.startsWith("./TempFolder//")) << target.toStdString();
+        // Through the folder's descriptor ("<folder>/" replaced "./skin").
+        EXPECT_TRUE(target.startsWith(Folder() + "/")) << target.toStdString();
         EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
         targets.insert(target);
     }
@@ -161,7 +162,7 @@ TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
     QFile kept(Folder() + "frame_border.png");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("old"), kept.readAll());
-    EXPECT_TRUE(TestApp().styleSheet().contains("./TempFolder//frame_border.png"));
+    EXPECT_TRUE(TestApp().styleSheet().contains(Folder() + "/frame_border.png"));
 }
 
 TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
