@@ -65,7 +65,9 @@ private:
 };
 
 // The program's cases run one after another in one process: each works in
-// a directory of its own and lets go of the folder it held.
+// a directory of its own and lets go of the folder it held. Those that need
+// the folder chosen, or another copy learnt of, afresh run alone: both are
+// kept once per process.
 class WorkFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,22 +79,6 @@ protected:
     {
         DeleteFolder(Wide(GetTempFolderPath()).c_str());
         ASSERT_EQ(0, ::chdir(testenv::PrivateDir().c_str()));
-    }
-
-    // The numbered variant of the folder is chosen, and whether another
-    // copy runs is learnt, once per process: a case that needs them afresh
-    // runs again, alone, in a process of its own. True in that process; false in the one that started it, which
-    // takes that run's verdict.
-    static bool InAProcessOfItsOwn()
-    {
-        const std::string name = std::string(Info().test_suite_name()) + "." + Info().name();
-        const char* alone = std::getenv("WORK_FOLDER_CASE_ALONE");
-        if (alone != nullptr && name == alone)
-            return true;
-        EXPECT_EQ(0, testenv::RunProgram("/proc/self/exe", {"--gtest_filter=" + name}, testenv::PrivateDir(),
-                                         {"WORK_FOLDER_CASE_ALONE=" + name}))
-            << name << " failed in a process of its own";
-        return false;
     }
 
 private:
@@ -121,7 +107,7 @@ TEST_F(WorkFolder, CleanDirectoryGetsPrivateTempFolderWithTheSettings)
 
 TEST_F(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
 {
-    if (!InAProcessOfItsOwn())
+    if (!testenv::RunsAlone())
         return;
     OtherCopy other;
     ::mkdir("TempFolder", 0700);
@@ -138,7 +124,7 @@ TEST_F(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
 
 TEST_F(WorkFolder, OtherCopyRunningWithoutTempFolderUsesTempFolder)
 {
-    if (!InAProcessOfItsOwn())
+    if (!testenv::RunsAlone())
         return;
     OtherCopy other;
     WCHAR settings[MAX_PATH] = {};
@@ -232,7 +218,7 @@ TEST_F(WorkFolder, PlantedPathsAreNeverWrittenThroughNorDeleted)
 
 TEST_F(WorkFolder, FolderOfARunningCopyIsNeitherEmptiedNorTaken)
 {
-    if (!InAProcessOfItsOwn())
+    if (!testenv::RunsAlone())
         return;
     OtherCopy other;
     // Every numbered name is taken: only the running copy's folder is left.

@@ -153,6 +153,13 @@ void UserArrives()
 
 class WindowRun : public WizardRun {
 protected:
+    // What the user saw is each case's own.
+    void SetUp() override
+    {
+        WizardRun::SetUp();
+        g_session = Session();
+    }
+
     // Runs the program as "Flashmate <args>" in the working directory of
     // the test.
     int RunWindow(const std::vector<std::string>& args)
@@ -250,6 +257,8 @@ class SecondWindowCopy : public WindowRun, public ::testing::WithParamInterface<
 
 TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
 {
+    if (!testenv::RunsAlone())
+        return;
     const int held = GetParam();
     const QDir cwd(QString::fromStdString(m_cwd));
     QStringList others{"TempFolder"};
