@@ -65,8 +65,8 @@ protected:
     Outcome RunAgainst(const std::vector<std::string>& faults)
     {
         const StallRow& row = GetParam().row;
-        m_cwd = testenv::MakeDir(faults.empty() ? "cwd-plain" : "cwd-stalled");
-        m_log = testenv::PrivateDir() + (faults.empty() ? "/plain.log" : "/stalled.log");
+        m_cwd = Dir(faults.empty() ? "cwd-plain" : "cwd-stalled");
+        m_log = m_caseDir + (faults.empty() ? "/plain.log" : "/stalled.log");
         StartCard(row.persona, faults);
         Outcome outcome;
         outcome.exitCode = Run({"/s"}, row.program);

@@ -269,7 +269,7 @@ TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
     }
     const QString own = QString("TempFolder_%1").arg(held + 1);
 
-    const std::string firstLog = testenv::PrivateDir() + "/first.log";
+    const std::string firstLog = m_caseDir + "/first.log";
     const pid_t first = testenv::StartProgram(FLASHMATE_PATH, {}, m_cwd, {"FLASHMATE_LOG=" + firstLog});
     ASSERT_GT(first, 0);
     const QDir folder(QString::fromStdString(m_cwd + "/TempFolder"));

@@ -114,7 +114,7 @@ TEST_P(WorkFolderSwap, TheWizardKeepsToItsOwnFolder)
     const int run = GetParam();
     static const std::string theirs = MakeTheirFolder();
     static const FolderPicture before = Picture(theirs);
-    m_cwd = testenv::MakeDir("cwd" + std::to_string(run));
+    m_cwd = Dir("cwd");
     StartCard("gsm");
 
     Swapper swapper(m_cwd, theirs, run % 2 == 1);
