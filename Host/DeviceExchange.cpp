@@ -36,8 +36,12 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
         std::fill(buffer.begin(), buffer.end(), 0);
         bool traceWaitFailure = false;
         // A reply still queued came after an earlier wait gave up: it must
-        // not pass for the answer to this request.
-        m_Hdlc.DropStaleReplies();
+        // not pass for the answer to this request, unless it answers this
+        // very request's earlier attempt (a card that was slow, not wrong).
+        if (attempt == 1)
+            m_Hdlc.DropStaleReplies();
+        else
+            m_Hdlc.DropStaleReplies(expected);
         const bool previousFlag = m_Hdlc.GetLeadingFlag();
         if (exchange.leadingFlagForSend)
             m_Hdlc.SetLeadingFlag(true);

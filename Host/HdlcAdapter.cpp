@@ -124,6 +124,8 @@ void CHdlcAdapter::AllowWaits() { m_queue.AllowWaits(); }
 
 void CHdlcAdapter::DropStaleReplies() { m_queue.DropPkts(); }
 
+void CHdlcAdapter::DropStaleReplies(const ExpectedReply& expected) { m_queue.DropPktsExcept(expected); }
+
 void CHdlcAdapter::SetLeadingFlag(bool bLeadingFlag) { m_bLeadingFlag = bLeadingFlag; }
 
 bool CHdlcAdapter::HDLCPurge()

@@ -47,8 +47,11 @@ public:
     // until AllowWaits: for an engine that is given up from outside.
     void EndWaits();
     void AllowWaits();
-    // Forgets the replies received so far, before a new request goes out.
+    // Forgets the replies received so far, before a new request goes out;
+    // before a request goes out again, a late reply to its earlier sending
+    // (one that answers `expected`) is kept.
     void DropStaleReplies();
+    void DropStaleReplies(const ExpectedReply& expected);
 
     void SetLeadingFlag(bool bLeadingFlag);
     bool GetLeadingFlag() const { return m_bLeadingFlag; }

@@ -184,6 +184,25 @@ void CPktQueue::DropPkts()
     DropAll("DropPkts", "it came after its wait had ended");
 }
 
+void CPktQueue::DropPktsExcept(const ExpectedReply& kept)
+{
+    QMutexLocker locker(&m_lock);
+    const ExpectedReply waited = m_expected;
+    m_expected = kept;
+    QList<PKT_RECORD> keep;
+    for (const PKT_RECORD& pkt : std::as_const(m_pkts)) {
+        if (Answers(pkt)) {
+            keep.append(pkt);
+            continue;
+        }
+        TraceFormat(kSource, "DropPkts", "Reply %s dropped: it came after its wait had ended.",
+                    HeadText(pkt.pData, pkt.nLength).constData());
+        delete[] pkt.pData;
+    }
+    m_pkts = keep;
+    m_expected = waited;
+}
+
 void CPktQueue::Purge()
 {
     bool waiting = false;

@@ -70,6 +70,9 @@ public:
     // earlier request (a reply that came after its wait gave up) and must
     // not answer this one.
     void DropPkts();
+    // The same before a request is sent again: a late reply to its earlier
+    // sending answers it as well and is kept; the rest go.
+    void DropPktsExcept(const ExpectedReply& kept);
 
 private:
     // All of these run under m_lock.

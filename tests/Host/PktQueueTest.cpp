@@ -177,6 +177,25 @@ TEST(CPktQueue, OnlyTheReplyThatRepeatsTheRequestAnswersIt)
     }
 }
 
+// Before a request is sent again, a late reply to its earlier sending stays
+// and answers it; whatever else was queued goes, named.
+TEST(CPktQueue, AResentRequestKeepsTheLateReplyToItsEarlierSending)
+{
+    CPktQueue queue;
+    Push(queue, {0x4B, 0xC9, 0x24, 0xFF, 0x01});
+    Push(queue, {0x4B, 0xC9, 0x8C, 0xFF, 0x02});
+    const Bytes head{0x4B, 0xC9, 0x8C, 0xFF};
+    queue.DropPktsExcept(ExpectedReply::Head(head.data(), static_cast<uint32_t>(head.size())));
+    EXPECT_EQ((Bytes{0x4B, 0xC9, 0x8C, 0xFF, 0x02}), Wait(queue, 0x4B, 0).bytes);
+    EXPECT_NE(std::string::npos, testenv::ReadFile(CLogFile::LogPath().toStdString())
+                                     .find("Host\\HOST_HDLC: DropPkts: Reply 4B C9 24 FF dropped: it came after its "
+                                           "wait had ended."));
+    // A request sent afresh keeps nothing.
+    Push(queue, {0x4B, 0xC9, 0x8C, 0xFF, 0x03});
+    queue.DropPkts();
+    EXPECT_FALSE(Wait(queue, 0x4B, 0).ok);
+}
+
 // A wait begun after the waits were ended fails at once, until they are
 // allowed again.
 TEST(CPktQueue, EndedWaitsFailAtOnceUntilAllowed)
