@@ -96,6 +96,15 @@ std::string WorkFolderLeaf(const std::string& path)
     return std::string();
 }
 
+// A path through a descriptor of this process that is not the held work
+// folder's: the number may have been given to another file since the folder
+// was let go, so nothing is written or removed through it.
+bool IsStaleDescriptorPath(const std::string& path)
+{
+    static const std::string kDescriptors = "/proc/self/fd/";
+    return path.compare(0, kDescriptors.size(), kDescriptors) == 0 && WorkFolderLeaf(path).empty();
+}
+
 bool NamesWorkFolder(const std::string& path)
 {
     const std::string bare = WithoutTrailingSlash(path);
@@ -401,6 +410,8 @@ bool SaveResourceToFile(int id, const WCHAR* type, const WCHAR* path, bool creat
     const std::string leaf = WorkFolderLeaf(target);
     if (!leaf.empty())
         return WriteResourceAt(g_nFolderFd, leaf, id, type, createNew);
+    if (IsStaleDescriptorPath(target))
+        return false;
     return WriteResourceAt(AT_FDCWD, target, id, type, createNew);
 }
 
@@ -447,7 +458,12 @@ bool DeleteFolder(const WCHAR* path)
 
 bool DeleteTempFile(const WCHAR* path)
 {
-    const std::string leaf = WorkFolderLeaf(WStringToString(path != nullptr ? path : L""));
+    const std::string target = WStringToString(path != nullptr ? path : L"");
+    const std::string leaf = WorkFolderLeaf(target);
+    if (leaf.empty() && IsStaleDescriptorPath(target)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
     if (leaf.empty())
         return DeleteFileW(path) != FALSE;
     if (::unlinkat(g_nFolderFd, leaf.c_str(), 0) != 0) {

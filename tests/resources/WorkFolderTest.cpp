@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -254,7 +255,17 @@ TEST_F(WorkFolder, HeldFolderStaysTheOneWorkedInWhenItsNameIsSwapped)
     EXPECT_FALSE(testenv::FileExists("held/" + NameOf(Narrow(table))));
 
     // Emptied through its descriptor; the link in its name's place stays.
+    WCHAR left[MAX_PATH] = {};
+    ASSERT_TRUE(SaveStringResource(left, 111));
     EXPECT_FALSE(DeleteFolder(L"./TempFolder/"));
+    // Its paths lead nowhere once it is let go: the descriptor's number
+    // names another folder by then, which holds a file of the same name.
+    const std::string next = testenv::MakeDir("next-folder");
+    testenv::WriteFile(next + "/" + NameOf(Narrow(left)), "another folder's");
+    const int nextFd = ::open(next.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(DeleteTempFile(left));
+    EXPECT_EQ("another folder's", testenv::ReadFile(next + "/" + NameOf(Narrow(left))));
+    ::close(nextFd);
     EXPECT_TRUE(Entries("held").empty());
     EXPECT_TRUE(S_ISLNK(ModeOf("TempFolder")));
     EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Entries(outside));
