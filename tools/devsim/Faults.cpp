@@ -94,9 +94,8 @@ const std::vector<FaultInfo>& FaultList()
         {"cdrom-stays", "the CD-ROM node comes back each time it is removed"},
         {"no-return[=N]", "stay away after the N-th reboot and every later one (default 1)"},
         {"stall=PREFIX:MS[:TIMES]",
-         "hold the answer to requests starting with PREFIX (hex, e.g. 4BC924FF) MS milliseconds (scaled by "
-         "WIN32_TIME_SCALE), every time or TIMES times; the card is busy meanwhile: later answers on that port "
-         "wait, and a later hold starts when the card gets to its request"},
+         "hold the answer to requests starting with PREFIX (hex, e.g. 4BC924FF) MS ms, every time or TIMES "
+         "times; the card is busy meanwhile"},
     };
     return list;
 }
