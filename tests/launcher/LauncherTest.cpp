@@ -369,6 +369,8 @@ TEST_F(LauncherTest, ParentsOfTheFolderActuallyOpenedAreTheOnesChecked)
     ASSERT_EQ(0, ::chmod(shared.c_str(), 0777));
     const std::string link = testenv::PrivateDir() + "/flip-tmpdir";
     const std::string next = link + ".next";
+    // The link is there before the first run; the flips only change where it leads.
+    ASSERT_EQ(0, ::symlink(safe.c_str(), link.c_str()));
 
     std::atomic<bool> flipping{true};
     std::thread flipper([&] {
