@@ -6,6 +6,8 @@
 // trace names the late answers that were dropped.
 #include "WizardRun.h"
 
+#include "win32/clock.h"
+
 #include <regex>
 #include <sstream>
 
@@ -56,6 +58,24 @@ std::string Spaced(const std::string& hex)
 
 class StalledReply : public WizardRun, public ::testing::WithParamInterface<StallCase> {
 protected:
+    // The late answers must land after one wait has ended and before the
+    // next query's last attempt has: at the tests' usual clock that leaves
+    // a hundred milliseconds or so either way, which a loaded machine's
+    // pauses can take. The card and the wizard share a slower clock here.
+    static constexpr double kTimeScale = 0.2;
+
+    void SetUp() override
+    {
+        WizardRun::SetUp();
+        win32::SetTimeScale(kTimeScale);
+        m_env.push_back("WIN32_TIME_SCALE=" + std::to_string(kTimeScale));
+    }
+    void TearDown() override
+    {
+        win32::SetTimeScale(0);
+        WizardRun::TearDown();
+    }
+
     struct Outcome {
         int exitCode = -1;
         std::vector<std::string> boardRows;  // the check's six rows, as traced

@@ -49,6 +49,8 @@ protected:
     {
         devsim::Options options;
         options.tablePath = m_table;
+        // Beside the wizard's log: what the card was asked and answered when.
+        options.logPath = m_log.substr(0, m_log.rfind('.')) + "-card.log";
         ASSERT_TRUE(devsim::MakePersona(persona, options.persona));
         if (!serviceCode.empty())
             options.persona.serviceCode = serviceCode;
@@ -65,7 +67,9 @@ protected:
     int Run(const std::vector<std::string>& args, const char* program = FLASHMATE_PATH)
     {
         m_stdout = m_caseDir + "/stdout.txt";
-        return testenv::RunProgram(program, args, m_cwd, {"FLASHMATE_LOG=" + m_log}, m_stdout);
+        std::vector<std::string> env = m_env;
+        env.push_back("FLASHMATE_LOG=" + m_log);
+        return testenv::RunProgram(program, args, m_cwd, env, m_stdout);
     }
 
     std::string Log() const { return testenv::ReadFile(m_log); }
@@ -98,5 +102,7 @@ protected:
     std::string m_cwd;
     std::string m_log;
     std::string m_stdout;
+    // More of the wizard's environment ("NAME=value").
+    std::vector<std::string> m_env;
     std::unique_ptr<devsim::Card> m_card;
 };
