@@ -1,8 +1,8 @@
 // SIGINT at moments of the device search and the card check of
 // "Flashmate /s": the engine stops at its next step. After the signal no
 // port is opened and nothing more is asked of the card (a request the card
-// holds its answer to may only be asked again by an attempt that was under
-// way), and the run ends as a signal ends it: 128 + 2, the work folder
+// holds its answer to may have been asked again before the signal, never
+// after it), and the run ends as a signal ends it: 128 + 2, the work folder
 // gone, the exit line last.
 //
 // The wizard runs at real time here, so that the step after each moment
@@ -111,6 +111,9 @@ TEST_P(PromptStop, NothingMoreAfterTheSignal)
         }
         return false;
     });
+    const int64_t signalledNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
     ::kill(wizard, SIGINT);
     const int status = testenv::WaitProgram(wizard);
     ASSERT_TRUE(reached) << "the moment never came";
@@ -140,8 +143,11 @@ TEST_P(PromptStop, NothingMoreAfterTheSignal)
         });
         const auto requests = m_card->Requests();
         for (size_t i = before; i < requests.size(); ++i) {
-            const bool repeat = !moment.request.empty() && StartsWith(requests[i].head, moment.request);
-            EXPECT_TRUE(repeat) << "request " << devsim::ToHex(requests[i].head, 8) << " after the signal";
+            // Only the request of the moment, asked again by an attempt the
+            // card had already received before the signal.
+            const bool earlierRepeat = !moment.request.empty() && StartsWith(requests[i].head, moment.request) &&
+                                       requests[i].receivedNs < signalledNs;
+            EXPECT_TRUE(earlierRepeat) << "request " << devsim::ToHex(requests[i].head, 8) << " after the signal";
         }
     }
 }
