@@ -3,7 +3,8 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo demo-client demo-client-window demo-window bench fuzz test-sanitize clean
+.PHONY: all deps configure build build-wizard-demo build-client-demo test demo demo-client demo-client-window \
+  demo-client-folder demo-window bench fuzz test-sanitize clean
 
 all: build
 
@@ -22,28 +23,45 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# What the demos run, and no more: the tests are built by `make test`.
+WIZARD_DEMO_TARGETS := Flashmate devsim_program pkgtool
+CLIENT_DEMO_TARGETS := dashboard-host view ZophUC ZophMedia ZophUSBPhone XMessageBox \
+  TalvikLoginPlugin TalvikLoginUIPlugin TalvikCallPlugin TalvikCallUIPlugin TalvikConfPlugin TalvikConfUIPlugin
+
+build-wizard-demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(WIZARD_DEMO_TARGETS)
+
+build-client-demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(CLIENT_DEMO_TARGETS)
+
 # The wizard's demo, then the client's.
 demo: deps
-	$(MAKE) build
+	$(MAKE) build-wizard-demo build-client-demo
 	@scripts/demo.sh $(BUILD)
 	@scripts/demo-client.sh $(BUILD)
 
 # The client's login as a person does it, offscreen, in English and Hebrew:
 # steps and notifications printed, pictures in $(BUILD)/screenshots/client/.
 demo-client: deps
-	$(MAKE) build
+	$(MAKE) build-client-demo
 	@scripts/demo-client.sh $(BUILD)
 
 # The client on the display with the demo's engine, for a person to use;
 # CLIENT_LANGUAGE=he for Hebrew.
 demo-client-window: deps
-	$(MAKE) build
+	$(MAKE) build-client-demo
 	@scripts/demo-client.sh $(BUILD) window $(CLIENT_LANGUAGE)
+
+# A host folder in DIR, left for running dashboard-host by hand.
+demo-client-folder: deps
+	@[ -n "$(DIR)" ] || { echo "make demo-client-folder DIR=<folder>" >&2; exit 2; }
+	$(MAKE) build-client-demo
+	@scripts/demo-client.sh $(BUILD) folder $(DIR)
 
 # The wizard window against the simulated card, on the display; ARGS=/d
 # shows the card's information first. The card goes when the window ends.
 demo-window: deps
-	$(MAKE) build
+	$(MAKE) build-wizard-demo
 	@scripts/demo.sh $(BUILD) window $(ARGS)
 
 bench: deps

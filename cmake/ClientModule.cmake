@@ -1,15 +1,28 @@
-# flashmate_client_module(TARGET)
-# Builds TARGET (a MODULE library) the way the client's plug-ins and engine
-# modules are built: nothing exported but what the code marks, its own copy
-# of every inline and template, 8-bit literals in code page 936, and its own
-# definitions bound inside it, so that modules loaded side by side with
-# RTLD_LOCAL never meet. Types that cross modules have their key function
-# in a shared library, so that their type information exists once.
-function(flashmate_client_module target)
+# flashmate_client_code(TARGET)
+# Compiles TARGET's code as all of the client's modules are compiled:
+# position independent, nothing exported but what the code marks, its own
+# copy of every inline and template, and 8-bit literals in code page 936.
+# The one place these flags are written.
+function(flashmate_client_code target)
   set_target_properties(${target} PROPERTIES
-    PREFIX ""
+    POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${target} PRIVATE -fno-gnu-unique -fexec-charset=CP936)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique -fexec-charset=CP936)
+  endif()
+  # clang (the fuzz build) has neither: its literals stay UTF-8, which none
+  # of the readers it fuzzes depends on.
+endfunction()
+
+# flashmate_client_module(TARGET)
+# Builds TARGET (a MODULE library) the way the client's plug-ins and engine
+# modules are built: its code as all client code (flashmate_client_code),
+# and its own definitions bound inside it, so that modules loaded side by
+# side with RTLD_LOCAL never meet. Types that cross modules have their key
+# function in a shared library, so that their type information exists once.
+function(flashmate_client_module target)
+  flashmate_client_code(${target})
+  set_target_properties(${target} PROPERTIES PREFIX "")
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
 endfunction()

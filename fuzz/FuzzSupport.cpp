@@ -48,5 +48,6 @@ void MemoryFile::Write(const uint8_t* data, size_t size)
 void Keep(uint64_t value) { g_sink = g_sink + value; }
 void Keep(const QString& text) { Keep(static_cast<uint64_t>(qHash(text)) + static_cast<uint64_t>(text.size())); }
 void Keep(const std::string& text) { Keep(static_cast<uint64_t>(std::hash<std::string>{}(text))); }
+void Keep(const std::wstring& text) { Keep(static_cast<uint64_t>(std::hash<std::wstring>{}(text))); }
 
 }  // namespace fuzz

@@ -31,5 +31,6 @@ private:
 void Keep(uint64_t value);
 void Keep(const QString& text);
 void Keep(const std::string& text);
+void Keep(const std::wstring& text);
 
 }  // namespace fuzz

@@ -1,47 +1,33 @@
 #!/usr/bin/env bash
-# The layering rules, checked over #include lines:
-#   - platform/ never includes product folders; of the plug-ins' code it
-#     sees only the interface headers ("talvik/public/...");
-#   - Host/ never includes QtClass/ or wizard/, and QtClass/ never wizard/;
-#   - tools reach product code only through named libraries (the package
-#     tool through packageformat: Host/Crc.h and Host/AppFileFormat.h);
-#   - a plug-in never includes another plug-in.
-# Prints each include that breaks a rule and exits 1 when there is one.
-#   scripts/check-layering.sh [source root]
-set -uo pipefail
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-broken=0
-
-# check FOLDER FORBIDDEN REASON [ALLOWED]: includes in FOLDER whose path
-# starts with FORBIDDEN (an extended regular expression) and does not match
-# ALLOWED.
-check() {
-  local folder=$1 forbidden=$2 reason=$3 allowed=${4:-}
-  [ -d "$root/$folder" ] || return 0
-  local found
-  found=$(grep -rnE --include='*.cpp' --include='*.h' \
-            "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($forbidden)" "$root/$folder" || true)
-  if [ -n "$allowed" ] && [ -n "$found" ]; then
-    found=$(grep -vE "[\"<]($allowed)" <<<"$found" || true)
-  fi
-  [ -z "$found" ] && return 0
-  while IFS= read -r line; do
-    echo "${line#"$root"/}: $reason"
-  done <<<"$found"
-  broken=1
-}
-
-product='Host/|QtClass/|wizard/|launcher/|resources/|devsim/|pkgtool/|Talvik[A-Za-z]*Plugin/'
-check platform "$product" "platform/ never includes product folders"
-check Host 'QtClass/|wizard/|launcher/|devsim/|pkgtool/' "Host/ never includes QtClass/, wizard/ or tools"
-check QtClass 'wizard/|launcher/' "QtClass/ never includes wizard/"
-check tools 'Host/|QtClass/|wizard/|launcher/' "tools reach product code only through named libraries" \
-  'Host/(Crc|AppFileFormat)\.h'
-if [ -d "$root/src" ]; then
-  for plugin in "$root"/src/Talvik*Plugin; do
-    [ -d "$plugin" ] || continue
-    name=$(basename "$plugin")
-    check "src/$name" "Talvik[A-Za-z]*Plugin/" "a plug-in never includes another plug-in" "$name/"
-  done
-fi
-exit $broken
+# The layering rules, checked over the includes as the build resolves them
+# (its compile_commands.json: the including file's folder, then the include
+# paths) and over the targets' link lines (its build.ninja), so that the
+# client's prefixed includes ("mfc/wnd.h") and bare names on include paths
+# count as much as the wizard's folder-spelled ones ("Host/Crc.h"):
+#   - the two products, the wizard (Host/, QtClass/, wizard/, launcher/,
+#     tools/, resources/, platform/setupapi) and the client (src/,
+#     resources/client/, the other stand-ins), share only platform/win32;
+#   - the stand-ins stand on floors and include or link only those below
+#     them: trace, markup and win32 at the ground; com, xmessagebox and the
+#     wizard's setupapi; mfc and engine, neither including the other; skin;
+#     view; host at the top; the engine never includes the host;
+#   - platform/ never includes product folders; of the client's code it sees
+#     only the interface headers (talvik/public/I*.h and the plug-in ids);
+#   - Host/ never includes QtClass/, wizard/ or tools, QtClass/ never
+#     wizard/; tools reach product code only through named libraries (the
+#     package tool through packageformat: Host/Crc.h, Host/AppFileFormat.h);
+#   - the framework (src/TalvikLoginPlugin/talvik/) never includes a
+#     plug-in; a plug-in never includes another plug-in's private headers
+#     or links its libraries.
+# Tests, benchmarks and fuzz targets are not judged. Where each folder
+# stands (its floor, its product) is written once, in the table PLACES of
+# scripts/layering.py; a new folder gets its row there.
+# Prints one line for each include or link that breaks a rule, naming the
+# file (or target folder), what it includes (or links) and the rule, and
+# exits 1 when there is one. The build folder needs only to be configured.
+#   scripts/check-layering.sh [build folder [source root]]
+set -euo pipefail
+scripts=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$scripts/../build}
+root=${2:-$scripts/..}
+exec python3 "$scripts/layering.py" "$root" "$build"

@@ -8,14 +8,22 @@
 # BUILD/screenshots/client/<lang>/. Every run has a fresh host folder.
 #   demo-client.sh BUILD window [LANG]
 # The client on the display, with the demo's engine, for a person to use:
-# the main window's "Login window" opens the login; the demo account is
-# 13800000000, with any password.
+# the Dashboard window's "Login window" opens the login; the demo account is
+# 13800000000, with any password but "wrongpass" (refused as wrong); any
+# other number is not in use.
+#   demo-client.sh BUILD folder DIR
+# Makes a host folder in DIR (a new or empty folder) and leaves it, for
+# running dashboard-host by hand; prints the command.
 set -euo pipefail
 
 build=${1:-build}
 shift $(( $# > 0 ? 1 : 0 ))
 mode=play
-if [ "${1:-}" = window ]; then
+if [ "${1:-}" = folder ]; then
+  mode=folder
+  kept=${2:?demo-client.sh BUILD folder DIR}
+  shift 2
+elif [ "${1:-}" = window ]; then
   mode=window
   shift
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -32,24 +40,44 @@ source_dir=$(dirname "$here")
 host_program="$build/platform/host/dashboard-host"
 shots="$build/screenshots/client"
 
-for built in "$host_program" "$build/platform/engine/ZophUC.so" "$build/platform/xmessagebox/XMessageBox.so"; do
+engine_modules=(ZophUC ZophMedia ZophUSBPhone)
+built_files=("$host_program" "$build/platform/xmessagebox/XMessageBox.so")
+for module in "${engine_modules[@]}"; do
+  built_files+=("$build/platform/engine/$module.so")
+done
+for built in "${built_files[@]}"; do
   [ -e "$built" ] || { echo "demo-client: $built is not built (make build)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/client-demo-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# A host folder as the client's is laid out: plug-ins, the engine's module,
+# A host folder as the client's is laid out: plug-ins, the engine's modules,
 # the message box module, the texts and the demo's script.
 make_host_folder() {
-  local folder=$1
+  local folder=$1 module
   mkdir -p "$folder/locale"
   ln -s "$build"/client/Talvik*Plugin.so "$folder/"
-  ln -s "$build/platform/engine/ZophUC.so" "$folder/ZophUC.so"
+  for module in "${engine_modules[@]}"; do
+    ln -s "$build/platform/engine/$module.so" "$folder/$module.so"
+  done
   ln -s "$build/platform/xmessagebox/XMessageBox.so" "$folder/XMessageBox.so"
   cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
   cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"
 }
+
+if [ "$mode" = folder ]; then
+  if [ -e "$kept" ] && [ -n "$(ls -A "$kept")" ]; then
+    echo "demo-client: $kept is not empty; give a new or empty folder" >&2
+    exit 1
+  fi
+  mkdir -p "$kept"
+  kept=$(cd "$kept" && pwd)
+  make_host_folder "$kept"
+  echo "demo-client: a host folder in $kept; run the client on it with"
+  echo "  cd $kept && WIN32_EXE_PATH=$kept/dashboard-host $host_program --folder $kept --demo [--language he] [--offscreen]"
+  exit 0
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/client-demo-XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
 for language in "${languages[@]}"; do
   folder="$work/$language"
@@ -62,7 +90,7 @@ for language in "${languages[@]}"; do
     how=(--offscreen --screenshot "$shots/$language" --play "$source_dir/resources/client/demo-login.steps")
     export XDG_RUNTIME_DIR="$work/home-$language"
   else
-    echo "demo-client: the client on the display; log in as 13800000000 with any password, close the main window to end"
+    echo "demo-client: the client on the display; log in as 13800000000 with any password but wrongpass, close the Dashboard window to end"
     how=()
   fi
   # The program's folder is the host folder; the run's stores, trace and

@@ -79,6 +79,15 @@ show() {
   local text=$1
   [ "$text" != "$shown" ] || return 0
   if [ -t 1 ]; then
+    # A jump of the percentage between two readings shows the 5 % marks it
+    # passed on the way, so that the line moves in steps a person can follow.
+    local was=${shown##*: } now=${text##*: } head=${text%: *} mark
+    if [ "${text%%:*}" = "${shown%%:*}" ] && [ "${was% %}" != "$was" ] && [ "${now% %}" != "$now" ]; then
+      for ((mark = (${was% %} / 5 + 1) * 5; mark < ${now% %}; mark += 5)); do
+        printf '\r\033[Kdemo: %s: %d %%' "$head" "$mark"
+        sleep 0.01
+      done
+    fi
     printf '\r\033[Kdemo: %s' "$text"
   elif [ "${text%%:*}" != "${shown%%:*}" ]; then
     printf 'demo: %s\n' "$text"
@@ -99,9 +108,11 @@ wizard_pid=$!
 if [ "$mode" = window ]; then
   set +e; wait "$wizard_pid"; code=$?; set -e
 else
+  # The units are written in a second or two: then the log is read often
+  # enough for the percentage to move in small steps.
   while kill -0 "$wizard_pid" 2>/dev/null; do
     show "$(progress)"
-    sleep 0.3
+    case $shown in writing*) sleep 0.02 ;; *) sleep 0.3 ;; esac
   done
   set +e; wait "$wizard_pid"; code=$?; set -e
   show "$(progress)"

@@ -9,9 +9,9 @@ PACKAGES=(
   libsystemd-dev
   libasound2-dev
   libpugixml-dev
-  libsodium-dev libsqlite3-dev
+  libsodium-dev libsqlcipher-dev
   xorriso
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
   qt6-qpa-plugins xvfb xdotool
   clang-14 libclang-rt-14-dev
 )

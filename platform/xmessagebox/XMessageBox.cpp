@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,24 +28,57 @@ Records& TheRecords()
     return records;
 }
 
-// The captions of the box being shown on this thread, and the hook that
-// finds its window.
-thread_local const XMSGBOX_BUTTON_CAPTIONS* t_pending = nullptr;
-thread_local HHOOK t_hook = nullptr;
+// The boxes this thread shows, the outermost first: each with its captions
+// and the hook that finds its window. A box's loop may show another box (a
+// second request while the first waits), so each box has a hook of its
+// own, and each hook passes on to the hook after itself.
+struct OpenBox {
+    XMSGBOX_BUTTON_CAPTIONS captions;
+    HHOOK hook = nullptr;
+    bool found = false;
+};
+thread_local std::vector<OpenBox*> t_boxes;
+// How many of this module's hooks the current walk of the hook chain has
+// entered: the chain calls them newest first, so the n-th is the n-th
+// newest box's.
+thread_local size_t t_entered = 0;
+
+// The box window's buttons get the record's captions (an empty caption
+// leaves the system's own).
+void GiveCaptions(HWND box, const XMSGBOX_BUTTON_CAPTIONS& captions)
+{
+    const std::pair<int, const wchar_t*> buttons[] = {
+        {IDOK, captions.szOK},         {IDCANCEL, captions.szCancel}, {IDABORT, captions.szAbort},
+        {IDRETRY, captions.szRetry},   {IDIGNORE, captions.szIgnore}, {IDYES, captions.szYes},
+        {IDNO, captions.szNo},
+    };
+    for (const auto& [id, caption] : buttons) {
+        if (caption[0] != L'\0')
+            win32::SetMessageBoxButtonText(box, id, caption);
+    }
+}
 
 LRESULT CALLBACK FindBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && t_pending != nullptr) {
+    if (t_entered >= t_boxes.size())
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    OpenBox& box = *t_boxes[t_boxes.size() - 1 - t_entered];
+    if (code == HCBT_CREATEWND && !box.found) {
         const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
         const LPCWSTR className = create != nullptr && create->lpcs != nullptr ? create->lpcs->lpszClass : nullptr;
         if (className != nullptr && !IS_INTRESOURCE(className) && _wcsicmp(className, L"#32770") == 0) {
+            const auto window = reinterpret_cast<HWND>(wParam);
+            box.found = true;
+            GiveCaptions(window, box.captions);
             Records& records = TheRecords();
             std::lock_guard<std::mutex> lock(records.mutex);
-            records.captions[reinterpret_cast<HWND>(wParam)] = *t_pending;
-            t_pending = nullptr;
+            records.captions[window] = box.captions;
         }
     }
-    return CallNextHookEx(t_hook, code, wParam, lParam);
+    ++t_entered;
+    const LRESULT result = CallNextHookEx(box.hook, code, wParam, lParam);
+    --t_entered;
+    return result;
 }
 
 // A caption of the caller's record, read no further than its field: an
@@ -87,16 +122,15 @@ extern "C" __attribute__((visibility("default"))) int XMessageBox(HWND hwnd, con
     const bool ownCaptions = pXMB != nullptr && (pXMB->dwOptions & XMSGBOX_OPTION_USER_DEFINED_BUTTON_CAPTIONS) != 0;
     if (!ownCaptions)
         return MessageBoxW(hwnd, lpszMessage, lpszCaption, nStyle);
-    const XMSGBOX_BUTTON_CAPTIONS captions = Sanitised(pXMB->UserDefinedButtonCaptions);
-    const XMSGBOX_BUTTON_CAPTIONS* outer = t_pending;
-    t_pending = &captions;
-    const HHOOK hook = SetWindowsHookExW(WH_CBT, FindBox, nullptr, GetCurrentThreadId());
-    const HHOOK outerHook = t_hook;
-    t_hook = hook;
+    OpenBox box;
+    box.captions = Sanitised(pXMB->UserDefinedButtonCaptions);
+    box.hook = SetWindowsHookExW(WH_CBT, FindBox, nullptr, GetCurrentThreadId());
+    if (box.hook == nullptr)
+        return MessageBoxW(hwnd, lpszMessage, lpszCaption, nStyle);  // the system's captions
+    t_boxes.push_back(&box);
     const int result = MessageBoxW(hwnd, lpszMessage, lpszCaption, nStyle);
-    UnhookWindowsHookEx(hook);
-    t_hook = outerHook;
-    t_pending = outer;
+    t_boxes.pop_back();
+    UnhookWindowsHookEx(box.hook);
     return result;
 }
 

@@ -1,12 +1,4 @@
-// The components of the TalvikCallPlugin plug-in. Until each gets its own
-// behaviour they are stubs: made once, ended by DestroyCOMP.
+// The components of the TalvikCallPlugin plug-in.
 #pragma once
 
-#include "talvik/public/StubComponent.h"
-
-// IUIPCall (UIP_CALL_ID): the call logic.
-class CUIPCallComp : public CStubComponent<CUIPCallComp>
-{
-public:
-    static constexpr const char* kClassName = "CUIPCallComp";
-};
+#include "UIPCallComp.h"  // IUIPCall (UIP_CALL_ID): the call logic

@@ -1,5 +1,7 @@
 #include "TalvikCallPluginImpl.h"
 
+#include "com/runtime.h"
+
 TALVIK_PLUGIN_ENTRY(CTalvikCallPluginImpl)
 
 CTalvikCallPluginImpl::~CTalvikCallPluginImpl()
@@ -20,4 +22,29 @@ std::span<const int> CTalvikCallPluginImpl::TeardownOrder()
 {
     static const int order[] = {UIP_CALL_ID};
     return order;
+}
+
+bool CTalvikCallPluginImpl::Initialize()
+{
+    CPluginObject::Initialize();
+    // Counted, and never undone by the plug-in; its result is not needed.
+    CoInitialize(nullptr);
+    return true;
+}
+
+int CTalvikCallPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
+{
+    switch (code) {
+    case NOTIFY_LOGIN_SUCCESS:
+        // Through the host, as any plug-in reaches the component; its
+        // result is the start-up's own business.
+        if (IUIPCall* call = QueryService<IUIPCall>(TALVIK_CALL_PLUGIN.guid, UIP_CALL_ID, m_pHost))
+            call->InitializeCallCOM();
+        return 0;
+    case NOTIFY_TEARDOWN:
+        Uninitialize();
+        return 0;
+    default:
+        return 0;
+    }
 }

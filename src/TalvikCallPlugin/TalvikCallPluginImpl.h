@@ -5,6 +5,7 @@
 
 #include "talvik/public/PluginObject.h"
 
+#include <cstdint>
 #include <span>
 
 class CTalvikCallPluginImpl : public CPluginObject<CTalvikCallPluginImpl, IBasePlugin>
@@ -20,6 +21,14 @@ public:
     CTalvikCallPluginImpl() = default;
     ~CTalvikCallPluginImpl() override;
 
+    // The sinks, then COM for the UI thread: the engine's objects and
+    // their events live in its apartment.
+    bool Initialize() override;
+
+    // A login starts the engine's call side, the teardown ends the
+    // component; 0.
+    int OnNotify(int code, intptr_t param, int mode);
+
 private:
-    CUIPCallComp* m_pCallComp = nullptr;  // UIP_CALL_ID
+    IUIPCall* m_pCallComp = nullptr;  // UIP_CALL_ID
 };

@@ -80,6 +80,8 @@
 #define WM_LOGIN_KICK 2069
 #define WM_LOGIN_REPLY 2074
 #define WM_LOGIN_LINE 2079
+#define WM_LOGIN_STORE_FAULT 2084
+#define WM_LOGIN_PASSWORD_NOT_KEPT 2089
 #define WM_LOGIN_NETSTATE 3035
 
 // Between the client's windows.
@@ -91,16 +93,3 @@
 #define TIMER_REREGISTER 1
 #define TIMER_AUTOLOGIN 10
 #define TIMER_ANIMATION 1000
-
-// The section of the plug-in's texts.
-#define LOGIN_UI_TEXT_SECTION L"TalvikLoginUIPlugin"
-
-// IUICLoginBasic::OnCommandFunction's codes; any holder of the interface
-// may send them.
-enum LoginCommandCode : int {
-    LOGIN_CMD_LOGIN = 10100,
-    LOGIN_CMD_CANCEL = 10105,
-    LOGIN_CMD_LOGOUT0 = 10110,
-    LOGIN_CMD_LOGOUT2 = 10112,
-    LOGIN_CMD_LOGOUT1 = 10115,
-};

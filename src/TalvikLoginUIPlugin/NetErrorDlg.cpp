@@ -1,7 +1,7 @@
 #include "NetErrorDlg.h"
 
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 
 BEGIN_MESSAGE_MAP(CNetErrorDlg, CSkinNotifyDialog)
     ON_WM_CLOSE()

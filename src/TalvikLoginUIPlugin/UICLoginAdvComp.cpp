@@ -8,20 +8,6 @@
 
 #include <new>
 
-CUICLoginAdvComp* CUICLoginAdvComp::CreateInstance()
-{
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance == nullptr)
-        s_pInstance = new (std::nothrow) CUICLoginAdvComp();
-    return s_pInstance;
-}
-
-CUICLoginAdvComp::~CUICLoginAdvComp()
-{
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
-}
-
 int CUICLoginAdvComp::CreateComponent(CWnd* parent)
 {
     TALVIK_FUNC_TRACE();
@@ -87,9 +73,8 @@ int CUICLoginAdvComp::OnEventHandle(int /*event*/, intptr_t /*wparam*/, intptr_t
     return 0;
 }
 
-void CUICLoginAdvComp::DestroyCOMP(intptr_t /*unused*/)
+void CUICLoginAdvComp::BeforeDestroy()
 {
-    TALVIK_FUNC_TRACE();
     if (CUICLoginAdvDlg* dialog = m_pAdvanceDlg) {
         dialog->ReleaseLoginLogic();
         if (::IsWindow(dialog->m_hWnd))
@@ -98,7 +83,6 @@ void CUICLoginAdvComp::DestroyCOMP(intptr_t /*unused*/)
             delete dialog;
         m_pAdvanceDlg = nullptr;
     }
-    delete this;
 }
 
 void CUICLoginAdvComp::OnDialogGone(const CUICLoginAdvDlg* dialog)

@@ -1,20 +1,22 @@
-// The server-settings panel component (IUICLoginAdvance): the panel that
-// the login dialog folds out below its form.
+// The server-settings panel component (IUICLoginAdvance): the one door to
+// the panel that the login dialog folds out below its form. It makes,
+// shows, hides and moves the panel; it takes no commands or events.
 #pragma once
 
+#include "talvik/public/Component.h"
 #include "talvik/public/IUICLoginAdvance.h"
 
 #include <cstdint>
 
 class CUICLoginAdvDlg;
 
-class CUICLoginAdvComp : public IUICLoginAdvance
+class CUICLoginAdvComp : public CComponent<CUICLoginAdvComp, IUICLoginAdvance>
 {
-public:
-    static CUICLoginAdvComp* CreateInstance();
+    friend CComponent<CUICLoginAdvComp, IUICLoginAdvance>;
 
-    void Release() override {}
-    int GetStatus() override { return 0; }
+public:
+    static constexpr const char* kClassName = "CUICLoginAdvComp";
+
     int CreateComponent(CWnd* parent) override;
     HWND GetComponentHWnd() override;
     // Shows the panel; the place is the caller's MoveAdvanceDlg.
@@ -26,21 +28,19 @@ public:
     int OnCommandFunction(int command, intptr_t wparam, intptr_t lparam) override;
     int OnEventHandle(int event, intptr_t wparam, intptr_t lparam) override;
 
-    void DestroyCOMP(intptr_t unused);
-
     // The panel's object is going (it deletes itself with its window).
     void OnDialogGone(const CUICLoginAdvDlg* dialog);
-    static CUICLoginAdvComp* Instance() { return s_pInstance; }
 
 private:
     CUICLoginAdvComp() = default;
-    ~CUICLoginAdvComp() override;
+    ~CUICLoginAdvComp() override = default;
     CUICLoginAdvComp(const CUICLoginAdvComp&) = delete;
     CUICLoginAdvComp& operator=(const CUICLoginAdvComp&) = delete;
+
+    // DestroyCOMP's teardown: the panel's clean-up and its window.
+    void BeforeDestroy();
 
     HWND DialogWindow() const;
 
     CUICLoginAdvDlg* m_pAdvanceDlg = nullptr;
-
-    inline static CUICLoginAdvComp* s_pInstance = nullptr;
 };

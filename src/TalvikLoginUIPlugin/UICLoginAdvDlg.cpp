@@ -1,17 +1,14 @@
 #include "UICLoginAdvDlg.h"
 
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 #include "UICLoginAdvComp.h"
 
-#include "talvik/public/FuncTrace.h"
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
 
 #include "skin/kit.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,25 +18,23 @@ constexpr int kAddressLimit = 30;
 constexpr int kPortLimit = 6;
 
 // The six fields of the self-set servers (rows A to C), each with the
-// element of the server entry that fills it, in the entry's order.
+// server's value that fills it.
 struct SelfSetField {
     int id;
-    const char* element;
+    std::string loginui::ServerEntry::*value;
 };
 constexpr SelfSetField kSelfSetFields[] = {
-    {IDC_EDIT_MSGSERVERIP, "MsgServerIP"},     {IDC_EDIT_MSGSERVERPORT, "MsgServerPort"},
-    {IDC_EDIT_SOFTSERVERIP, "SoftServerIP"},   {IDC_EDIT_SOFTSERVERPORT, "SoftServerPort"},
-    {IDC_EDIT_VIDEOSERVERIP, "VideoServerIP"}, {IDC_EDIT_VIDEOSERVERPORT, "VideoServerPort"},
+    {IDC_EDIT_MSGSERVERIP, &loginui::ServerEntry::msgServerIP},
+    {IDC_EDIT_MSGSERVERPORT, &loginui::ServerEntry::msgServerPort},
+    {IDC_EDIT_SOFTSERVERIP, &loginui::ServerEntry::softServerIP},
+    {IDC_EDIT_SOFTSERVERPORT, &loginui::ServerEntry::softServerPort},
+    {IDC_EDIT_VIDEOSERVERIP, &loginui::ServerEntry::videoServerIP},
+    {IDC_EDIT_VIDEOSERVERPORT, &loginui::ServerEntry::videoServerPort},
 };
 
 // The controls the panel's setting "0" hides.
 constexpr int kHiddenByDefault[] = {IDC_STATIC_PORT,    IDC_EDIT_SERVERPORT,    IDC_STATIC_SERVER_C, IDC_STATIC_PORT_C,
                                     IDC_EDIT_VIDEOSERVERIP, IDC_EDIT_VIDEOSERVERPORT, IDC_CHECK_SELF_SET};
-
-void Trace(int level, const char* origin, int line, const char* text)
-{
-    TraceLine(level, origin, __FILE__, line, text);
-}
 
 }  // namespace
 
@@ -78,7 +73,7 @@ BOOL CUICLoginAdvDlg::OnInitDialog()
     SetWindowSkin(m_hWnd, L"DlgResize");
     CSelfDeletingDialog::OnInitDialog();
     if (!SetLanguage())
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "set language error.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "set language error.");
     m_pLoginBasic = QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, g_pHost);
     EnableSelfSetEdits(FALSE);
     InitComBoxData();
@@ -137,24 +132,21 @@ int CUICLoginAdvDlg::InitComBoxData()
     ApplyAdvancedPanelSetting();
     CMarkupSTL doc;
     if (m_pLoginBasic == nullptr || m_pLoginBasic->GetAdvanceInfo(&doc) != 0) {
-        Trace(TRACE_LEVEL_ERRO, "InitComBoxData", __LINE__, "GetAdvanceInfo failure.");
+        LOGINUI_TRACE_AS(TRACE_LEVEL_ERRO, "InitComBoxData", "GetAdvanceInfo failure.");
         doc.SetDoc("");
     }
+    const loginui::ServerList list = loginui::ReadServerList(doc);
+    if (!list.readable)
+        return -1;
     // The names in the document's order: the list's sorted style is not
     // asked to sort them.
-    doc.ResetPos();
-    if (!doc.FindElem("AdvanceInfo") || !doc.IntoElem())
-        return -1;
-    while (doc.FindElem("ServerList")) {
-        bool found = false;
-        const std::string name = loginui::NextChildData(doc, "ServerName", &found);
-        if (found)
-            m_listServer.InsertString(m_listServer.GetCount(), loginui::Widen(name).c_str());
+    for (const loginui::ServerEntry& server : list.servers) {
+        if (server.named)
+            m_listServer.InsertString(m_listServer.GetCount(), loginui::Widen(server.name).c_str());
     }
-    if (!doc.FindElem("DefaultLoginServer"))
+    if (!list.hasDefault)
         return -1;
-    const std::string defaultName = doc.GetData();
-    const std::wstring wideDefault = loginui::Widen(defaultName);
+    const std::wstring wideDefault = loginui::Widen(list.defaultServer);
     for (int i = 0; i < m_listServer.GetCount(); ++i) {
         CString text;
         m_listServer.GetLBText(i, text);
@@ -164,40 +156,30 @@ int CUICLoginAdvDlg::InitComBoxData()
         }
     }
     int result = 1;
-    doc.ResetMainPos();
-    while (doc.FindElem("ServerList")) {
-        bool found = false;
-        const std::string name = loginui::NextChildData(doc, "ServerName", &found);
-        if (!found || name != defaultName)
+    for (const loginui::ServerEntry& server : list.servers) {
+        if (!server.named || server.name != list.defaultServer)
             continue;
-        if (!FillFromServer(doc))
+        FillFromServer(server);
+        if (!server.complete)
             result = -1;
     }
     return result;
 }
 
-bool CUICLoginAdvDlg::FillFromServer(CMarkupSTL& doc)
+void CUICLoginAdvDlg::FillFromServer(const loginui::ServerEntry& server)
 {
-    bool complete = true;
-    auto next = [&](const char* element) {
-        bool found = false;
-        std::string text = loginui::NextChildData(doc, element, &found);
-        complete = complete && found;
-        return loginui::Widen(text);
-    };
-    m_editServerIP.SetWindowText(next("ServerIP").c_str());
-    m_editServerPort.SetWindowText(next("ServerPort").c_str());
-    const bool selfSet = std::atoi(loginui::Narrow(next("SetBySelf")).c_str()) == 1;
+    m_editServerIP.SetWindowText(loginui::Widen(server.serverIP).c_str());
+    m_editServerPort.SetWindowText(loginui::Widen(server.serverPort).c_str());
+    const bool selfSet = loginui::FlagValue(server.setBySelf) == 1;
     CheckDlgButton(IDC_CHECK_SELF_SET, selfSet ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* box = GetDlgItem(IDC_CHECK_SELF_SET))
         box->EnableWindow(TRUE);
     for (const SelfSetField& field : kSelfSetFields) {
         if (CWnd* edit = GetDlgItem(field.id)) {
-            edit->SetWindowText(next(field.element).c_str());
+            edit->SetWindowText(loginui::Widen(server.*field.value).c_str());
             edit->EnableWindow(selfSet ? TRUE : FALSE);
         }
     }
-    return complete;
 }
 
 void CUICLoginAdvDlg::OnCbnSelchangeComboServerlist()
@@ -205,7 +187,7 @@ void CUICLoginAdvDlg::OnCbnSelchangeComboServerlist()
     TALVIK_FUNC_TRACE();
     CMarkupSTL doc;
     if (m_pLoginBasic == nullptr || m_pLoginBasic->GetAdvanceInfo(&doc) != 0) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "get advance info failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "get advance info failure.");
         return;
     }
     const int selection = m_listServer.GetCurSel();
@@ -218,12 +200,10 @@ void CUICLoginAdvDlg::OnCbnSelchangeComboServerlist()
     CString picked;
     m_listServer.GetLBText(selection, picked);
     const std::string name = loginui::Narrow(picked.GetString());
-    doc.ResetPos();
-    if (!doc.FindElem("AdvanceInfo") || !doc.IntoElem())
-        return;
-    while (doc.FindElem("ServerList")) {
-        if (loginui::NextChildData(doc, "ServerName") == name) {
-            FillFromServer(doc);
+    // A server without a name reads as the empty name.
+    for (const loginui::ServerEntry& server : loginui::ReadServerList(doc).servers) {
+        if (server.name == name) {
+            FillFromServer(server);
             break;
         }
     }

@@ -1,9 +1,10 @@
 // The server-settings panel (template 20440): the server list that the
 // login logic keeps, the chosen server's address and port, and the
 // self-set servers. The login dialog reads its controls when a login
-// starts.
+// starts; the server list document is read by loginui_rules' ReadServerList.
 #pragma once
 
+#include "loginui_rules/LoginDocuments.h"
 #include "talvik/public/PluginResource.h"
 
 #include "markup/MarkupSTL.h"
@@ -37,9 +38,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // From the server entry at the document's main position (its children
-    // searched in their order); false when one is missing.
-    bool FillFromServer(CMarkupSTL& doc);
+    // The address, port and self-set fields from one server.
+    void FillFromServer(const loginui::ServerEntry& server);
     void EnableSelfSetEdits(BOOL enable);
     void ApplyAdvancedPanelSetting();
 

@@ -1,27 +1,68 @@
+// The login window component: every command and event of IUICLoginBasic
+// as a message posted to the login dialog.
 #include "UICLoginBasicComp.h"
 
 #include "LoginUIResource.h"
 #include "UICLoginDlg.h"
 
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginResource.h"
 
-#include <cstring>
 #include <new>
+#include <span>
 
-CUICLoginBasicComp* CUICLoginBasicComp::CreateInstance()
+namespace {
+
+// OnCommandFunction: each command as a message to the dialog.
+struct CommandRow {
+    int code;
+    UINT message;
+    WPARAM wParam;
+};
+constexpr CommandRow kCommandMessages[] = {
+    {LOGIN_CMD_LOGIN, WM_LOGIN_LOGIN, 0},   {LOGIN_CMD_CANCEL, WM_LOGIN_CANCEL, 0},
+    {LOGIN_CMD_LOGOUT0, WM_LOGIN_LOGOUT, 0}, {LOGIN_CMD_LOGOUT2, WM_LOGIN_LOGOUT, 2},
+    {LOGIN_CMD_LOGOUT1, WM_LOGIN_LOGOUT, 1},
+};
+
+// OnEventHandle: the events that only become a message, some carrying the
+// event's wParam.
+struct EventRow {
+    int code;
+    UINT message;
+    bool withWParam;
+};
+constexpr EventRow kEventMessages[] = {
+    {LOGIN_EVENT_SUCCESS, WM_LOGIN_SUCCESS, false}, {LOGIN_EVENT_REG_FAIL, WM_LOGIN_REGFAIL, true},
+    {LOGIN_EVENT_CANCEL, WM_LOGIN_CANCEL, false},   {LOGIN_EVENT_LOGOUT, WM_LOGIN_LOGGEDOUT, false},
+    {LOGIN_EVENT_REPLY, WM_LOGIN_REPLY, false},     {LOGIN_EVENT_KICK, WM_LOGIN_KICK, false},
+    {LOGIN_EVENT_LINE, WM_LOGIN_LINE, true},
+};
+
+// OnEventHandle: the events that carry a text the sender keeps (a failure
+// with its code as lParam), posted with a copy of it.
+struct TextEventRow {
+    int code;
+    UINT message;
+};
+constexpr TextEventRow kTextEventMessages[] = {
+    {LOGIN_EVENT_FAIL, WM_LOGIN_FAIL},
+    {LOGIN_EVENT_STORE_FAULT, WM_LOGIN_STORE_FAULT},
+    {LOGIN_EVENT_PASSWORD_NOT_KEPT, WM_LOGIN_PASSWORD_NOT_KEPT},
+};
+
+template <typename Row>
+const Row* FindRow(std::span<const Row> rows, int code)
 {
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance == nullptr)
-        s_pInstance = new (std::nothrow) CUICLoginBasicComp();
-    return s_pInstance;
+    for (const Row& row : rows) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
 }
 
-CUICLoginBasicComp::~CUICLoginBasicComp()
-{
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
-}
+}  // namespace
 
 int CUICLoginBasicComp::CreateComponent(CWnd* parent)
 {
@@ -84,59 +125,32 @@ int CUICLoginBasicComp::SetComponentLanguage()
 int CUICLoginBasicComp::OnCommandFunction(int command, intptr_t /*wparam*/, intptr_t /*lparam*/)
 {
     TALVIK_FUNC_TRACE();
-    switch (command) {
-    case LOGIN_CMD_LOGIN:
-        return PostToDialog(WM_LOGIN_LOGIN, 0, 0);
-    case LOGIN_CMD_CANCEL:
-        return PostToDialog(WM_LOGIN_CANCEL, 0, 0);
-    case LOGIN_CMD_LOGOUT0:
-        return PostToDialog(WM_LOGIN_LOGOUT, 0, 0);
-    case LOGIN_CMD_LOGOUT2:
-        return PostToDialog(WM_LOGIN_LOGOUT, 2, 0);
-    case LOGIN_CMD_LOGOUT1:
-        return PostToDialog(WM_LOGIN_LOGOUT, 1, 0);
-    default:
-        return 0;
-    }
+    const CommandRow* row = FindRow<CommandRow>(kCommandMessages, command);
+    return row != nullptr ? PostToDialog(row->message, row->wParam, 0) : 0;
 }
 
 int CUICLoginBasicComp::OnEventHandle(int event, intptr_t wparam, intptr_t lparam)
 {
     TALVIK_FUNC_TRACE();
-    switch (event) {
-    case LOGIN_EVENT_NETSTATE: {
+    if (const EventRow* row = FindRow<EventRow>(kEventMessages, event))
+        return PostToDialog(row->message, row->withWParam ? static_cast<WPARAM>(wparam) : 0, 0);
+    if (const TextEventRow* row = FindRow<TextEventRow>(kTextEventMessages, event))
+        return PostText(row->message, reinterpret_cast<const wchar_t*>(wparam), lparam);
+    // The odd one: the network state wants a dialog and carries its
+    // verdict as 0 or 1. Any other code (LOGIN_EVENT_REPLY_FLAG among
+    // them) posts nothing.
+    if (event == LOGIN_EVENT_NETSTATE) {
         const HWND window = DialogWindow();
         if (window == nullptr)
             return -1;
         ::PostMessageW(window, WM_LOGIN_NETSTATE, static_cast<WPARAM>(wparam), lparam != 0 ? 1 : 0);
         return 0;
     }
-    case LOGIN_EVENT_FAIL:
-        return PostFailText(reinterpret_cast<const char*>(wparam), lparam);
-    case LOGIN_EVENT_SUCCESS:
-        return PostToDialog(WM_LOGIN_SUCCESS, 0, 0);
-    case LOGIN_EVENT_REG_FAIL:
-        return PostToDialog(WM_LOGIN_REGFAIL, static_cast<WPARAM>(wparam), 0);
-    case LOGIN_EVENT_REPLY_FLAG:
-        return 0;
-    case LOGIN_EVENT_CANCEL:
-        return PostToDialog(WM_LOGIN_CANCEL, 0, 0);
-    case LOGIN_EVENT_LOGOUT:
-        return PostToDialog(WM_LOGIN_LOGGEDOUT, 0, 0);
-    case LOGIN_EVENT_REPLY:
-        return PostToDialog(WM_LOGIN_REPLY, 0, 0);
-    case LOGIN_EVENT_KICK:
-        return PostToDialog(WM_LOGIN_KICK, 0, 0);
-    case LOGIN_EVENT_LINE:
-        return PostToDialog(WM_LOGIN_LINE, static_cast<WPARAM>(wparam), 0);
-    default:
-        return 0;
-    }
+    return 0;
 }
 
-void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+void CUICLoginBasicComp::BeforeDestroy()
 {
-    TALVIK_FUNC_TRACE();
     if (CUICLoginDlg* dialog = m_pLoginDlg) {
         dialog->ReleaseLoginDlg();
         if (::IsWindow(dialog->m_hWnd))
@@ -145,7 +159,6 @@ void CUICLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
             delete dialog;
         m_pLoginDlg = nullptr;
     }
-    delete this;
 }
 
 void CUICLoginBasicComp::OnDialogGone(const CUICLoginDlg* dialog)
@@ -169,25 +182,12 @@ int CUICLoginBasicComp::PostToDialog(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageW(window, message, wParam, lParam) ? 0 : -1;
 }
 
-int CUICLoginBasicComp::PostFailText(const char* text, intptr_t code)
+int CUICLoginBasicComp::PostText(UINT message, const wchar_t* text, intptr_t lParam)
 {
     // The sender's text lives only during this call: the message carries a
-    // copy of its own, which the dialog's handler frees.
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy == nullptr)
-        return -1;
-    if (length > 0)
-        std::memcpy(copy, text, length);
-    copy[length] = '\0';
+    // copy of its own, which the dialog's handler takes.
     const HWND window = DialogWindow();
-    if (window == nullptr) {
-        delete[] copy;
+    if (window == nullptr)
         return 0;
-    }
-    if (!::PostMessageW(window, WM_LOGIN_FAIL, reinterpret_cast<WPARAM>(copy), code)) {
-        delete[] copy;
-        return -1;
-    }
-    return 0;
+    return PostOwnedText(window, message, text, lParam) ? 0 : -1;
 }

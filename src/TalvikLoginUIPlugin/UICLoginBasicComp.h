@@ -3,22 +3,21 @@
 // login dialog, which reacts later from its own message loop.
 #pragma once
 
+#include "talvik/public/Component.h"
 #include "talvik/public/IUICLoginBasic.h"
 
 #include <cstdint>
 
 class CUICLoginDlg;
 
-class CUICLoginBasicComp : public IUICLoginBasic
+class CUICLoginBasicComp : public CComponent<CUICLoginBasicComp, IUICLoginBasic>
 {
-public:
-    // The module's one component, made (without a dialog) on the first call.
-    static CUICLoginBasicComp* CreateInstance();
-    // The component when it exists; no new one.
-    static CUICLoginBasicComp* Instance() { return s_pInstance; }
+    friend CComponent<CUICLoginBasicComp, IUICLoginBasic>;
 
-    void Release() override {}
-    int GetStatus() override { return 0; }
+public:
+    // Made without a dialog; the dialog comes with CreateComponent.
+    static constexpr const char* kClassName = "CUICLoginBasicComp";
+
     int CreateComponent(CWnd* parent) override;
     HWND GetComponentHWnd() override;
     int ShowLoginDlg(int x, int y, int cx, int cy, CWnd* parent) override;
@@ -29,26 +28,24 @@ public:
     int OnCommandFunction(int command, intptr_t wparam, intptr_t lparam) override;
     int OnEventHandle(int event, intptr_t wparam, intptr_t lparam) override;
 
-    // The plug-in's teardown: the dialog's clean-up, its window, then this
-    // component. The argument is not read.
-    void DestroyCOMP(intptr_t unused);
-
     // The dialog's object is going (it deletes itself with its window).
     void OnDialogGone(const CUICLoginDlg* dialog);
 
 private:
     CUICLoginBasicComp() = default;
-    ~CUICLoginBasicComp() override;
+    ~CUICLoginBasicComp() override = default;
     CUICLoginBasicComp(const CUICLoginBasicComp&) = delete;
     CUICLoginBasicComp& operator=(const CUICLoginBasicComp&) = delete;
+
+    // DestroyCOMP's teardown: the dialog's clean-up and its window.
+    void BeforeDestroy();
 
     // The dialog's window, NULL without one.
     HWND DialogWindow() const;
     // 0 posted, -1 not; 0 too without a dialog.
     int PostToDialog(UINT message, WPARAM wParam, LPARAM lParam);
-    int PostFailText(const char* text, intptr_t code);
+    // A message carrying a copy of the sender's text.
+    int PostText(UINT message, const wchar_t* text, intptr_t lParam);
 
     CUICLoginDlg* m_pLoginDlg = nullptr;
-
-    inline static CUICLoginBasicComp* s_pInstance = nullptr;
 };

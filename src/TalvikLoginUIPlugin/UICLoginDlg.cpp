@@ -1,31 +1,33 @@
-// The login dialog: its window, texts, form filling and small actions.
-// The login road and its outcomes are in UICLoginFlow.cpp, the password
-// box in UICLoginPassword.cpp.
+// The login dialog: its message map, window, texts, form filling and small
+// actions. Its partners: UICLoginFlow.cpp (the login road and its
+// outcomes), UICLoginPassword.cpp (the password box) and
+// UICLoginSideWindows.cpp (the soft keyboard and the network notice).
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 #include "NetErrorDlg.h"
 #include "UICLoginBasicComp.h"
 
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
+#include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
 
 #include "mfc/app.h"
 #include "mfc/menu.h"
 #include "skin/kit.h"
-#include "win32/profile.h"
 #include "win32/shell.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <vector>
 
 namespace {
@@ -34,11 +36,6 @@ constexpr int kToggleUnitWidth = 160;
 constexpr COLORREF kToggleUnitColor = 0x00990205;
 constexpr int kPanelWidth = 85;
 constexpr int kPanelHeight = 25;
-
-void Trace(int level, const char* origin, int line, const char* text)
-{
-    TraceLine(level, origin, __FILE__, line, text);
-}
 
 // The controls whose texts come from keys.
 struct TextRow {
@@ -52,21 +49,6 @@ constexpr TextRow kFormTexts[] = {
     {IDC_STATIC_TIP, L"IDS_LOGIN_BTN_TIP"},           {IDC_BUTTON_CANCEL, L"IDS_LOGIN_BTN_CANCEL"},
     {IDC_STATIC_DETAIL, L"IDS_LOGIN_TITLE_DETAIL"},   {IDC_BUTTON_REG, L"IDS_LOGIN_BTN_REG"},
 };
-
-bool IsWebAddress(const std::wstring& address)
-{
-    auto startsWith = [&](const wchar_t* prefix) {
-        const std::wstring p(prefix);
-        if (address.size() < p.size())
-            return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            if (std::towlower(static_cast<wint_t>(address[i])) != static_cast<wint_t>(p[i]))
-                return false;
-        }
-        return true;
-    };
-    return startsWith(L"http://") || startsWith(L"https://");
-}
 
 // The host configuration's value, empty when there is none.
 std::wstring HostSetting(const wchar_t* section, const wchar_t* key)
@@ -117,6 +99,8 @@ BEGIN_MESSAGE_MAP(CUICLoginDlg, CSelfDeletingDialog)
     ON_MESSAGE(WM_LOGIN_REPLY, &CUICLoginDlg::OnDefMsgLoginReply)
     ON_MESSAGE(WM_LOGIN_LINE, &CUICLoginDlg::OnDefMsgLoginLine)
     ON_MESSAGE(WM_LOGIN_NETSTATE, &CUICLoginDlg::OnDefMsgNetState)
+    ON_MESSAGE(WM_LOGIN_STORE_FAULT, &CUICLoginDlg::OnDefMsgStoreFault)
+    ON_MESSAGE(WM_LOGIN_PASSWORD_NOT_KEPT, &CUICLoginDlg::OnDefMsgPasswordNotKept)
 END_MESSAGE_MAP()
 
 CUICLoginDlg::CUICLoginDlg(CWnd* pParent) : CSelfDeletingDialog(IDD_UICLOGIN_DIALOG, pParent) {}
@@ -145,7 +129,7 @@ int CUICLoginDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CSelfDeletingDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
     if (!m_panelAdvance.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, ID_PTOP_ADVANCE)) {
-        Trace(TRACE_LEVEL_CRIT, TALVIK_FUNCTION, __LINE__, "create ID_PTOP_ADVANCE failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_CRIT, "create ID_PTOP_ADVANCE failure.");
         return -1;
     }
     return 0;
@@ -161,7 +145,7 @@ BOOL CUICLoginDlg::OnInitDialog()
     m_pLoginBasic = QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, g_pHost);
     m_pLoginAdvance = QueryService<IUICLoginAdvance>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_ADVANCE_ID, g_pHost);
     if (!SetLanguage())
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "set language error.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "set language error.");
     m_browser.Navigate(loginui::HostFile(L"AdPath\\Ad.htm").c_str(), nullptr, nullptr, nullptr, nullptr);
     InitHistory();
     InitStoredLogin();
@@ -201,7 +185,7 @@ void CUICLoginDlg::InitHistory()
     if (m_pLoginBasic == nullptr)
         return;
     if (m_pLoginBasic->GetHistoryNumber(&doc) != 0) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "GetHistoryNumber failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "GetHistoryNumber failure.");
         doc.SetDoc("");
     }
     const loginui::HistoryList history = loginui::ReadHistory(doc);
@@ -301,7 +285,7 @@ void CUICLoginDlg::ReleaseLoginDlg()
         // Failure texts still queued for the window would never be freed.
         MSG msg{};
         while (::PeekMessageW(&msg, m_hWnd, WM_LOGIN_FAIL, WM_LOGIN_FAIL, PM_REMOVE))
-            delete[] reinterpret_cast<char*>(msg.wParam);
+            TakeOwnedText(msg.wParam);
     }
     m_nAnimationTimer = 0;
     DestroyNetNotice();
@@ -361,7 +345,10 @@ void CUICLoginDlg::OnSize(UINT nType, int cx, int cy)
         CRect rect;
         login->GetWindowRect(&rect);
         ScreenToClient(&rect);
-        m_panelAdvance.MoveWindow(rect.left - 3, rect.bottom - 23, kPanelWidth, kPanelHeight);
+        // Below the button, not over it (at its bottom edge - 23, a toggle
+        // 25 high would hide all but a sliver of it).
+        m_panelAdvance.MoveWindow(rect.left - loginui::kToggleLeftOfLogin, loginui::ToggleTopBelowLogin(rect.top),
+                                  kPanelWidth, kPanelHeight);
     }
 }
 
@@ -472,18 +459,13 @@ void CUICLoginDlg::OnBnClickedButtonDel()
 void CUICLoginDlg::OnBnClickedButtonReg()
 {
     TALVIK_FUNC_TRACE();
-    wchar_t configured[261] = {};
-    GetPrivateProfileStringW(L"FINDPSWURL", L"FindPswURL", L"", configured, 261,
-                             loginui::HostFile(L"Config.ini").c_str());
-    std::wstring address = configured;
+    std::wstring address = ReadProfileString(L"FINDPSWURL", L"FindPswURL", L"", 261, loginui::HostFile(L"Config.ini"));
     if (address.empty())
         address = HostSetting(L"Login", L"RegisterURL");
     if (address.empty())
         return;
-    // Only a web page opens, and in the user's own browser: an address of
-    // another kind from a settings file would run whatever it names.
-    if (!IsWebAddress(address)) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "register page address refused: not http or https.");
+    if (!loginui::IsWebAddress(address)) {
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "register page address refused: not http or https.");
         return;
     }
     address += L"?lang=";
@@ -535,7 +517,7 @@ LRESULT CUICLoginDlg::OnVarnixExMsg(WPARAM wParam, LPARAM lParam)
         SendMessage(WM_COMMAND, static_cast<WPARAM>(notify->unit->nCommand), 0);
         return 0;
     }
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, "skin panel notice ignored.");
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, "skin panel notice ignored.");
     return 0;
 }
 

@@ -1,34 +1,31 @@
 // The login road of the login dialog: what starts a login, the documents
-// handed to the login logic, the progress display and the outcomes the
-// login window component posts.
+// handed to the login logic, the progress display, the outcomes the login
+// window component posts and the network losses. Its partners:
+// UICLoginDlg.cpp (the window, the form and the message map),
+// UICLoginPassword.cpp and UICLoginSideWindows.cpp.
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
+#include "loginui_rules/LoginSteps.h"
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/QueryService.h"
 
 #include "mfc/dialog_manager.h"
 #include "skin/kit.h"
 
-#include <cstring>
 #include <cwctype>
-#include <new>
 
 namespace {
-
-void Trace(int level, const char* origin, int line, const char* text)
-{
-    TraceLine(level, origin, __FILE__, line, text);
-}
 
 // The form's controls the progress display hides and the form shows again.
 constexpr int kFormControls[] = {IDC_STATIC_URI,      IDC_COMBO_CALLNUM,  IDC_BUTTON_DEL,
@@ -45,9 +42,6 @@ constexpr int kCancelRelayout[] = {IDC_STATIC_URI,   IDC_COMBO_CALLNUM,   IDC_BU
 constexpr const PluginIdentity* kLoginSuccessOrder[] = {&TALVIK_LOGIN_PLUGIN,   &TALVIK_LOGIN_UI_PLUGIN,
                                                         &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,
                                                         &TALVIK_CONF_UI_PLUGIN, &TALVIK_CALL_UI_PLUGIN};
-
-// Losses since the last resume after which the client is torn down.
-constexpr int kLossLimit = 300;
 
 // A loss is being handled: one that arrives meanwhile returns at once.
 bool g_bHandlingLoss = false;
@@ -69,15 +63,6 @@ std::wstring WindowText(CWnd* window)
     if (window != nullptr)
         window->GetWindowText(text);
     return text.GetString();
-}
-
-int NormalOffset(int id)
-{
-    for (const loginui::LayoutRow& row : loginui::LoginLayout()) {
-        if (row.id == id)
-            return row.offset[loginui::kLayoutNormal];
-    }
-    return loginui::kNotMoved;
 }
 
 }  // namespace
@@ -116,22 +101,25 @@ void CUICLoginDlg::OnBnClickedButtonLogin()
     const std::string loginInfo = CreateLoginXML();
     const std::string advanceInfo = CreateAdvanceXML();
     // Without an address nothing goes to the login logic: the failure
-    // shows and the road ends.
+    // shows and the road ends. A store that failed is why none is listed.
     if (!loginui::CheckServerAddress(advanceInfo)) {
-        PostFailText(L"IDS_LOGIN_IPPORT_ISNULL");
+        if (m_strStoreFault.empty())
+            PostFailText(L"IDS_LOGIN_IPPORT_ISNULL");
+        else
+            PostOwnedText(m_hWnd, WM_LOGIN_FAIL, m_strStoreFault.c_str(), 1);
         return;
     }
     const std::string narrowNumber = loginui::Narrow(number);
     if (m_pLoginBasic->SetHistoryNumber(narrowNumber) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetHistoryNumber failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetHistoryNumber failure.");
     CMarkupSTL loginDoc;
     loginDoc.SetDoc(loginInfo);
     if (m_pLoginBasic->SetLoginInfo(&loginDoc) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetLoginInfo failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetLoginInfo failure.");
     CMarkupSTL advanceDoc;
     advanceDoc.SetDoc(advanceInfo);
     if (m_pLoginBasic->SetAdvanceInfo(&advanceDoc) != 0)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call SetAdvanceInfo failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call SetAdvanceInfo failure.");
     const std::string password = loginui::Narrow(m_nUseStoredPassword != 0 ? m_strStoredPassword
                                                                             : m_passwordEntry.password);
     int found = -1;
@@ -188,29 +176,21 @@ void CUICLoginDlg::DoLogin()
 {
     TALVIK_FUNC_TRACE();
     const int rc = m_pLoginBasic->Login(m_strLoginNumber, m_strLoginPassword, m_nLoginMode, 0, 0);
-    if (rc >= 0)
+    if (rc == 0)
+        m_strStoreFault.clear();  // the store took the login's servers
+    const wchar_t* key = loginui::LoginRefusedKey(rc);
+    if (key == nullptr)
         return;
-    const wchar_t* key = L"IDS_LOGIN_STATIC_FAIL";
-    if (rc == -2)
-        key = L"IDS_LOGIN_LOGIN_OFFLINE_PWDERR";
-    else if (rc == -3)
-        key = L"IDS_LOGIN_LOGIN_OFFLINE_NOUSER";
-    else if (rc < -3)
-        key = L"IDS_LOGIN_LOGIN_OFFLIEN_FAIL";
     if (rc != -1)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "call UIPLoginBasic.login failuer.");
-    ShowLoginFail(loginui::Text(key).c_str(), rc);
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "call UIPLoginBasic.login failuer.");
+    // A login the store failed is told with the store's reason; one that
+    // failed it just now follows as its message.
+    ShowLoginFail(rc == -1 && !m_strStoreFault.empty() ? m_strStoreFault.c_str() : loginui::Text(key).c_str(), rc);
 }
 
 void CUICLoginDlg::PostFailText(const wchar_t* key)
 {
-    const std::string text = loginui::Narrow(loginui::Text(key));
-    char* copy = new (std::nothrow) char[text.size() + 1];
-    if (copy == nullptr)
-        return;
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    if (!PostMessage(WM_LOGIN_FAIL, reinterpret_cast<WPARAM>(copy), 1))
-        delete[] copy;
+    PostOwnedText(m_hWnd, WM_LOGIN_FAIL, loginui::Text(key).c_str(), 1);
 }
 
 void CUICLoginDlg::ShowLoginProress(bool on)
@@ -281,25 +261,18 @@ int CUICLoginDlg::HideLoginError()
     return 0;
 }
 
-void CUICLoginDlg::HideKeyBoardIfShown()
-{
-    if (m_nKeyBoardShown != 0 && m_pKeyBoard != nullptr && ::IsWindow(m_pKeyBoard->m_hWnd))
-        m_pKeyBoard->ShowWindow(SW_HIDE);
-}
-
 LRESULT CUICLoginDlg::OnDefMsgLoginFail(WPARAM wParam, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
-    char* text = reinterpret_cast<char*>(wParam);
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
     m_bLoginRunning = false;
     HideKeyBoardIfShown();
     if (lParam != 0) {
         if (text != nullptr)
-            ShowLoginFail(loginui::Widen(text).c_str(), static_cast<int>(lParam));
+            ShowLoginFail(text.get(), static_cast<int>(lParam));
         else
             ShowLoginFail(nullptr, static_cast<int>(lParam));
     }
-    delete[] text;
     return 0;
 }
 
@@ -333,7 +306,7 @@ void CUICLoginDlg::KickOther()
     const std::string number = loginui::Narrow(WindowText(&m_comboNumber));
     const std::string password = loginui::Narrow(m_passwordEntry.password);
     if (m_pLoginBasic->Login(number, password, 0, 1, 0) == -1)
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "kick other login failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "kick other login failure.");
 }
 
 LRESULT CUICLoginDlg::OnDefMsgLoginCancel(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -343,7 +316,7 @@ LRESULT CUICLoginDlg::OnDefMsgLoginCancel(WPARAM /*wParam*/, LPARAM /*lParam*/)
     m_nLoginMode = 0;
     if (ControlVisible(IDC_STATIC_ERROR)) {
         for (int id : kCancelRelayout)
-            RelayoutBelowTip(id, NormalOffset(id));
+            RelayoutBelowTip(id, loginui::LayoutOffset(id, loginui::kLayoutNormal));
         RelayoutBelowTip(IDC_BUTTON_CANCEL, 119);
         ShowControl(IDC_STATIC_ERROR, false);
     }
@@ -406,7 +379,7 @@ void CUICLoginDlg::NotifyLoginSuccess()
         for (const PluginIdentity* plugin : kLoginSuccessOrder)
             notify->NotifyPlugin(plugin->guid, NOTIFY_LOGIN_SUCCESS, 0, 0);
     } catch (...) {
-        Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "NotifyPlugin failure.");
+        LOGINUI_TRACE(TRACE_LEVEL_ERRO, "NotifyPlugin failure.");
     }
 }
 
@@ -420,14 +393,14 @@ LRESULT CUICLoginDlg::OnDefMsgLogout(WPARAM wParam, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
     const std::string text = "logout mode " + std::to_string(static_cast<int>(wParam));
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, text.c_str());
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, text.c_str());
     return 0;
 }
 
 LRESULT CUICLoginDlg::OnDefMsgLoginKick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    Trace(TRACE_LEVEL_INFO, TALVIK_FUNCTION, __LINE__, "kicked out by another terminal.");
+    LOGINUI_TRACE(TRACE_LEVEL_INFO, "kicked out by another terminal.");
     // The user taken over must learn it.
     const std::wstring text = loginui::Text(L"IDS_LOGIN_LOGIN_IS_KICKED");
     const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
@@ -438,21 +411,14 @@ LRESULT CUICLoginDlg::OnDefMsgLoginKick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 LRESULT CUICLoginDlg::OnDefMsgLoginLine(WPARAM wParam, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    struct Line {
-        int useStored;
-        int loginMode;  // -1: unchanged
-        bool login;
-    };
-    static constexpr Line kLines[] = {{0, -1, false}, {1, 1, true}, {1, 0, true}, {0, 1, true}};
-    const int mode = static_cast<int>(wParam);
-    if (mode < 0 || mode > 3)
+    const std::optional<loginui::LineStep> step = loginui::LoginLineStep(static_cast<int>(wParam));
+    if (!step)
         return 0;
-    const Line& line = kLines[mode];
     KillTimer(TIMER_AUTOLOGIN);
-    m_nUseStoredPassword = line.useStored;
-    if (line.loginMode >= 0)
-        m_nLoginMode = line.loginMode;
-    if (line.login)
+    m_nUseStoredPassword = step->useStored;
+    if (step->loginMode >= 0)
+        m_nLoginMode = step->loginMode;
+    if (step->login)
         OnBnClickedButtonLogin();
     return 0;
 }
@@ -463,37 +429,63 @@ LRESULT CUICLoginDlg::OnDefMsgLoginLine(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CUICLoginDlg::OnDefMsgNetState(WPARAM /*wParam*/, LPARAM lParam)
 {
     TALVIK_FUNC_TRACE();
-    if (lParam != 0) {
-        if (m_bNetLost) {
-            m_bNetLost = false;
-            m_nLossCount = 0;
-            m_bTeardownSent = false;
-            ShowNetNotice(L"IDS_NETERROR_SSRESUME", 30000);
-        }
-        return 1;
+    const bool resumed = lParam != 0;
+    if (!resumed) {
+        if (g_bHandlingLoss)
+            return 1;
+        g_bHandlingLoss = true;
+        if (m_pLoginBasic != nullptr)
+            m_pLoginBasic->UnRegister();
+        SetTimer(TIMER_REREGISTER, 15000);
+        g_bHandlingLoss = false;
     }
-    if (g_bHandlingLoss)
-        return 1;
-    g_bHandlingLoss = true;
-    if (m_pLoginBasic != nullptr)
-        m_pLoginBasic->UnRegister();
-    SetTimer(TIMER_REREGISTER, 15000);
-    ++m_nLossCount;
-    g_bHandlingLoss = false;
-    if (!m_bNetLost) {
-        m_bNetLost = true;
-        ShowNetNotice(L"IDS_NETERROR_SSTIP", 0);
-    }
-    if (m_nLossCount > kLossLimit && !m_bTeardownSent) {
-        m_bTeardownSent = true;
+    const loginui::NetLossStep step = loginui::NextNetLossStep(m_netLoss, resumed);
+    if (step.noticeKey != nullptr)
+        ShowNetNotice(step.noticeKey, step.noticeStayMs);
+    if (step.teardown) {
         if (auto* notify = QueryService<INotifyService>(NOTIFY_SERVICE_GUID, NOTIFY_SERVICE_ID, g_pHost)) {
             ServiceRelease release(notify);
             try {
                 notify->NotifyAllPlugins(NOTIFY_TEARDOWN, 0, 0, 0);
             } catch (...) {
-                Trace(TRACE_LEVEL_ERRO, TALVIK_FUNCTION, __LINE__, "NotifyAllPlugins failure.");
+                LOGINUI_TRACE(TRACE_LEVEL_ERRO, "NotifyAllPlugins failure.");
             }
         }
     }
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The login logic's store.
+
+LRESULT CUICLoginDlg::OnDefMsgStoreFault(WPARAM wParam, LPARAM /*lParam*/)
+{
+    TALVIK_FUNC_TRACE();
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
+    if (text == nullptr)
+        return 0;
+    LOGINUI_TRACE(TRACE_LEVEL_ERRO, "the login logic's settings store failed.");
+    m_strStoreFault = text.get();
+    m_bLoginRunning = false;
+    HideKeyBoardIfShown();
+    ShowLoginFail(m_strStoreFault.c_str(), 0);
+    return 0;
+}
+
+LRESULT CUICLoginDlg::OnDefMsgPasswordNotKept(WPARAM wParam, LPARAM /*lParam*/)
+{
+    TALVIK_FUNC_TRACE();
+    const std::unique_ptr<wchar_t[]> text = TakeOwnedText(wParam);
+    CheckDlgButton(IDC_CHECK_PASSWORD, BST_UNCHECKED);
+    if (text == nullptr || *text.get() == L'\0')
+        return 0;
+    // On the form, the error line says it; while a login runs its progress
+    // stays, and a box says it.
+    if (!m_bLoginRunning) {
+        ShowLoginFail(text.get(), 0);
+        return 0;
+    }
+    const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
+    MessageBoxW(::GetDesktopWindow(), text.get(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    return 0;
 }

@@ -1,10 +1,12 @@
 // The login dialog's password box: the control only ever holds the
 // placeholder, one "0" per character; the dialog keeps the password and
-// follows every keystroke, paste and soft-keyboard key.
+// follows every keystroke, paste and soft-keyboard key. Its partners:
+// UICLoginDlg.cpp (the window and the message map), UICLoginFlow.cpp and
+// UICLoginSideWindows.cpp (the soft keyboard that types here).
 #include "UICLoginDlg.h"
 
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 
 #include "win32/clipboard.h"
 #include "win32/kernel.h"

@@ -1,10 +1,12 @@
 // The login dialog's side windows: the soft keyboard beside it and the
-// network notice on the desktop.
+// network notice on the desktop. Its partners: UICLoginDlg.cpp (the window
+// and the message map), UICLoginFlow.cpp (the login road, which hides the
+// keyboard and shows the notice) and UICLoginPassword.cpp.
 #include "UICLoginDlg.h"
 
 #include "KeyBoardDlg.h"
+#include "LoginUIPrivate.h"
 #include "LoginUIResource.h"
-#include "LoginUIText.h"
 #include "NetErrorDlg.h"
 
 #include "loginui_rules/WindowSnap.h"
@@ -34,6 +36,12 @@ void CUICLoginDlg::OnBnClickedButtonSoftkey()
         return;
     m_pKeyBoard->ShowWindow(SW_SHOW);
     m_nKeyBoardShown = 1;
+}
+
+void CUICLoginDlg::HideKeyBoardIfShown()
+{
+    if (m_nKeyBoardShown != 0 && m_pKeyBoard != nullptr && ::IsWindow(m_pKeyBoard->m_hWnd))
+        m_pKeyBoard->ShowWindow(SW_HIDE);
 }
 
 LRESULT CUICLoginDlg::OnDefMsgPlaceKeyBoard(WPARAM /*wParam*/, LPARAM /*lParam*/)

@@ -16,6 +16,7 @@ namespace testenv {
 
 namespace {
 std::string g_privateDir;
+int g_freshDirs = 0;
 }
 
 void SetPrivateDir(const std::string& dir) { g_privateDir = dir; }
@@ -27,6 +28,11 @@ std::string MakeDir(const std::string& name)
     const std::string dir = g_privateDir + "/" + name;
     ::mkdir(dir.c_str(), 0700);
     return dir;
+}
+
+std::string MakeFreshDir(const std::string& prefix)
+{
+    return MakeDir(prefix + std::to_string(++g_freshDirs));
 }
 
 std::string ReadFile(const std::string& path)
@@ -47,6 +53,23 @@ bool FileExists(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FileSnapshot(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "absent";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096] = {};
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof(target) - 1);
+        return "link to " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "folder";
+    if (S_ISFIFO(st.st_mode))
+        return "pipe";
+    return "file " + ReadFile(path);
 }
 
 int RunShell(const std::string& command)

@@ -14,10 +14,17 @@ const std::string& PrivateDir();
 
 // A fresh sub-directory of the private one.
 std::string MakeDir(const std::string& name);
+// A sub-directory of the private one that the process has not made
+// before: `prefix` and a number. A case that runs after others in the same
+// process starts from an empty folder all the same.
+std::string MakeFreshDir(const std::string& prefix);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
+// What a path holds, to compare before and after: a file's bytes, a link's
+// target, or the kind of anything else ("folder", "pipe", "absent").
+std::string FileSnapshot(const std::string& path);
 
 // Runs `command` through /bin/sh and returns its exit status (-1 on a signal).
 int RunShell(const std::string& command);

@@ -1,37 +1,12 @@
 // Error objects and the thread's current one.
-#include "com/runtime.h"
+#include "com/object.h"
 
-#include <atomic>
 #include <new>
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public com::Object<IErrorInfo, ICreateErrorInfo> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
-    {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo)
-            *ppvObject = static_cast<IErrorInfo*>(this);
-        else if (riid == IID_ICreateErrorInfo)
-            *ppvObject = static_cast<ICreateErrorInfo*>(this);
-        else {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT GetGUID(GUID* pGUID) override
     {
         if (pGUID == nullptr)
@@ -65,7 +40,7 @@ public:
     }
 
 private:
-    ~ErrorObject()
+    ~ErrorObject() override
     {
         SysFreeString(m_source);
         SysFreeString(m_description);
@@ -89,7 +64,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> m_refs{0};
     GUID m_guid{};
     BSTR m_source = nullptr;
     BSTR m_description = nullptr;

@@ -14,13 +14,10 @@ AttrList::~AttrList()
 HRESULT AttrList::get_Value(BSTR name, VARIANT* value)
 {
     return Guarded([&] {
-        if (value == nullptr)
-            return E_POINTER;
-        VariantInit(value);
-        const HRESULT hr = Enter(L"get_Value", {ArgText(name)});
+        const HRESULT hr = EnterGetter(value, L"get_Value", {ArgText(name)});
         if (FAILED(hr))
             return hr;
-        Get(ArgText(name), *value);
+        Get(ArgText(name), *value);  // stays VT_EMPTY for a name without a value
         return S_OK;
     });
 }
@@ -50,33 +47,24 @@ HRESULT AttrList::raw_Clear()
 HRESULT AttrList::get_Count(LONG* count)
 {
     return Guarded([&] {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        const HRESULT hr = Enter(L"get_Count");
+        const HRESULT hr = EnterGetter(count, L"get_Count");
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        *count = static_cast<LONG>(m_values.size());
-        return S_OK;
+        return GetOut(count, static_cast<LONG>(m_values.size()));
     });
 }
 
 HRESULT AttrList::get_Name(LONG index, BSTR* name)
 {
     return Guarded([&] {
-        if (name == nullptr)
-            return E_POINTER;
-        *name = nullptr;
-        const HRESULT hr = Enter(L"get_Name", {ArgText(index)});
+        const HRESULT hr = EnterGetter(name, L"get_Name", {ArgText(index)});
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
         if (index < 0 || static_cast<size_t>(index) >= m_values.size())
             return Fail(E_INVALIDARG, L"no value at this index");
-        const std::wstring& text = m_values[static_cast<size_t>(index)].first;
-        *name = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *name != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(name, m_values[static_cast<size_t>(index)].first);
     });
 }
 
@@ -130,6 +118,17 @@ void AttrList::ClearAll()
     }
     for (auto& entry : values)
         VariantClear(&entry.second);
+}
+
+ParamsOwner::ParamsOwner(const wchar_t* objectClass, const wchar_t* paramsClass, REFCLSID clsid, REFIID iid)
+    : EngineObject(objectClass, clsid, iid), m_params(new AttrList(paramsClass))
+{
+}
+
+HRESULT ParamsOwner::ParamsOut(IZophAttrList** params) const
+{
+    const HRESULT hr = EnterGetter(params, L"get_Params");
+    return FAILED(hr) ? hr : GetOut(params, m_params.get());
 }
 
 std::wstring TextOf(const VARIANT& value)

@@ -1,6 +1,7 @@
 // ZophAttrList: named values, in the order first set, each kept with its
 // own type. Also the parameter and result lists of the other objects,
-// which read them directly.
+// which read them directly; ParamsOwner is the base of those that carry
+// one.
 #pragma once
 
 #include "engine_object.h"
@@ -35,6 +36,22 @@ private:
 
     mutable std::mutex m_lock;
     std::vector<std::pair<std::wstring, VARIANT>> m_values;
+};
+
+// The base of the engine objects that carry a parameter list: the list,
+// named "<class>.Params" in the call record, read directly by the object
+// and handed out by its get_Params.
+class ParamsOwner : public EngineObject {
+protected:
+    ParamsOwner(const wchar_t* objectClass, const wchar_t* paramsClass, REFCLSID clsid, REFIID iid);
+    ~ParamsOwner() = default;
+
+    AttrList& ParamList() const noexcept { return *m_params.get(); }
+    // What get_Params does: the call entered, the list handed out.
+    HRESULT ParamsOut(IZophAttrList** params) const;
+
+private:
+    Ref<AttrList> m_params;
 };
 
 // The text of a value, "" for one that is not text and does not convert.

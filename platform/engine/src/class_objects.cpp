@@ -4,9 +4,17 @@
 #include "zoph/module.h"
 
 #include "attr_list.h"
+#include "call_log.h"
+#include "call_module.h"
 #include "cmd.h"
+#include "conf_log.h"
+#include "conf_module.h"
+#include "ctd_module.h"
 #include "engine_state.h"
+#include "handset.h"
 #include "login_classes.h"
+#include "media_classes.h"
+#include "row_set.h"
 #include "simple_classes.h"
 #include "user_cfg.h"
 
@@ -45,6 +53,14 @@ const ClassInfo kClasses[] = {
     {L"ZophUC", &CLSID_ZophErrMsg, Make<ErrMsg>},
     {L"ZophUC", &CLSID_ZophSMS, Make<Sms>},
     {L"ZophUC", &CLSID_ZophVCH, Make<Vch>},
+    {L"ZophUC", &CLSID_ZophCallModule, Make<CallModule>},
+    {L"ZophUC", &CLSID_ZophCallLog, Make<CallLog>},
+    {L"ZophUC", &CLSID_ZophCTDModule, Make<CtdModule>},
+    {L"ZophUC", &CLSID_ZophCTCModule, Make<ConfModule>},
+    {L"ZophUC", &CLSID_ZophConfLog, Make<ConfLog>},
+    {L"ZophMedia", &CLSID_ZophAudio, Make<Audio>},
+    {L"ZophMedia", &CLSID_ZophVideo, Make<Video>},
+    {L"ZophUSBPhone", &CLSID_ZophUSBHandset, Make<UsbHandset>},
 };
 
 class Factory final : public com::Object<IClassFactory> {
@@ -53,15 +69,17 @@ public:
 
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
     {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (pUnkOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        const HRESULT refused = Engine::Instance().CreationResult(*m_info.clsid);
-        if (FAILED(refused))
-            return com::ReportError(*m_info.clsid, IID_IClassFactory, refused, L"the engine refuses to make it");
-        return m_info.make(*m_info.clsid, riid, ppvObject);
+        return Guarded([&] {
+            const HRESULT hr = ClearOut(ppvObject);
+            if (FAILED(hr))
+                return hr;
+            if (pUnkOuter != nullptr)
+                return CLASS_E_NOAGGREGATION;
+            const HRESULT refused = Engine::Instance().CreationResult(*m_info.clsid);
+            if (FAILED(refused))
+                return com::ReportError(*m_info.clsid, IID_IClassFactory, refused, L"the engine refuses to make it");
+            return m_info.make(*m_info.clsid, riid, ppvObject);
+        });
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 

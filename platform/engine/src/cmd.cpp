@@ -4,22 +4,8 @@
 
 namespace zoph {
 
-namespace {
-
-HRESULT HandOut(const Ref<AttrList>& list, IZophAttrList** out)
-{
-    if (out == nullptr)
-        return E_POINTER;
-    *out = list.get();
-    (*out)->AddRef();
-    return S_OK;
-}
-
-}  // namespace
-
 Cmd::Cmd()
-    : EngineObject(L"ZophCmd", CLSID_ZophCmd, __uuidof(IZophCmd)),
-      m_params(new AttrList(L"ZophCmd.Params")),
+    : ParamsOwner(L"ZophCmd", L"ZophCmd.Params", CLSID_ZophCmd, __uuidof(IZophCmd)),
       m_result(new AttrList(L"ZophCmd.Result"))
 {
 }
@@ -31,21 +17,13 @@ HRESULT Cmd::raw_SetServer(BSTR host, LONG port)
 
 HRESULT Cmd::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params != nullptr)
-            *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        return FAILED(hr) ? hr : HandOut(m_params, params);
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT Cmd::raw_Execute(BSTR name, VARIANT_BOOL* ok)
 {
     return Guarded([&] {
-        if (ok == nullptr)
-            return E_POINTER;
-        *ok = VARIANT_FALSE;
-        const HRESULT hr = Enter(L"Execute", {ArgText(name)}, m_params->Snapshot());
+        const HRESULT hr = EnterGetter(ok, L"Execute", {ArgText(name)}, ParamList().Snapshot());
         if (FAILED(hr))
             return hr;
         // Without an answer the server never answered: failure, code 0.
@@ -57,32 +35,23 @@ HRESULT Cmd::raw_Execute(BSTR name, VARIANT_BOOL* ok)
             m_result->Set(key, value);
         }
         m_errorCode = answer.errorCode;
-        *ok = answer.ok ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return GetOut(ok, answer.ok);
     });
 }
 
 HRESULT Cmd::get_Result(IZophAttrList** result)
 {
     return Guarded([&] {
-        if (result != nullptr)
-            *result = nullptr;
-        const HRESULT hr = Enter(L"get_Result");
-        return FAILED(hr) ? hr : HandOut(m_result, result);
+        const HRESULT hr = EnterGetter(result, L"get_Result");
+        return FAILED(hr) ? hr : GetOut(result, m_result.get());
     });
 }
 
 HRESULT Cmd::get_errorCode(LONG* code)
 {
     return Guarded([&] {
-        if (code == nullptr)
-            return E_POINTER;
-        *code = 0;
-        const HRESULT hr = Enter(L"get_errorCode");
-        if (FAILED(hr))
-            return hr;
-        *code = m_errorCode;
-        return S_OK;
+        const HRESULT hr = EnterGetter(code, L"get_errorCode");
+        return FAILED(hr) ? hr : GetOut(code, m_errorCode);
     });
 }
 

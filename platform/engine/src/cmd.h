@@ -8,7 +8,7 @@
 namespace zoph {
 
 class Cmd final : public com::Object<IZophCmd, com::SupportErrorInfo<IZophCmd>, com::RunnableObject>,
-                  public EngineObject {
+                  public ParamsOwner {
 public:
     Cmd();
 
@@ -19,7 +19,6 @@ public:
     HRESULT get_errorCode(LONG* code) override;
 
 private:
-    Ref<AttrList> m_params;
     Ref<AttrList> m_result;
     LONG m_errorCode = 0;
 };

@@ -46,6 +46,30 @@ std::wstring ValueText(const VARIANT& value)
     }
 }
 
+HRESULT ClearOut(VARIANT* out) noexcept
+{
+    if (out == nullptr)
+        return E_POINTER;
+    VariantInit(out);
+    return S_OK;
+}
+
+HRESULT GetOut(VARIANT_BOOL* out, bool value) noexcept
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT GetOut(BSTR* out, std::wstring_view text) noexcept
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 EngineObject::EngineObject(const wchar_t* objectClass, REFCLSID clsid, REFIID iid)
     : m_class(objectClass), m_clsid(clsid), m_iid(iid), m_id(Engine::Instance().NewObjectId())
 {
@@ -60,6 +84,15 @@ HRESULT EngineObject::Enter(const wchar_t* method, std::vector<std::wstring> arg
     if (engine.TakeCallError(m_class, method, hr, description))
         return Fail(hr, description);
     return S_OK;
+}
+
+std::optional<HRESULT> EngineObject::EnterScripted(const wchar_t* method, std::vector<std::wstring> args,
+                                                   Params params) const
+{
+    const HRESULT hr = Enter(method, std::move(args), std::move(params));
+    if (FAILED(hr))
+        return hr;
+    return Engine::Instance().TakeCallAnswer(m_class, method);
 }
 
 HRESULT EngineObject::Fail(HRESULT hr, const std::wstring& description) const

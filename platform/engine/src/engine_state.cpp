@@ -6,11 +6,13 @@
 
 #include "win32/clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 namespace zoph {
@@ -36,12 +38,14 @@ struct ScriptedError {
 struct Engine::State {
     std::mutex lock;
     unsigned lastObjectId = 0;
+    bool recordCalls = false;
     std::vector<script::Call> calls;
 
     std::map<GUID, HRESULT, GuidLess> creationResults;
     std::map<GUID, HRESULT, GuidLess> runResults;
     std::map<std::pair<std::wstring, std::wstring>, std::deque<ScriptedError>> callErrors;
     std::map<std::wstring, std::deque<script::LoginAnswer>> loginAnswers;
+    std::map<std::pair<std::wstring, std::wstring>, script::LoginAnswer> passwordAnswers;  // by number, password
     bool nestedLogin = false;
     std::map<std::wstring, script::Registration> registrations;
     bool noSipStack = false;
@@ -49,8 +53,29 @@ struct Engine::State {
     std::map<std::wstring, script::CommandAnswer> commands;
     StoreSeed storeSeed;
 
+    std::map<std::wstring, std::vector<script::PeerStep>> peers;
+    ZOPH_MODULE_STATE moduleStartState = ZOPH_MODULE_STATE_RUNNING;
+    std::map<std::wstring, std::vector<script::CtdStep>> ctdPeers;
+    std::vector<std::pair<std::wstring, std::wstring>> runningCtds;
+    bool handsetPresent = false;
+    bool recordingDeclined = false;
+    std::map<LONG, LONG> audioPorts;  // session -> port
+    std::map<LONG, LONG> videoPorts;
+    std::vector<script::CallRecord> callRecords;
+    std::map<std::pair<std::wstring, std::wstring>, std::deque<HRESULT>> callAnswers;
+    bool confServer = true;
+    std::optional<LONG> confCapacity;
+    std::map<std::wstring, script::ConfMember> confMembers;
+    std::vector<script::ServerConf> serverConfs;
+    LONG lastConfSessionId = 1000;
+    ZOPH_MODULE_STATE confModuleStartState = ZOPH_MODULE_STATE_RUNNING;
+    std::vector<Ref<IDispatch>> straySessions;
+    std::vector<script::ConfRecord> confRecords;  // ended, waiting for a store
+    std::vector<script::ConfRecord> confRecordSeeds;
+
     std::vector<std::pair<EventThread, std::function<void()>>> held;
     std::map<unsigned, std::function<void()>> kickSources;
+    std::map<unsigned, LiveObject> live;
     SipStack* stack = nullptr;  // AddRef'd, kept for the process
 };
 
@@ -65,6 +90,7 @@ Engine::Engine() : m_state(new State) {}
 void Engine::Reset()
 {
     std::vector<std::pair<EventThread, std::function<void()>>> held;
+    std::vector<Ref<IDispatch>> strays;
     {
         std::lock_guard<std::mutex> lock(m_state->lock);
         m_state->calls.clear();
@@ -72,12 +98,32 @@ void Engine::Reset()
         m_state->runResults.clear();
         m_state->callErrors.clear();
         m_state->loginAnswers.clear();
+        m_state->passwordAnswers.clear();
         m_state->nestedLogin = false;
         m_state->registrations.clear();
         m_state->noSipStack = false;
         m_state->errorTexts.clear();
         m_state->commands.clear();
         m_state->storeSeed = StoreSeed();
+        m_state->peers.clear();
+        m_state->moduleStartState = ZOPH_MODULE_STATE_RUNNING;
+        m_state->ctdPeers.clear();
+        m_state->runningCtds.clear();
+        m_state->handsetPresent = false;
+        m_state->recordingDeclined = false;
+        m_state->audioPorts.clear();
+        m_state->videoPorts.clear();
+        m_state->callRecords.clear();
+        m_state->callAnswers.clear();
+        m_state->confServer = true;
+        m_state->confCapacity.reset();
+        m_state->confMembers.clear();
+        m_state->serverConfs.clear();
+        m_state->lastConfSessionId = 1000;
+        m_state->confModuleStartState = ZOPH_MODULE_STATE_RUNNING;
+        strays.swap(m_state->straySessions);
+        m_state->confRecords.clear();
+        m_state->confRecordSeeds.clear();
         held.swap(m_state->held);
     }
     // Held answers go with the script; what they hold is released here,
@@ -94,11 +140,18 @@ unsigned Engine::NewObjectId()
     return ++m_state->lastObjectId;
 }
 
+void Engine::RecordCalls(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->recordCalls = on;
+}
+
 void Engine::Record(script::Call call)
 {
     call.atMs = win32::NowMs();
     std::lock_guard<std::mutex> lock(m_state->lock);
-    m_state->calls.push_back(std::move(call));
+    if (m_state->recordCalls)
+        m_state->calls.push_back(std::move(call));
 }
 
 std::vector<script::Call> Engine::Calls()
@@ -140,9 +193,22 @@ bool Engine::TakeCallError(const wchar_t* objectClass, const wchar_t* method, HR
     return true;
 }
 
-std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number)
+std::optional<HRESULT> Engine::TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->callAnswers.find({objectClass, method});
+    if (it == m_state->callAnswers.end() || it->second.empty())
+        return std::nullopt;
+    const HRESULT hr = it->second.front();
+    it->second.pop_front();
+    return hr;
+}
+
+std::optional<script::LoginAnswer> Engine::NextLoginAnswer(const std::wstring& number, const std::wstring& password)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    if (const auto given = m_state->passwordAnswers.find({number, password}); given != m_state->passwordAnswers.end())
+        return given->second;
     auto it = m_state->loginAnswers.find(number);
     if (it == m_state->loginAnswers.end())
         it = m_state->loginAnswers.find(L"*");
@@ -200,8 +266,10 @@ std::optional<script::CommandAnswer> Engine::CommandAnswerOf(const std::wstring&
 void Engine::Apply(const script::Script& script)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
+    if (script.recordCalls)
+        m_state->recordCalls = *script.recordCalls;
     for (const auto& [number, answer] : script.loginAnswers)
-        m_state->loginAnswers[number].push_back(answer);
+        AddLoginAnswerLocked(number, answer);
     if (script.nestedLogin)
         m_state->nestedLogin = *script.nestedLogin;
     for (const auto& [user, registration] : script.registrations)
@@ -222,12 +290,49 @@ void Engine::Apply(const script::Script& script)
                                      script.storeValues.end());
     m_state->storeSeed.lists.insert(m_state->storeSeed.lists.end(), script.storeLists.begin(),
                                     script.storeLists.end());
+    for (const auto& [number, steps] : script.peers)
+        m_state->peers[number] = steps;
+    if (script.moduleStartState)
+        m_state->moduleStartState = *script.moduleStartState;
+    for (const auto& [callee, steps] : script.ctdPeers)
+        m_state->ctdPeers[callee] = steps;
+    m_state->runningCtds.insert(m_state->runningCtds.end(), script.runningCtds.begin(), script.runningCtds.end());
+    if (script.recordingDeclined)
+        m_state->recordingDeclined = *script.recordingDeclined;
+    m_state->callRecords.insert(m_state->callRecords.end(), script.callRecords.begin(), script.callRecords.end());
+    for (const auto& answer : script.callAnswers)
+        m_state->callAnswers[{answer.objectClass, answer.method}].push_back(answer.hr);
+    if (script.confServer)
+        m_state->confServer = *script.confServer;
+    if (script.confCapacity)
+        m_state->confCapacity = *script.confCapacity;
+    for (const auto& [number, member] : script.confMembers)
+        m_state->confMembers[number] = member;
+    for (const script::ServerConf& conf : script.serverConfs) {
+        auto& confs = m_state->serverConfs;
+        auto same = std::find_if(confs.begin(), confs.end(),
+                                 [&](const script::ServerConf& held) { return held.sessionId == conf.sessionId; });
+        if (same != confs.end())
+            *same = conf;
+        else
+            confs.push_back(conf);
+    }
+    m_state->confRecordSeeds.insert(m_state->confRecordSeeds.end(), script.confRecords.begin(),
+                                    script.confRecords.end());
 }
 
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
-    m_state->loginAnswers[number].push_back(answer);
+    AddLoginAnswerLocked(number, answer);
+}
+
+void Engine::AddLoginAnswerLocked(const std::wstring& number, const script::LoginAnswer& answer)
+{
+    if (answer.password)
+        m_state->passwordAnswers[{number, *answer.password}] = answer;
+    else
+        m_state->loginAnswers[number].push_back(answer);
 }
 
 void Engine::SetNestedLoginAnswers(bool nested)
@@ -325,6 +430,284 @@ SipStack* Engine::ExistingStack()
     if (m_state->stack != nullptr)
         m_state->stack->AddRef();
     return m_state->stack;
+}
+
+void Engine::AddLiveObject(unsigned object, LiveObject live)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->live[object] = std::move(live);
+}
+
+void Engine::RemoveLiveObject(unsigned object)
+{
+    LiveObject removed;  // let go of outside the lock
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->live.find(object);
+    if (it != m_state->live.end()) {
+        removed = std::move(it->second);
+        m_state->live.erase(it);
+    }
+}
+
+bool Engine::Act(const Action& action, bool everyone)
+{
+    std::vector<std::function<bool(const Action&)>> acts;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (auto it = m_state->live.rbegin(); it != m_state->live.rend(); ++it) {
+            if (it->second.act)
+                acts.push_back(it->second.act);
+        }
+    }
+    bool acted = false;
+    for (const auto& act : acts) {
+        if (act(action)) {
+            acted = true;
+            if (!everyone)
+                break;
+        }
+    }
+    return acted;
+}
+
+std::vector<script::SinkCount> Engine::Sinks(const std::wstring& objectClass)
+{
+    std::vector<std::pair<unsigned, std::function<std::vector<std::pair<std::wstring, size_t>>()>>> sources;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (const auto& [object, live] : m_state->live) {
+            if (live.objectClass == objectClass && live.sinks)
+                sources.emplace_back(object, live.sinks);
+        }
+    }
+    std::vector<script::SinkCount> counts;
+    for (const auto& [object, sinks] : sources) {
+        for (const auto& [eventInterface, count] : sinks())
+            counts.push_back(script::SinkCount{object, eventInterface, count});
+    }
+    return counts;
+}
+
+std::vector<script::PeerStep> Engine::PeerOf(const std::wstring& number)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->peers.find(number);
+    return it == m_state->peers.end() ? std::vector<script::PeerStep>() : it->second;
+}
+
+void Engine::SetPeer(const std::wstring& number, const std::vector<script::PeerStep>& steps)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->peers[number] = steps;
+}
+
+ZOPH_MODULE_STATE Engine::ModuleStartState()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->moduleStartState;
+}
+
+std::vector<script::CtdStep> Engine::CtdPeerOf(const std::wstring& callee)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->ctdPeers.find(callee);
+    return it == m_state->ctdPeers.end() ? std::vector<script::CtdStep>() : it->second;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> Engine::RunningCtds()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->runningCtds;
+}
+
+bool Engine::HandsetPresent()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->handsetPresent;
+}
+
+void Engine::SetHandsetPresent(bool present)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->handsetPresent = present;
+}
+
+bool Engine::RecordingDeclined()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->recordingDeclined;
+}
+
+LONG Engine::AllocatePort(bool video, LONG session)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    std::map<LONG, LONG>& ports = video ? m_state->videoPorts : m_state->audioPorts;
+    if (auto it = ports.find(session); it != ports.end())
+        return it->second;
+    std::set<LONG> used;
+    for (const auto& [owner, port] : ports)
+        used.insert(port);
+    LONG port = video ? 30000 : 20000;
+    while (used.count(port) != 0)
+        port += 2;
+    ports[session] = port;
+    return port;
+}
+
+void Engine::ReleasePort(bool video, LONG session)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    (video ? m_state->videoPorts : m_state->audioPorts).erase(session);
+}
+
+void Engine::AddCallRecord(const script::CallRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->callRecords.push_back(record);
+}
+
+std::vector<script::CallRecord> Engine::PendingCallRecords(const std::wstring& account)
+{
+    std::vector<script::CallRecord> records;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::CallRecord& record : m_state->callRecords) {
+        if (record.account == account)
+            records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<script::CallRecord> Engine::TakeCallRecords(const std::wstring& account)
+{
+    std::vector<script::CallRecord> taken;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto& records = m_state->callRecords;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->account == account) {
+            taken.push_back(std::move(*it));
+            it = records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool Engine::ConfServerOn()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confServer;
+}
+
+std::optional<LONG> Engine::ConfCapacity()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confCapacity;
+}
+
+script::ConfMember Engine::ConfMemberOf(const std::wstring& number)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->confMembers.find(number);
+    return it == m_state->confMembers.end() ? script::ConfMember() : it->second;
+}
+
+std::optional<script::ServerConf> Engine::ServerConfOf(const std::wstring& sessionId)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::ServerConf& conf : m_state->serverConfs) {
+        if (conf.sessionId == sessionId)
+            return conf;
+    }
+    return std::nullopt;
+}
+
+std::wstring Engine::NewConfSessionId()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    const auto taken = [&](const std::wstring& id) {
+        return std::any_of(m_state->serverConfs.begin(), m_state->serverConfs.end(),
+                           [&](const script::ServerConf& conf) { return conf.sessionId == id; });
+    };
+    std::wstring id;
+    do
+        id = std::to_wstring(++m_state->lastConfSessionId);
+    while (taken(id));
+    return id;
+}
+
+ZOPH_MODULE_STATE Engine::ConfModuleStartState()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confModuleStartState;
+}
+
+void Engine::SetConfModuleStartState(ZOPH_MODULE_STATE state)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->confModuleStartState = state;
+}
+
+std::vector<Ref<IDispatch>> Engine::StraySessions()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->straySessions;
+}
+
+void Engine::AddStraySession(IDispatch* item)
+{
+    Ref<IDispatch> held(item);
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->straySessions.push_back(std::move(held));
+}
+
+void Engine::AddConfRecord(const script::ConfRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->confRecords.push_back(record);
+}
+
+std::vector<script::ConfRecord> Engine::PendingConfRecords(const std::wstring& account)
+{
+    std::vector<script::ConfRecord> records;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    for (const script::ConfRecord& record : m_state->confRecords) {
+        if (record.caller == account)
+            records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<script::ConfRecord> Engine::TakeConfRecords(const std::wstring& account)
+{
+    std::vector<script::ConfRecord> taken;
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto& records = m_state->confRecords;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->caller == account) {
+            taken.push_back(std::move(*it));
+            it = records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+std::vector<script::ConfRecord> Engine::ConfRecordSeeds()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->confRecordSeeds;
+}
+
+LiveRegistration::LiveRegistration(unsigned object, Engine::LiveObject live) : m_object(object)
+{
+    Engine::Instance().AddLiveObject(object, std::move(live));
+}
+
+LiveRegistration::~LiveRegistration()
+{
+    Engine::Instance().RemoveLiveObject(m_object);
 }
 
 void LoadEnvironmentScript()

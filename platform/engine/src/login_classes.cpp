@@ -7,38 +7,22 @@
 namespace zoph {
 
 Login::Login()
-    : EngineObject(L"ZophLogin", CLSID_ZophLogin, __uuidof(IZophLogin)),
+    : ParamsOwner(L"ZophLogin", L"ZophLogin.Params", CLSID_ZophLogin, __uuidof(IZophLogin)),
       m_thread(EventThread::Current()),
-      m_params(new AttrList(L"ZophLogin.Params"))
+      m_live(ObjectId(), LiveSource(L"ZophLogin", L"IZophLoginEvents", Source<IZophLoginEvents>()))
 {
 }
 
 HRESULT Login::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params == nullptr)
-            return E_POINTER;
-        *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        if (FAILED(hr))
-            return hr;
-        *params = m_params.get();
-        (*params)->AddRef();
-        return S_OK;
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT Login::get_MaxErrors(LONG* count)
 {
     return Guarded([&] {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        const HRESULT hr = Enter(L"get_MaxErrors");
-        if (FAILED(hr))
-            return hr;
-        *count = m_maxErrors;
-        return S_OK;
+        const HRESULT hr = EnterGetter(count, L"get_MaxErrors");
+        return FAILED(hr) ? hr : GetOut(count, m_maxErrors);
     });
 }
 
@@ -61,11 +45,11 @@ HRESULT Login::raw_SetServer(BSTR host, LONG port)
 HRESULT Login::raw_LoginAsync(BSTR user, BSTR pswd)
 {
     return Guarded([&] {
-        const HRESULT hr = Enter(L"LoginAsync", {ArgText(user), ArgText(pswd)}, m_params->Snapshot());
+        const HRESULT hr = Enter(L"LoginAsync", {ArgText(user), ArgText(pswd)}, ParamList().Snapshot());
         if (FAILED(hr))
             return hr;
         Engine& engine = Engine::Instance();
-        const std::optional<script::LoginAnswer> answer = engine.NextLoginAnswer(ArgText(user));
+        const std::optional<script::LoginAnswer> answer = engine.NextLoginAnswer(ArgText(user), ArgText(pswd));
         ++*m_pending;
         if (!answer)
             return S_OK;  // the server never answers
@@ -108,18 +92,14 @@ Sms::Sms() : EngineObject(L"ZophSMS", CLSID_ZophSMS, __uuidof(IZophSMS)) {}
 HRESULT Sms::get_SipStack(IZophSipStack** stack)
 {
     return Guarded([&] {
-        if (stack == nullptr)
-            return E_POINTER;
-        *stack = nullptr;
-        const HRESULT hr = Enter(L"get_SipStack");
+        const HRESULT hr = EnterGetter(stack, L"get_SipStack");
         if (FAILED(hr))
             return hr;
         Engine& engine = Engine::Instance();
         if (engine.NoSipStack())
             return S_OK;
-        SipStack* made = engine.Stack();
-        *stack = made;  // the reference Stack took is the caller's
-        return S_OK;
+        const Ref<SipStack> made = Ref<SipStack>::Adopt(engine.Stack());
+        return GetOut(stack, made.get());
     });
 }
 
@@ -137,7 +117,9 @@ HRESULT Sms::raw_Stop()
     });
 }
 
-Vch::Vch() : EngineObject(L"ZophVCH", CLSID_ZophVCH, __uuidof(IZophVCH))
+Vch::Vch()
+    : EngineObject(L"ZophVCH", CLSID_ZophVCH, __uuidof(IZophVCH)),
+      m_live(ObjectId(), LiveSource(L"ZophVCH", L"IZophVCHEvents", Source<IZophVCHEvents>()))
 {
     Ref<com::EventSource<IZophVCHEvents>> point(&Source<IZophVCHEvents>());
     const EventThread thread = EventThread::Current();

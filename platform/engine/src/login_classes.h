@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attr_list.h"
+#include "engine_state.h"
 #include "event_thread.h"
 
 #include "com/event_source.h"
@@ -15,7 +16,7 @@ namespace zoph {
 
 class Login final : public com::Object<IZophLogin, com::SupportErrorInfo<IZophLogin>, com::RunnableObject,
                                        com::ConnectionPoints<IZophLoginEvents>>,
-                    public EngineObject {
+                    public ParamsOwner {
 public:
     Login();
 
@@ -28,11 +29,11 @@ public:
 
 private:
     EventThread m_thread;
-    Ref<AttrList> m_params;
     LONG m_maxErrors = 0;
     // Requests whose answer has not been raised yet; shared with the
     // answers on their way.
     std::shared_ptr<std::atomic<int>> m_pending = std::make_shared<std::atomic<int>>(0);
+    LiveRegistration m_live;
 };
 
 class Sms final : public com::Object<IZophSMS, com::SupportErrorInfo<IZophSMS>, com::RunnableObject>,
@@ -52,6 +53,8 @@ public:
 
 private:
     ~Vch() override;
+
+    LiveRegistration m_live;
 };
 
 }  // namespace zoph

@@ -1,5 +1,7 @@
 #include "reply_xml.h"
 
+#include <vector>
+
 namespace zoph {
 
 namespace {
@@ -14,7 +16,8 @@ bool IsNameChar(wchar_t c)
     return IsNameStart(c) || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
 }
 
-bool AppendElement(const script::ReplyElement& element, std::wstring& xml)
+// The start tag with its text, or the whole of an empty element.
+bool AppendStart(const script::ReplyElement& element, std::wstring& xml)
 {
     if (!IsXmlName(element.name))
         return false;
@@ -35,13 +38,37 @@ bool AppendElement(const script::ReplyElement& element, std::wstring& xml)
     }
     xml += L'>';
     xml += XmlEscaped(element.text);
-    for (const script::ReplyElement& child : element.children) {
-        if (!AppendElement(child, xml))
-            return false;
+    return true;
+}
+
+// Depth first without recursion, however deep the elements nest: each open
+// element with the next of its children to write.
+bool AppendElement(const script::ReplyElement& top, std::wstring& xml)
+{
+    struct Open {
+        const script::ReplyElement* element;
+        size_t next;
+    };
+    if (!AppendStart(top, xml))
+        return false;
+    std::vector<Open> open{{&top, 0}};
+    while (!open.empty()) {
+        Open& current = open.back();
+        const script::ReplyElement& element = *current.element;
+        if (current.next < element.children.size()) {
+            const script::ReplyElement& child = element.children[current.next++];
+            if (!AppendStart(child, xml))
+                return false;
+            open.push_back({&child, 0});
+            continue;
+        }
+        if (!element.text.empty() || !element.children.empty()) {
+            xml += L"</";
+            xml += element.name;
+            xml += L'>';
+        }
+        open.pop_back();
     }
-    xml += L"</";
-    xml += element.name;
-    xml += L'>';
     return true;
 }
 
@@ -88,14 +115,23 @@ std::wstring XmlEscaped(std::wstring_view text)
 
 bool ReplyXml(std::wstring_view root, const std::vector<script::ReplyElement>& children, std::wstring& xml)
 {
-    script::ReplyElement whole;
-    whole.name = root;
-    whole.children = children;
+    // The root is written here rather than made an element of its own: a
+    // copy of the children would recurse as deep as they nest.
     xml.clear();
-    if (!AppendElement(whole, xml)) {
+    bool ok = IsXmlName(root);
+    if (ok && children.empty()) {
+        xml = L"<" + std::wstring(root) + L"/>";
+        return true;
+    }
+    if (ok)
+        xml = L"<" + std::wstring(root) + L">";
+    for (size_t i = 0; ok && i < children.size(); ++i)
+        ok = AppendElement(children[i], xml);
+    if (!ok) {
         xml.clear();
         return false;
     }
+    xml += L"</" + std::wstring(root) + L">";
     return true;
 }
 

@@ -1,59 +1,61 @@
-// The settings store's file: an SQLite database holding values and lists of
-// byte texts (the client's code page 936), and a salted hash of the
-// password it was made with. Names and texts only ever travel as bound
-// parameters. Every write is its own transaction, on disk when it returns.
+// The settings store's file: values and lists of byte texts (the client's
+// code page 936), on the engine's record store. A value put as a number
+// keeps that number beside its text, in a table that a store gets when its
+// first number is put, so that a store made before numbers were kept opens
+// and reads unchanged. Every write is its own change, on disk when it
+// returns, unless it is part of a change its caller began.
 #pragma once
 
-#include <memory>
-#include <string>
+#include "record_store.h"
 
-struct sqlite3;
+#include <optional>
 
 namespace zoph {
 
-class SettingsFile {
+class SettingsFile final : public RecordStore {
 public:
     // The longest a list may become; a position at or past it is refused.
     static constexpr long kMaxListItems = 65536;
 
-    // Opens the file at `path`, or makes it (mode 0600) with `password`
-    // when it does not exist or is empty. NULL with a description (which
-    // never holds the password) when the file is no settings store, the
-    // password does not open it or it cannot be opened.
+    // A number kept beside a value: its VARTYPE, and the number as an
+    // integer or, for VT_R8 and VT_DATE, a real.
+    struct Number {
+        unsigned short vt = 0;
+        long long integer = 0;
+        double real = 0;
+    };
+
+    // As RecordStore::OpenFile says: NULL with the reason when the file is
+    // no settings store, the password does not open it or it cannot be
+    // opened.
     static std::unique_ptr<SettingsFile> Open(const std::string& path, const std::string& password,
-                                              std::string& error);
-    // Whether Open made the store afresh.
-    bool Fresh() const { return m_fresh; }
-    ~SettingsFile();
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
+                                              StoreError& error);
 
     // Each false leaves its reason in `error`.
-    bool GetValue(const std::string& name, std::string& text, bool& found, std::string& error);
-    bool SetValue(const std::string& name, const std::string& text, std::string& error);
+    bool GetValue(const std::string& name, std::string& text, bool& found, StoreError& error);
+    // The number kept beside the value; none for a text or a missing value.
+    bool GetNumber(const std::string& name, std::optional<Number>& number, StoreError& error);
+    // A text; any number kept beside the name goes.
+    bool SetValue(const std::string& name, const std::string& text, StoreError& error);
+    // A number and its text.
+    bool SetNumber(const std::string& name, const std::string& text, const Number& number, StoreError& error);
 
-    bool ListCount(const std::string& list, long& count, std::string& error);
+    bool ListCount(const std::string& list, long& count, StoreError& error);
     // "" past the end.
-    bool GetListItem(const std::string& list, long position, std::string& text, std::string& error);
+    bool GetListItem(const std::string& list, long position, std::string& text, StoreError& error);
     // At or past the end: the list grows with empty items up to it.
-    bool SetListItem(const std::string& list, long position, const std::string& text, std::string& error);
+    bool SetListItem(const std::string& list, long position, const std::string& text, StoreError& error);
     // 0 to the count; the items from there on move up one.
-    bool InsertListItem(const std::string& list, long position, const std::string& text, std::string& error);
+    bool InsertListItem(const std::string& list, long position, const std::string& text, StoreError& error);
     // Past the end: nothing to delete.
-    bool DeleteListItem(const std::string& list, long position, std::string& error);
-    bool ClearList(const std::string& list, std::string& error);
+    bool DeleteListItem(const std::string& list, long position, StoreError& error);
+    bool ClearList(const std::string& list, StoreError& error);
 
 private:
-    explicit SettingsFile(sqlite3* db) : m_db(db) {}
+    SettingsFile() = default;
+    bool UpsertText(const std::string& name, const std::string& text, StoreError& error);
 
-    bool Initialise(const std::string& password, std::string& error);
-    bool CheckPassword(const std::string& password, std::string& error);
-    bool Execute(const char* sql, std::string& error);
-    template <typename Body>
-    bool InTransaction(std::string& error, Body&& body);
-
-    sqlite3* m_db;
-    bool m_fresh = false;
+    bool m_hasNumbers = false;  // the file has its table of numbers
 };
 
 }  // namespace zoph

@@ -1,5 +1,4 @@
-// ZophRowSet (made and kept; its operations come with the stores that use
-// it) and ZophErrMsg (the scripted text of an error code, or none).
+// ZophErrMsg: the scripted text of an error code, or none.
 #pragma once
 
 #include "engine_object.h"
@@ -7,12 +6,6 @@
 #include "com/object.h"
 
 namespace zoph {
-
-class RowSet final : public com::Object<IZophRowSet, com::SupportErrorInfo<IZophRowSet>, com::RunnableObject>,
-                     public EngineObject {
-public:
-    RowSet();
-};
 
 class ErrMsg final : public com::Object<IZophErrMsg, com::SupportErrorInfo<IZophErrMsg>, com::RunnableObject>,
                      public EngineObject {

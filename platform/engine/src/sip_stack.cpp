@@ -1,6 +1,7 @@
 #include "sip_stack.h"
 
 #include "win32/path.h"
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
 #include <cerrno>
@@ -36,10 +37,10 @@ std::vector<std::wstring> AccountArgs(const SipAccount& account)
 }  // namespace
 
 SipStack::SipStack()
-    : EngineObject(L"ZophSipStack", CLSID_ZophSMS, __uuidof(IZophSipStack)),
+    : ParamsOwner(L"ZophSipStack", L"ZophSipStack.Params", CLSID_ZophSMS, __uuidof(IZophSipStack)),
       m_thread(EventThread::Current()),
-      m_params(new AttrList(L"ZophSipStack.Params")),
-      m_backend(MakeScriptedSipBackend())
+      m_backend(MakeScriptedSipBackend()),
+      m_live(ObjectId(), LiveSource(L"ZophSipStack", L"IZophStackEvents", Source<IZophStackEvents>()))
 {
 }
 
@@ -66,49 +67,40 @@ void SipStack::Log(const std::wstring& line)
 
 HRESULT SipStack::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params == nullptr)
-            return E_POINTER;
-        *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        if (FAILED(hr))
-            return hr;
-        *params = m_params.get();
-        (*params)->AddRef();
-        return S_OK;
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT SipStack::raw_GetState(SIP_STACK_STATE* state)
 {
     return Guarded([&] {
-        if (state == nullptr)
-            return E_POINTER;
-        *state = ZOPH_STACK_STATE_READY;
-        const HRESULT hr = Enter(L"GetState");
+        const HRESULT hr = EnterGetter(state, L"GetState");
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        *state = m_state;
-        return S_OK;
+        return GetOut(state, m_state);
     });
 }
 
 HRESULT SipStack::raw_Start()
 {
     return Guarded([&] {
-        const Params params = m_params->Snapshot();
+        const Params params = ParamList().Snapshot();
         const HRESULT hr = Enter(L"Start", {}, params);
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_state != ZOPH_STACK_STATE_RUNNING) {
-            m_backend->Start(params);
-            m_state = ZOPH_STACK_STATE_RUNNING;
-            Log(L"Start");
-        }
+        StartLocked(params);
         return S_OK;
     });
+}
+
+void SipStack::StartLocked(const Params& params)
+{
+    if (m_state == ZOPH_STACK_STATE_RUNNING)
+        return;
+    m_backend->Start(params);
+    m_state = ZOPH_STACK_STATE_RUNNING;
+    Log(L"Start");
 }
 
 HRESULT SipStack::raw_Stop()
@@ -131,7 +123,7 @@ void SipStack::ShutDown()
 
 void SipStack::Restart()
 {
-    m_params->ClearAll();
+    ParamList().ClearAll();
     std::lock_guard<std::mutex> lock(m_lock);
     m_backend->Stop();
     m_registrations.clear();
@@ -139,6 +131,24 @@ void SipStack::Restart()
     if (m_log >= 0)
         ::close(m_log);
     m_log = -1;
+}
+
+void SipStack::SetState(SIP_STACK_STATE state)
+{
+    switch (state) {
+    case ZOPH_STACK_STATE_READY:
+        Restart();
+        return;
+    case ZOPH_STACK_STATE_RUNNING: {
+        const Params params = ParamList().Snapshot();
+        std::lock_guard<std::mutex> lock(m_lock);
+        StartLocked(params);
+        return;
+    }
+    case ZOPH_STACK_STATE_SHUTDOWN:
+        ShutDown();
+        return;
+    }
 }
 
 void SipStack::StopLocked()
@@ -156,11 +166,11 @@ HRESULT SipStack::raw_StartLog(BSTR path)
         if (FAILED(hr))
             return hr;
         const std::string file = win32::NativePath(std::wstring_view(ArgText(path)));
-        const int fd = file.empty() ? -1
-                                    : ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                                             0600);
+        win32::FileKind kind = win32::FileKind::Missing;
+        const int fd = file.empty() ? -1 : win32::OpenRegularForAppend(file, 0600, kind);
         if (fd < 0)
-            return Fail(E_FAIL, L"the SIP stack's log cannot be opened");
+            return Fail(E_FAIL, L"the SIP stack's log cannot be opened (" +
+                                    win32::WideFromUtf8(win32::FileKindText(kind)) + L")");
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_log >= 0)
             ::close(m_log);
@@ -174,7 +184,7 @@ HRESULT SipStack::raw_AddReg(BSTR user, BSTR addr, LONG port, LONG servType, BST
 {
     return Guarded([&] {
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const Params params = m_params->Snapshot();
+        const Params params = ParamList().Snapshot();
         std::vector<std::wstring> args = AccountArgs(account);
         args.insert(args.begin() + 4, ArgText(pswd));
         const HRESULT hr = Enter(L"AddReg", std::move(args), params);
@@ -235,36 +245,26 @@ HRESULT SipStack::raw_DelReg(BSTR user, BSTR addr, LONG port, LONG servType)
 HRESULT SipStack::raw_GetRegState(BSTR user, BSTR addr, LONG port, LONG servType, ZOPH_SIP_REG_STATE* state)
 {
     return Guarded([&] {
-        if (state == nullptr)
-            return E_POINTER;
-        *state = ZOPH_REG_STATE_UNREGISTERED;
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const HRESULT hr = Enter(L"GetRegState", AccountArgs(account));
+        const HRESULT hr = EnterGetter(state, L"GetRegState", AccountArgs(account));
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_registrations.find(account);
-        if (it != m_registrations.end())
-            *state = it->second.state;
-        return S_OK;
+        return it == m_registrations.end() ? S_OK : GetOut(state, it->second.state);
     });
 }
 
 HRESULT SipStack::raw_GetRegErrorCode(BSTR user, BSTR addr, LONG port, LONG servType, LONG* code)
 {
     return Guarded([&] {
-        if (code == nullptr)
-            return E_POINTER;
-        *code = 0;
         const SipAccount account = AccountOf(user, addr, port, servType);
-        const HRESULT hr = Enter(L"GetRegErrorCode", AccountArgs(account));
+        const HRESULT hr = EnterGetter(code, L"GetRegErrorCode", AccountArgs(account));
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_registrations.find(account);
-        if (it != m_registrations.end())
-            *code = it->second.errorCode;
-        return S_OK;
+        return it == m_registrations.end() ? S_OK : GetOut(code, it->second.errorCode);
     });
 }
 
@@ -272,6 +272,25 @@ void SipStack::ReportNetState(bool ok)
 {
     Ref<SipStack> self(this);
     m_thread.Post([self, ok] { self->Fire(&IZophStackEvents::OnNetStateChange, ok ? VARIANT_TRUE : VARIANT_FALSE); });
+}
+
+bool SipStack::ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state)
+{
+    std::vector<std::pair<SipAccount, uint64_t>> reached;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const auto& [account, registration] : m_registrations) {
+            if (account.user == user)
+                reached.emplace_back(account, registration.generation);
+        }
+    }
+    Ref<SipStack> self(this);
+    for (const auto& [account, generation] : reached) {
+        SipReport report;
+        report.state = report.eventState = state;
+        m_thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+    }
+    return !reached.empty();
 }
 
 }  // namespace zoph

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attr_list.h"
+#include "engine_state.h"
 #include "event_thread.h"
 #include "sip_backend.h"
 
@@ -16,7 +17,7 @@ namespace zoph {
 
 class SipStack final : public com::Object<IZophSipStack, com::SupportErrorInfo<IZophSipStack>,
                                           com::ConnectionPoints<IZophStackEvents>>,
-                       public EngineObject {
+                       public ParamsOwner {
 public:
     SipStack();
 
@@ -34,9 +35,15 @@ public:
     void ShutDown();
     // The network's state changed: OnNetStateChange, posted.
     void ReportNetState(bool ok);
+    // A report of every registration of `user` now, posted; false when the
+    // user has none.
+    bool ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE state);
     // Back to READY, without parameters, registrations or log, as a new
     // script starts.
     void Restart();
+    // The state Start (RUNNING), ZophSMS's Stop (SHUTDOWN) or Restart
+    // (READY) leaves, taken now.
+    void SetState(SIP_STACK_STATE state);
 
 private:
     ~SipStack() override;
@@ -50,18 +57,19 @@ private:
     // On the stack's thread: a report of the registration made by AddReg
     // number `generation`.
     void Deliver(const SipAccount& account, uint64_t generation, const SipReport& report);
+    void StartLocked(const Params& params);
     void StopLocked();
     void Log(const std::wstring& line);
     static std::wstring AccountText(const SipAccount& account);
 
     std::mutex m_lock;
     EventThread m_thread;
-    Ref<AttrList> m_params;
     std::unique_ptr<SipBackend> m_backend;
     SIP_STACK_STATE m_state = ZOPH_STACK_STATE_READY;
     std::map<SipAccount, Registration> m_registrations;
     uint64_t m_lastGeneration = 0;
     int m_log = -1;
+    LiveRegistration m_live;
 };
 
 }  // namespace zoph

@@ -24,15 +24,15 @@ std::string StoreBytes(BSTR text)
     return bytes;
 }
 
-BSTR TextFromStore(const std::string& bytes)
+std::wstring TextFromStore(const std::string& bytes)
 {
     if (bytes.empty())
-        return SysAllocStringLen(nullptr, 0);
+        return std::wstring();
     const int length = static_cast<int>(bytes.size());
     const int size = MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, nullptr, 0);
-    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size > 0 ? size : 0));
-    if (text != nullptr && size > 0)
-        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text, size);
+    std::wstring text(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text.data(), size);
     return text;
 }
 
@@ -45,17 +45,73 @@ std::string StoreBytesFromUtf8(const std::string& utf8)
     return bytes;
 }
 
+// A value put as a number, as the file keeps it; false for a type that is
+// neither text nor number.
+bool NumberOf(const VARIANT& value, SettingsFile::Number& number)
+{
+    number.vt = value.vt;
+    switch (value.vt) {
+    case VT_I2:
+        number.integer = value.iVal;
+        return true;
+    case VT_I4:
+        number.integer = value.lVal;
+        return true;
+    case VT_INT:
+        number.integer = value.intVal;
+        return true;
+    case VT_BOOL:
+        number.integer = value.boolVal;
+        return true;
+    case VT_R8:
+        number.real = value.dblVal;
+        return true;
+    case VT_DATE:
+        number.real = value.date;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number as it was put; false for a type this engine never writes.
+bool NumberVariant(const SettingsFile::Number& number, VARIANT& value)
+{
+    switch (number.vt) {
+    case VT_I2:
+        value.iVal = static_cast<SHORT>(number.integer);
+        break;
+    case VT_I4:
+        value.lVal = static_cast<LONG>(number.integer);
+        break;
+    case VT_INT:
+        value.intVal = static_cast<INT>(number.integer);
+        break;
+    case VT_BOOL:
+        value.boolVal = number.integer != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case VT_R8:
+        value.dblVal = number.real;
+        break;
+    case VT_DATE:
+        value.date = number.real;
+        break;
+    default:
+        return false;
+    }
+    value.vt = number.vt;
+    return true;
+}
+
 }  // namespace
 
-UserCfg::UserCfg()
-    : EngineObject(L"ZophUserCfg", CLSID_ZophUserCfg, __uuidof(IZophUserCfg)),
-      m_params(new AttrList(L"ZophUserCfg.Params"))
+UserCfg::UserCfg() : ParamsOwner(L"ZophUserCfg", L"ZophUserCfg.Params", CLSID_ZophUserCfg, __uuidof(IZophUserCfg))
 {
 }
 
-HRESULT UserCfg::StoreFailure(const std::string& error) const
+HRESULT UserCfg::StoreFailure(const StoreError& error) const
 {
-    return Fail(E_FAIL, win32::WideFromUtf8(error));
+    return Fail(StoreResult(error.fault), win32::WideFromUtf8(error.text));
 }
 
 HRESULT UserCfg::PositionFailure() const
@@ -75,17 +131,7 @@ HRESULT UserCfg::EnterOpen(const wchar_t* method, std::vector<std::wstring> args
 
 HRESULT UserCfg::get_Params(IZophAttrList** params)
 {
-    return Guarded([&] {
-        if (params == nullptr)
-            return E_POINTER;
-        *params = nullptr;
-        const HRESULT hr = Enter(L"get_Params");
-        if (FAILED(hr))
-            return hr;
-        *params = m_params.get();
-        (*params)->AddRef();
-        return S_OK;
-    });
+    return Guarded([&] { return ParamsOut(params); });
 }
 
 HRESULT UserCfg::raw_Open(BSTR path)
@@ -98,14 +144,14 @@ HRESULT UserCfg::raw_Open(BSTR path)
             return Fail(E_UNEXPECTED, L"the settings store is open already");
         VARIANT password;
         VariantInit(&password);
-        if (!m_params->Get(L"Password", password) || password.vt == VT_EMPTY)
+        if (!ParamList().Get(L"Password", password) || password.vt == VT_EMPTY)
             return Fail(E_INVALIDARG, L"no password was given in the parameter \"Password\"");
         const std::string secret = win32::Utf8FromWide(TextOf(password));
         VariantClear(&password);
         const std::string nativePath = win32::NativePath(std::wstring_view(ArgText(path)));
         if (nativePath.empty())
             return Fail(E_INVALIDARG, L"the settings store's path is not valid");
-        std::string error;
+        StoreError error;
         m_file = SettingsFile::Open(nativePath, secret, error);
         if (m_file == nullptr)
             return StoreFailure(error);
@@ -117,23 +163,31 @@ HRESULT UserCfg::raw_Open(BSTR path)
     });
 }
 
-bool UserCfg::Seed(std::string& error)
+bool UserCfg::Seed(StoreError& error)
 {
     const Engine::StoreSeed seed = Engine::Instance().StoreSeedOf();
-    for (const auto& [name, text] : seed.values) {
-        if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
-            return false;
-    }
-    for (const auto& [name, items] : seed.lists) {
-        const std::string list = StoreBytesFromUtf8(name);
-        if (!m_file->ClearList(list, error))
-            return false;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+    if (!m_file->Begin(error))
+        return false;
+    auto fill = [&] {
+        for (const auto& [name, text] : seed.values) {
+            if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
                 return false;
         }
-    }
-    return true;
+        for (const auto& [name, items] : seed.lists) {
+            const std::string list = StoreBytesFromUtf8(name);
+            if (!m_file->ClearList(list, error))
+                return false;
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (fill() && m_file->Commit(error))
+        return true;
+    m_file->Rollback();
+    return false;
 }
 
 HRESULT UserCfg::raw_Close()
@@ -150,13 +204,48 @@ HRESULT UserCfg::raw_Close()
 HRESULT UserCfg::raw_IsOpen(VARIANT_BOOL* open)
 {
     return Guarded([&] {
-        if (open == nullptr)
-            return E_POINTER;
-        *open = VARIANT_FALSE;
-        const HRESULT hr = Enter(L"IsOpen");
+        const HRESULT hr = EnterGetter(open, L"IsOpen");
+        return FAILED(hr) ? hr : GetOut(open, m_file != nullptr);
+    });
+}
+
+HRESULT UserCfg::raw_BeginTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"BeginTrans", {});
         if (FAILED(hr))
             return hr;
-        *open = m_file != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
+        StoreError error;
+        return m_file->Begin(error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_CommitTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"CommitTrans", {});
+        if (FAILED(hr))
+            return hr;
+        if (m_file->Depth() == 0)
+            return Fail(E_UNEXPECTED, L"no change of the settings store is under way");
+        StoreError error;
+        if (m_file->Commit(error))
+            return S_OK;
+        // A change that cannot be made whole is not made at all.
+        m_file->Rollback();
+        return StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_RollbackTrans()
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"RollbackTrans", {});
+        if (FAILED(hr))
+            return hr;
+        if (m_file->Depth() == 0)
+            return Fail(E_UNEXPECTED, L"no change of the settings store is under way");
+        m_file->Rollback();
         return S_OK;
     });
 }
@@ -164,19 +253,15 @@ HRESULT UserCfg::raw_IsOpen(VARIANT_BOOL* open)
 HRESULT UserCfg::raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text)
 {
     return Guarded([&] {
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        const HRESULT hr = EnterOpen(L"GetValueStr", {ArgText(name), ArgText(defaultText)});
+        const HRESULT hr = EnterOpen(text, L"GetValueStr", {ArgText(name), ArgText(defaultText)});
         if (FAILED(hr))
             return hr;
         std::string bytes;
         bool found = false;
-        std::string error;
+        StoreError error;
         if (!m_file->GetValue(StoreBytes(name), bytes, found, error))
             return StoreFailure(error);
-        *text = found ? TextFromStore(bytes) : SysAllocStringLen(defaultText, SysStringLen(defaultText));
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(text, found ? TextFromStore(bytes) : ArgText(defaultText));
     });
 }
 
@@ -186,8 +271,58 @@ HRESULT UserCfg::raw_SetValue(BSTR name, BSTR text)
         const HRESULT hr = EnterOpen(L"SetValue", {ArgText(name), ArgText(text)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         return m_file->SetValue(StoreBytes(name), StoreBytes(text), error) ? S_OK : StoreFailure(error);
+    });
+}
+
+HRESULT UserCfg::raw_GetValue(BSTR name, VARIANT* value)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(value, L"GetValue", {ArgText(name)});
+        if (FAILED(hr))
+            return hr;
+        std::string bytes;
+        bool found = false;
+        std::optional<SettingsFile::Number> number;
+        StoreError error;
+        if (!m_file->GetValue(StoreBytes(name), bytes, found, error) ||
+            (found && !m_file->GetNumber(StoreBytes(name), number, error)))
+            return StoreFailure(error);
+        if (!found)
+            return S_OK;  // VT_EMPTY
+        if (!number) {
+            const std::wstring text = TextFromStore(bytes);
+            BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+            if (copy == nullptr)
+                return E_OUTOFMEMORY;
+            value->vt = VT_BSTR;
+            value->bstrVal = copy;
+            return S_OK;
+        }
+        return NumberVariant(*number, *value) ? S_OK : Fail(E_FAIL, L"the store holds a number of an unknown type");
+    });
+}
+
+HRESULT UserCfg::raw_PutValue(BSTR name, VARIANT value)
+{
+    return Guarded([&] {
+        const HRESULT hr = EnterOpen(L"PutValue", {ArgText(name), ValueText(value)});
+        if (FAILED(hr))
+            return hr;
+        StoreError error;
+        if (value.vt == VT_BSTR)
+            return m_file->SetValue(StoreBytes(name), StoreBytes(value.bstrVal), error) ? S_OK : StoreFailure(error);
+        SettingsFile::Number number;
+        if (!NumberOf(value, number))
+            return Fail(E_INVALIDARG, L"the value is not a text, number, truth or date");
+        VARIANT text;
+        VariantInit(&text);
+        if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)))
+            return Fail(E_INVALIDARG, L"the value has no text");
+        const std::string bytes = StoreBytes(text.bstrVal);
+        VariantClear(&text);
+        return m_file->SetNumber(StoreBytes(name), bytes, number, error) ? S_OK : StoreFailure(error);
     });
 }
 
@@ -197,7 +332,7 @@ HRESULT UserCfg::raw_InsertListItem(BSTR list, BSTR text, LONG position)
         const HRESULT hr = EnterOpen(L"InsertListItem", {ArgText(list), ArgText(text), ArgText(position)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         long count = 0;
         if (!m_file->ListCount(StoreBytes(list), count, error))
             return StoreFailure(error);
@@ -216,7 +351,7 @@ HRESULT UserCfg::raw_DeleteListItem(BSTR list, LONG position)
             return hr;
         if (position < 0)
             return PositionFailure();
-        std::string error;
+        StoreError error;
         return m_file->DeleteListItem(StoreBytes(list), position, error) ? S_OK : StoreFailure(error);
     });
 }
@@ -227,7 +362,7 @@ HRESULT UserCfg::raw_ClearList(BSTR list)
         const HRESULT hr = EnterOpen(L"ClearList", {ArgText(list)});
         if (FAILED(hr))
             return hr;
-        std::string error;
+        StoreError error;
         return m_file->ClearList(StoreBytes(list), error) ? S_OK : StoreFailure(error);
     });
 }
@@ -235,20 +370,16 @@ HRESULT UserCfg::raw_ClearList(BSTR list)
 HRESULT UserCfg::raw_GetListItem(BSTR list, LONG position, BSTR* text)
 {
     return Guarded([&] {
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        const HRESULT hr = EnterOpen(L"GetListItem", {ArgText(list), ArgText(position)});
+        const HRESULT hr = EnterOpen(text, L"GetListItem", {ArgText(list), ArgText(position)});
         if (FAILED(hr))
             return hr;
         if (position < 0)
             return PositionFailure();
         std::string bytes;
-        std::string error;
+        StoreError error;
         if (!m_file->GetListItem(StoreBytes(list), position, bytes, error))
             return StoreFailure(error);
-        *text = TextFromStore(bytes);
-        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        return GetOut(text, TextFromStore(bytes));
     });
 }
 
@@ -260,7 +391,7 @@ HRESULT UserCfg::raw_SetListItem(BSTR list, LONG position, BSTR text)
             return hr;
         if (position < 0 || position >= SettingsFile::kMaxListItems)
             return PositionFailure();
-        std::string error;
+        StoreError error;
         return m_file->SetListItem(StoreBytes(list), position, StoreBytes(text), error) ? S_OK
                                                                                         : StoreFailure(error);
     });
@@ -269,18 +400,14 @@ HRESULT UserCfg::raw_SetListItem(BSTR list, LONG position, BSTR text)
 HRESULT UserCfg::raw_GetListCount(BSTR list, LONG* count)
 {
     return Guarded([&] {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        const HRESULT hr = EnterOpen(L"GetListCount", {ArgText(list)});
+        const HRESULT hr = EnterOpen(count, L"GetListCount", {ArgText(list)});
         if (FAILED(hr))
             return hr;
         long items = 0;
-        std::string error;
+        StoreError error;
         if (!m_file->ListCount(StoreBytes(list), items, error))
             return StoreFailure(error);
-        *count = static_cast<LONG>(items);
-        return S_OK;
+        return GetOut(count, static_cast<LONG>(items));
     });
 }
 

@@ -1,7 +1,9 @@
 // ZophUserCfg: a settings store over one file, opened with the password its
 // parameters give ("Password"; the engine has none of its own). Texts are
-// kept as the client's code page 936 bytes. Every call but Open, IsOpen and
-// Params fails while the store is closed.
+// kept as the client's code page 936 bytes, a number put with PutValue as
+// that number beside its text. Every call but Open, IsOpen and Params fails
+// while the store is closed. A failure of the file itself answers its
+// ZOPH_E_STORE_ code.
 #pragma once
 
 #include "attr_list.h"
@@ -10,7 +12,7 @@
 namespace zoph {
 
 class UserCfg final : public com::Object<IZophUserCfg, com::SupportErrorInfo<IZophUserCfg>, com::RunnableObject>,
-                      public EngineObject {
+                      public ParamsOwner {
 public:
     UserCfg();
 
@@ -18,8 +20,13 @@ public:
     HRESULT raw_Open(BSTR path) override;
     HRESULT raw_Close() override;
     HRESULT raw_IsOpen(VARIANT_BOOL* open) override;
+    HRESULT raw_BeginTrans() override;
+    HRESULT raw_CommitTrans() override;
+    HRESULT raw_RollbackTrans() override;
     HRESULT raw_GetValueStr(BSTR name, BSTR defaultText, BSTR* text) override;
     HRESULT raw_SetValue(BSTR name, BSTR text) override;
+    HRESULT raw_GetValue(BSTR name, VARIANT* value) override;
+    HRESULT raw_PutValue(BSTR name, VARIANT value) override;
     HRESULT raw_InsertListItem(BSTR list, BSTR text, LONG position) override;
     HRESULT raw_DeleteListItem(BSTR list, LONG position) override;
     HRESULT raw_ClearList(BSTR list) override;
@@ -31,12 +38,7 @@ public:
     HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT Reserved9() override { return E_NOTIMPL; }
     HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
-    HRESULT Reserved15() override { return E_NOTIMPL; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }
-    HRESULT Reserved20() override { return E_NOTIMPL; }
-    HRESULT Reserved21() override { return E_NOTIMPL; }
     HRESULT Reserved22() override { return E_NOTIMPL; }
     HRESULT Reserved28() override { return E_NOTIMPL; }
     HRESULT Reserved29() override { return E_NOTIMPL; }
@@ -49,14 +51,21 @@ public:
     HRESULT Reserved37() override { return E_NOTIMPL; }
 
 private:
-    // Enter, then the open store or the failure of a closed one.
+    // Enter, then the open store or the failure of a closed one; for a
+    // method with an out-parameter, the parameter checked and emptied first.
     HRESULT EnterOpen(const wchar_t* method, std::vector<std::wstring> args);
-    HRESULT StoreFailure(const std::string& error) const;
+    template <typename T>
+    HRESULT EnterOpen(T* out, const wchar_t* method, std::vector<std::wstring> args)
+    {
+        const HRESULT hr = ClearOut(out);
+        return FAILED(hr) ? hr : EnterOpen(method, std::move(args));
+    }
+    // The file's failure as its ZOPH_E_STORE_ code, or E_FAIL.
+    HRESULT StoreFailure(const StoreError& error) const;
     HRESULT PositionFailure() const;
     // A store made afresh takes what the script seeds it with.
-    bool Seed(std::string& error);
+    bool Seed(StoreError& error);
 
-    Ref<AttrList> m_params;
     std::unique_ptr<SettingsFile> m_file;
 };
 

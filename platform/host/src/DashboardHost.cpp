@@ -21,7 +21,7 @@ namespace host {
 namespace {
 
 // The login logic: it alone answers the exit request and sends the teardown.
-const char* const kLoginLogicGuid = "DE9FFA67-DF3A-4297-AEEA-03F8322A19CD";
+const char* const kLoginLogicGuid = TALVIK_LOGIN_PLUGIN.guid;
 
 const wchar_t* const kWindowClass = L"DashboardHost";
 constexpr UINT kExitRequestMessage = WM_APP + 1;
@@ -57,7 +57,9 @@ DashboardHost::DashboardHost(HostOptions options)
       m_addressBook(m_config),
       m_picker([this](int mode, int kind) { return RunPicker(mode, kind); })
 {
-    m_locale.LoadLanguage(m_options.language);
+    // A language without a table speaks English rather than show nothing.
+    if (!m_locale.LoadLanguage(m_options.language))
+        m_locale.LoadLanguage("en");
     m_notify.SetObserver([this](const Delivery& delivery) { OnDelivery(delivery); });
     m_window = CreateHostWindow();
     if (m_window != nullptr)
@@ -132,7 +134,18 @@ bool DashboardHost::ExitPending() const
 
 void DashboardHost::OnDelivery(const Delivery& delivery)
 {
-    if (delivery.code != NOTIFY_TEARDOWN || !SameGuid(delivery.guid.c_str(), kLoginLogicGuid))
+    if (!SameGuid(delivery.guid.c_str(), kLoginLogicGuid))
+        return;
+    if (delivery.code == NOTIFY_LOGIN_SUCCESS) {
+        std::string number, password;
+        if (auto* logic = Lookup<IUIPLoginBasic>(kLoginLogicGuid, UIP_LOGIN_BASIC_ID))
+            logic->GetUserAndPassWord(number, password);
+        m_loginStatus = "Signed in as " + number;
+    } else if (delivery.code == NOTIFY_UNREGISTER || delivery.code == NOTIFY_TEARDOWN) {
+        if (m_loginStatus != "Not signed in")
+            m_loginStatus = "Signed out";
+    }
+    if (delivery.code != NOTIFY_TEARDOWN)
         return;
     m_teardownReachedLogin = true;
     if (m_exitPending) {
@@ -295,6 +308,20 @@ bool DashboardHost::OpenLoginWindow()
         return false;
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
+    return true;
+}
+
+std::string DashboardHost::LoginStatus() const
+{
+    return m_loginStatus;
+}
+
+bool DashboardHost::Logout()
+{
+    auto* logic = Lookup<IUIPLoginBasic>(kLoginLogicGuid, UIP_LOGIN_BASIC_ID);
+    if (logic == nullptr || logic->Logout() != 0)
+        return false;
+    m_loginStatus = "Signed out";
     return true;
 }
 

@@ -29,7 +29,7 @@ int DeviceManager::RaiseDeviceEvent(int id, std::int32_t status)
     // (and deleted) between being found and being called; sinks only queue.
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     intptr_t param = status;
-    if (id == kDeviceStatusEvent) {
+    if (id == DEVICE_EVENT_STATUS) {
         m_statuses.push_back(status);
         param = reinterpret_cast<intptr_t>(&m_statuses.back());
     }

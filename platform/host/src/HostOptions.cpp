@@ -2,6 +2,30 @@
 
 namespace host {
 
+const char* const kUsage =
+    "usage: dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]\n"
+    "                      [--language LANG] [--offscreen | --headless]\n"
+    "                      [--screenshot DIR] [--demo] [--play FILE]\n"
+    "       dashboard-host --help\n"
+    "The stand-in dashboard: loads the client's plug-ins from its host folder and\n"
+    "shows their windows beside its own Dashboard window, until an exit request\n"
+    "(the Dashboard window closed, SIGINT, SIGTERM) ends it.\n"
+    "  --folder DIR        the host folder: plug-ins, engine module, XMessageBox.so,\n"
+    "                      INI files, locale/ (default: the program's own folder)\n"
+    "  --plugins A,B,...   the plug-ins to load, in order (default: the six)\n"
+    "  --activate NAME     activate that window plug-in once loaded\n"
+    "  --language LANG     the texts of locale/LANG.ini (en, he; default en); a\n"
+    "                      language without a table speaks English\n"
+    "  --offscreen         the windows on Qt's offscreen platform: no display needed\n"
+    "  --headless          no windows at all\n"
+    "  --screenshot DIR    each window shown saved as a PNG in DIR\n"
+    "  --demo              the engine answers from the host folder's demo.zoph script\n"
+    "                      (nothing goes on the network)\n"
+    "  --play FILE         play a person's steps (format: platform/host/include/host/Steps.h)\n"
+    "  --help              this text\n"
+    "Exit code 0; 1 when a step could not be played; 2 for a bad command line or\n"
+    "steps file, no display, or no view to load.\n";
+
 std::vector<std::string> DefaultPlugins()
 {
     return {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
@@ -21,6 +45,10 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--help") {
+            options.help = true;
+            continue;
+        }
         if (option == "--offscreen" || option == "--headless" || option == "--demo") {
             (option == "--offscreen" ? options.offscreen : option == "--headless" ? options.headless : options.demo) = true;
             continue;

@@ -1,7 +1,9 @@
 #include "host/IniText.h"
 
-#include <fstream>
-#include <sstream>
+#include "host/HostOptions.h"
+
+#include "trace/iKUROTrace.h"
+#include "win32/regular_file.h"
 
 namespace host {
 
@@ -110,12 +112,13 @@ IniTable IniTable::Parse(std::string_view utf8)
 
 IniTable IniTable::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return Parse(content.str());
+    std::string content;
+    const win32::FileKind kind = win32::ReadRegularFile(path, kMaxIniBytes, content);
+    if (kind != win32::FileKind::Regular && kind != win32::FileKind::Missing) {
+        const std::string text = path + " is " + win32::FileKindText(kind) + ": read as empty";
+        CiKUROTrace::instance(kTraceFile)->Traceout(2, "IniTable::Load", __FILE__, __LINE__, text.c_str());
+    }
+    return Parse(content);
 }
 
 const std::wstring* IniTable::Find(std::wstring_view section, std::wstring_view key) const

@@ -17,6 +17,10 @@ const wchar_t* LocaleService::GetString(const wchar_t* key, const wchar_t* secti
         if (const std::wstring* text = m_tables.back().Find(section, key))
             return text->c_str();
     }
+    if (m_english) {
+        if (const std::wstring* text = m_english->Find(section, key))
+            return text->c_str();
+    }
     if (m_echo)
         return m_echoed.insert(key).first->c_str();
     return nullptr;
@@ -30,7 +34,13 @@ bool LocaleService::LoadLanguage(const std::string& language)
     if (!IsReadableFile(path))
         return false;
     IniTable table = IniTable::Load(path);
+    const std::string englishPath = m_folder + "/locale/en.ini";
+    std::optional<IniTable> english;
+    if (!m_english && language != "en" && IsReadableFile(englishPath))
+        english = IniTable::Load(englishPath);
     std::lock_guard<std::mutex> guard(m_lock);
+    if (english)
+        m_english = std::move(english);
     m_tables.push_back(std::move(table));
     m_language = language;
     return true;

@@ -1,5 +1,9 @@
 #include "host/StepPlayer.h"
 
+#include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/PluginIdentity.h"
+
+#include "mfc/commctrl.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -23,6 +27,20 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list)
 {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
     return TRUE;
+}
+
+// How a step is printed: what is typed into a password box only as its
+// length, so that no password reaches the output.
+std::string Printed(const Step& step)
+{
+    if (step.kind != Step::Kind::Type)
+        return step.line;
+    HWND target = GetFocus();
+    if (target == nullptr)
+        target = GetActiveWindow();
+    if (target == nullptr || SendMessageW(target, EM_GETPASSWORDCHAR, 0, 0) == 0)
+        return step.line;
+    return "type " + std::to_string(win32::WideFromUtf8(step.text).size()) + " characters into a password box";
 }
 
 }  // namespace
@@ -54,12 +72,14 @@ void StepPlayer::TakeNext(int64_t nowMs)
     const Step& step = m_steps[m_next];
     if (m_waitingSince < 0)
         m_waitingSince = nowMs;
+    // Judged before the step: typing may move the focus.
+    const std::string printed = Printed(step);
     const Outcome outcome = Take(step);
     if (outcome == Outcome::NotYet && nowMs - m_waitingSince > m_boundMs)
         Fail(step, "not reached in " + std::to_string(m_boundMs / 1000) + " s");
     if (outcome != Outcome::Taken)
         return;
-    std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), step.line.c_str());
+    std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), printed.c_str());
     ++m_next;
     m_waitingSince = -1;
     // What the step set going is told before the next step looks, and the
@@ -116,6 +136,13 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     }
     case Kind::Shot:
         return TakeShot(step);
+    case Kind::Logout: {
+        if (!m_host.Logout()) {
+            Fail(step, "there is no login logic, or it did not log out");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    }
     case Kind::Exit:
         // Posted: the exit request may ask the person first, in a loop of
         // its own, which the next steps answer.
@@ -132,6 +159,10 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
                 continue;
             if (std::find(box.buttons.begin(), box.buttons.end(), step.number) == box.buttons.end())
                 continue;
+            if (box.text.empty() || box.caption.empty()) {
+                Fail(step, "the message box has no caption or no text");
+                return Outcome::Failed;
+            }
             // The box's buttons are drawn by whoever shows it; a press is
             // the command they send.
             PostMessageW(record.window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), 0);
@@ -158,6 +189,13 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
         const std::wstring text = m_driver.State(hwnd).text;
         if (ShowsTextKey(text)) {
             Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+            return Outcome::Failed;
+        }
+    }
+    for (int id : step.controls) {
+        const HWND control = Control(id);
+        if (control == nullptr || !m_driver.State(control).effectivelyVisible || m_driver.State(control).text.empty()) {
+            Fail(step, "control " + std::to_string(id) + " shows no text");
             return Outcome::Failed;
         }
     }

@@ -65,8 +65,8 @@ const std::map<std::string_view, Shape>& Shapes()
         {"click", {Step::Kind::Click, 1}},            {"type", {Step::Kind::Type, 0}},
         {"press", {Step::Kind::Press, 1}},            {"wait-shown", {Step::Kind::WaitShown, 1}},
         {"wait-hidden", {Step::Kind::WaitHidden, 0}}, {"wait-notified", {Step::Kind::WaitNotified, 2}},
-        {"shot", {Step::Kind::Shot, 0}},              {"exit", {Step::Kind::Exit, 0}},
-        {"box", {Step::Kind::Box, 1}},
+        {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},
+        {"exit", {Step::Kind::Exit, 0}},              {"box", {Step::Kind::Box, 1}},
     };
     return shapes;
 }
@@ -90,6 +90,12 @@ std::string ReadLine(std::string_view rest, Step& step)
         if (!IsPlainShotName(name))
             return "shot needs a plain name (letters, digits, '-', '_', '.')";
         step.text = std::string(name);
+        while (!rest.empty()) {
+            int control = 0;
+            if (!ReadNumber(NextWord(rest), control))
+                return "shot takes control numbers after its name";
+            step.controls.push_back(control);
+        }
     }
     for (int i = 0; i < shape->second.numbers; ++i) {
         int& target = i == 0 ? step.number : step.count;

@@ -1,6 +1,7 @@
 // dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
 //                [--language LANG] [--offscreen | --headless]
 //                [--screenshot DIR] [--demo] [--play FILE]
+// dashboard-host --help
 // Loads the plug-ins, activates the named window plug-in and runs until an
 // exit request (SIGINT, SIGTERM, the main window closed) ends it. With a
 // display, or --offscreen, the client's windows are on screen (the view,
@@ -17,9 +18,11 @@
 #include "host/HostOptions.h"
 #include "host/StepPlayer.h"
 #include "host/Steps.h"
+#include "host/ViewWiring.h"
 
 #include "view/HostView.h"
 #include "win32/module.h"
+#include "win32/regular_file.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -27,35 +30,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char* const kUsage =
-    "usage: dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]\n"
-    "                      [--language LANG] [--offscreen | --headless]\n"
-    "                      [--screenshot DIR] [--demo] [--play FILE]\n";
-
-void LoadAndActivate(host::DashboardHost& dashboard, const host::HostOptions& options)
-{
-    dashboard.Load();
-    for (const host::PluginRecord& plugin : dashboard.Plugins()) {
-        if (!plugin.loaded)
-            std::fprintf(stderr, "dashboard-host: %s skipped: %s\n", plugin.name.c_str(), plugin.failure.c_str());
-    }
-    if (!options.activate.empty()) {
-        const host::Activation activation = dashboard.Activate(options.activate);
-        if (activation.activated)
-            std::printf("dashboard-host: %s activated: %d\n", activation.name.c_str(), activation.result);
-        else
-            std::fprintf(stderr, "dashboard-host: no window plug-in %s to activate\n", activation.name.c_str());
-    }
-    std::fflush(stdout);
-}
 
 // The engine reads its script when it serves its first class, which is
 // after this.
@@ -74,15 +53,14 @@ bool UseDemoScript(const host::HostOptions& options)
 
 bool ReadSteps(const std::string& path, std::vector<host::Step>& steps)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "dashboard-host: --play: cannot read %s\n", path.c_str());
+    std::string text;
+    const win32::FileKind kind = win32::ReadRegularFile(path, host::kMaxStepsBytes, text);
+    if (kind != win32::FileKind::Regular) {
+        std::fprintf(stderr, "dashboard-host: --play: cannot read %s (%s)\n", path.c_str(), win32::FileKindText(kind));
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::vector<std::string> problems;
-    if (host::ParseSteps(text.str(), steps, problems))
+    if (host::ParseSteps(text, steps, problems))
         return true;
     for (const std::string& problem : problems)
         std::fprintf(stderr, "dashboard-host: %s: %s\n", path.c_str(), problem.c_str());
@@ -112,36 +90,19 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
         return 2;
     }
     host::ExitSignals signals(dashboard);
-    view::HostViewOptions view;
-    view.offscreen = options.offscreen;
-    view.screenshotDir = options.screenshotDir;
-    view.start = [&] { LoadAndActivate(dashboard, options); };
-    view.windowPlugins = [&] {
-        std::vector<std::string> names;
-        for (const host::PluginRecord& plugin : dashboard.Plugins()) {
-            if (plugin.loaded && plugin.window)
-                names.push_back(plugin.name);
-        }
-        return names;
-    };
-    view.activate = [&](const std::string& name) {
-        const host::Activation activation = dashboard.Activate(name);
-        std::printf("dashboard-host: %s activated: %d\n", name.c_str(), activation.result);
-        std::fflush(stdout);
-    };
-    view.requestExit = [&] { dashboard.RequestExit(); };
-    view.ended = [&] { return dashboard.Ended(); };
-    view.openLogin = [&] {
-        if (!dashboard.OpenLoginWindow())
-            std::printf("dashboard-host: no login window to open (logged in already?)\n");
-        std::fflush(stdout);
-    };
+    view::HostViewOptions view = host::ViewOptionsFor(dashboard, options);
     std::unique_ptr<host::StepPlayer> player;
     bool played = false;
     if (!options.play.empty()) {
         view.idle = [&](win32::UiDriver& driver, const view::HostViewOptions::SaveWindow& save) -> std::optional<int> {
-            if (dashboard.Ended() || played)
+            if (dashboard.Ended())
                 return std::nullopt;
+            if (played) {
+                // The notifications the person's later acts bring (an exit
+                // request, the teardown) are told as they come.
+                player->ReportDeliveries();
+                return std::nullopt;
+            }
             if (!player)
                 player = std::make_unique<host::StepPlayer>(dashboard, driver, steps, save, stdout);
             switch (player->Play(SteadyMs())) {
@@ -181,8 +142,12 @@ int main(int argc, char** argv)
         folder.pop_back();
     const auto options = host::ParseCommandLine(args, folder, &error);
     if (!options) {
-        std::fprintf(stderr, "dashboard-host: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "dashboard-host: %s\n%s", error.c_str(), host::kUsage);
         return 2;
+    }
+    if (options->help) {
+        std::fputs(host::kUsage, stdout);
+        return 0;
     }
     if (host::MissingDisplay(*options, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                              std::getenv("WAYLAND_DISPLAY"))) {
@@ -199,11 +164,11 @@ int main(int argc, char** argv)
 
     host::DashboardHost dashboard(*options);
     if (dashboard.Locale().Language() != options->language)
-        std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini\n", options->folder.c_str(),
-                     options->language.c_str());
+        std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini%s\n", options->folder.c_str(),
+                     options->language.c_str(), dashboard.Locale().Language() == "en" ? ", English instead" : "");
     if (!options->headless)
         return RunWithView(dashboard, *options, std::move(steps), argc, argv);
-    LoadAndActivate(dashboard, *options);
+    host::LoadAndActivate(dashboard, *options);
     host::ExitSignals signals(dashboard);
     return dashboard.Run();
 }

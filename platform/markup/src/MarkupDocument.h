@@ -12,9 +12,10 @@ namespace markup {
 
 // Loads `size` bytes of `text` into `doc`. False, with `doc` emptied, when the
 // text holds a NUL byte, is not well-formed, has more than one root element,
-// text or CDATA outside the root, a declaration anywhere but at the start, or
-// elements nested deeper than `maxDepth`. `declaration` receives the
-// declaration exactly as written, or "" when there is none.
+// text or CDATA outside the root, a declaration anywhere but at the start or
+// one that does not end as a declaration does, or elements nested deeper
+// than `maxDepth`. `declaration` receives the declaration exactly as
+// written, or "" when there is none; it is not a node of `doc`.
 bool LoadDocument(pugi::xml_document& doc, const char* text, std::size_t size, int maxDepth,
                   std::string& declaration);
 

@@ -26,27 +26,66 @@ bool IsBlank(const char* text)
     return true;
 }
 
-// The top level holds at most one element, no text, and the declaration only
-// as its very first bytes.
-bool CheckTopLevel(pugi::xml_document& doc, std::string_view text, std::string& declaration)
+bool IsSpace(char c)
 {
-    std::string_view rest = text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
-        rest.remove_prefix(3);
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsPseudoAttributeChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+           c == '.' || c == '-';
+}
+
+// How many bytes the declaration at the start of `text` takes: "<?xml",
+// its pseudo-attributes (each after a blank: a name, '=', a value in
+// either quote without '<'), blanks, "?>". 0 when the text starts with no
+// declaration; npos when it starts one that does not end as one, such as
+// "<?xml /><a?>", which would otherwise end wherever the next "?>" is.
+size_t DeclarationLength(std::string_view text)
+{
+    constexpr std::string_view kStart = "<?xml";
+    if (text.substr(0, kStart.size()) != kStart || text.size() == kStart.size() ||
+        (!IsSpace(text[kStart.size()]) && text[kStart.size()] != '?'))
+        return 0;
+    size_t at = kStart.size();
+    for (;;) {
+        const size_t blanks = at;
+        while (at < text.size() && IsSpace(text[at]))
+            ++at;
+        if (text.substr(at, 2) == "?>")
+            return at + 2;
+        if (at == blanks || at >= text.size() || !IsPseudoAttributeChar(text[at]))
+            return std::string_view::npos;
+        while (at < text.size() && IsPseudoAttributeChar(text[at]))
+            ++at;
+        while (at < text.size() && IsSpace(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] != '=')
+            return std::string_view::npos;
+        ++at;
+        while (at < text.size() && IsSpace(text[at]))
+            ++at;
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
+            return std::string_view::npos;
+        const char quote = text[at++];
+        const size_t close = text.find(quote, at);
+        if (close == std::string_view::npos || text.substr(at, close - at).find('<') != std::string_view::npos)
+            return std::string_view::npos;
+        at = close + 1;
+    }
+}
+
+// The top level (the declaration taken off) holds at most one element, no
+// text and no declaration.
+bool CheckTopLevel(pugi::xml_document& doc)
+{
     int elements = 0;
-    bool first = true;
     std::vector<pugi::xml_node> blanks;
     for (pugi::xml_node node : doc.children()) {
         switch (node.type()) {
-        case pugi::node_declaration: {
-            if (!first || rest.substr(0, 5) != "<?xml")
-                return false;
-            const size_t end = rest.find("?>");
-            if (end == std::string_view::npos)
-                return false;
-            declaration.assign(rest.substr(0, end + 2));
-            break;
-        }
+        case pugi::node_declaration:
+            return false;
         case pugi::node_element:
             if (++elements > 1)
                 return false;
@@ -65,7 +104,6 @@ bool CheckTopLevel(pugi::xml_document& doc, std::string_view text, std::string& 
         default:
             break;
         }
-        first = false;
     }
     for (pugi::xml_node blank : blanks)
         doc.remove_child(blank);
@@ -115,10 +153,19 @@ bool LoadDocument(pugi::xml_document& doc, const char* text, std::size_t size, i
     if (std::memchr(text, '\0', size) != nullptr) {
         return false;
     }
+    // The declaration is read here and kept as text; the parser sees what
+    // follows it, so that both agree on where it ends.
+    std::string_view body(text, size);
+    if (body.substr(0, 3) == "\xEF\xBB\xBF")
+        body.remove_prefix(3);
+    const size_t declared = DeclarationLength(body);
+    if (declared == std::string_view::npos)
+        return false;
+    declaration.assign(body.substr(0, declared));
+    body.remove_prefix(declared);
     Normalizer normalizer(maxDepth);
-    const bool ok = doc.load_buffer(text, size, kParseFlags, pugi::encoding_utf8) &&
-                    CheckTopLevel(doc, std::string_view(text, size), declaration) && doc.traverse(normalizer) &&
-                    normalizer.ok();
+    const bool ok = doc.load_buffer(body.data(), body.size(), kParseFlags, pugi::encoding_utf8) &&
+                    CheckTopLevel(doc) && doc.traverse(normalizer) && normalizer.ok();
     if (!ok) {
         doc.reset();
         declaration.clear();

@@ -46,6 +46,10 @@ struct Step
 std::string WriteDocument(const pugi::xml_document& doc, const std::string& declaration)
 {
     std::string out;
+    if (!declaration.empty()) {
+        out += declaration;
+        out += kEol;
+    }
     // Without recursion: documents built through the kit may nest deeply.
     std::vector<Step> steps;
     for (pugi::xml_node node = doc.last_child(); node; node = node.previous_sibling())
@@ -104,9 +108,6 @@ std::string WriteDocument(const pugi::xml_document& doc, const std::string& decl
             out += "<!DOCTYPE ";
             out += node.value();
             out += '>';
-            break;
-        case pugi::node_declaration:
-            out += declaration;
             break;
         default:
             continue;

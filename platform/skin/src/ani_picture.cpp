@@ -3,11 +3,11 @@
 #include "kit_state.h"
 
 #include "win32/path.h"
+#include "win32/regular_file.h"
 #include "win32/window.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace skin {
 namespace {
@@ -85,22 +85,15 @@ BOOL CSkinAniPicture::Load(LPCWSTR lpszPath)
     const std::string path = win32::NativePath(std::wstring_view(lpszPath));
     if (path.empty())
         return FALSE;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return FALSE;
-    // Pictures are small; anything past this is not read.
-    constexpr std::streamoff kMaxBytes = 64 * 1024 * 1024;
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = std::min<std::streamoff>(std::max<std::streamoff>(file.tellg(), 0), kMaxBytes);
-    file.seekg(0, std::ios::beg);
-    std::vector<unsigned char> data(static_cast<size_t>(length));
-    file.read(reinterpret_cast<char*>(data.data()), length);
-    data.resize(static_cast<size_t>(file.gcount()));
-    if (data.size() < 4 || std::string(data.begin(), data.begin() + 4) != "GIF8")
+    // Pictures are small; a larger file, or anything but a plain file (a
+    // FIFO would hold the window's thread), is none.
+    constexpr size_t kMaxBytes = 64 * 1024 * 1024;
+    std::string data;
+    if (win32::ReadRegularFile(path, kMaxBytes, data) != win32::FileKind::Regular || data.compare(0, 4, "GIF8") != 0)
         return FALSE;
     m_loaded = true;
     m_path = path;
-    m_images = skin::CountGifImages(data.data(), data.size());
+    m_images = skin::CountGifImages(reinterpret_cast<const unsigned char*>(data.data()), data.size());
     m_frame = 0;
     return TRUE;
 }
@@ -125,6 +118,7 @@ BOOL CSkinAniPicture::Draw(CDC* pDC, CPoint point)
 {
     if (!m_loaded || pDC == nullptr)
         return FALSE;
-    m_drawings.push_back(Drawing{WindowFromDC(pDC->m_hDC), point, m_frame});
+    m_lastDrawing = Drawing{WindowFromDC(pDC->m_hDC), point, m_frame};
+    ++m_drawCount;
     return TRUE;
 }

@@ -55,8 +55,8 @@ std::vector<AniPictureState> AniPictures()
             state.picture = picture;
             state.path = picture->LoadedPath();
             state.frameCount = picture->GetFrameCount();
-            if (!picture->Drawings().empty()) {
-                const CSkinAniPicture::Drawing& last = picture->Drawings().back();
+            if (const std::optional<CSkinAniPicture::Drawing>& drawn = picture->LastDrawing()) {
+                const CSkinAniPicture::Drawing& last = *drawn;
                 state.drawn = true;
                 state.window = last.window;
                 state.point = last.point;

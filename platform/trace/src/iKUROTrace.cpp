@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 
 struct CiKUROTrace::Impl
 {
@@ -55,7 +56,11 @@ CiKUROTrace::~CiKUROTrace() = default;
 
 CiKUROTrace* CiKUROTrace::instance(const char* path)
 {
-    const std::string key = path != nullptr ? path : "";
+    // "./x" and "x" are one file, so one object and one descriptor.
+    std::string_view spelled = path != nullptr ? path : "";
+    while (spelled.starts_with("./"))
+        spelled.remove_prefix(2);
+    const std::string key(spelled);
     std::lock_guard<std::mutex> guard(g_registryLock);
     try {
         CiKUROTrace*& slot = Registry()[key];

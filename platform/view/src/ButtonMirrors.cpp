@@ -21,6 +21,12 @@ const char* const kPushButtonSheet =
     "QPushButton:pressed { border-image: url(:/client/skin/button_pressed.png) 4 4 4 4 stretch; }"
     "QPushButton:disabled { border-image: url(:/client/skin/button_disabled.png) 4 4 4 4 stretch; color: gray; }";
 
+// The box and the gap before the caption as the window system draws them,
+// the room the layouts give them.
+const char* const kCheckSheet = "QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 13px; height: 13px; }";
+const char* const kRadioSheet =
+    "QRadioButton { spacing: 3px; } QRadioButton::indicator { width: 13px; height: 13px; }";
+
 class ButtonMirror : public ControlMirror {
 public:
     ButtonMirror(View& view, HWND hwnd, DWORD type) : ControlMirror(view, hwnd), m_type(type)
@@ -32,12 +38,14 @@ public:
         case BS_AUTO3STATE:
             m_check = new QCheckBox();
             m_check->setObjectName(QStringLiteral("checkbox"));
+            m_check->setStyleSheet(QString::fromLatin1(kCheckSheet));
             SetWidget(m_check);
             break;
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON:
             m_radio = new QRadioButton();
             m_radio->setObjectName(QStringLiteral("radio"));
+            m_radio->setStyleSheet(QString::fromLatin1(kRadioSheet));
             // Radio buttons of one dialog are grouped by the runtime.
             m_radio->setAutoExclusive(false);
             SetWidget(m_radio);

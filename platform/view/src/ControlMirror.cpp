@@ -5,6 +5,7 @@
 
 #include "mfc/commctrl.h"
 #include "mfc/gdi.h"
+#include "mfc/text_metrics.h"
 #include "skin/control_panel.h"
 #include "win32/crt.h"
 #include "win32/message_queue.h"
@@ -42,15 +43,60 @@ QString DisplayText(const std::wstring& text, bool keepAmpersands)
     return Qs(shown);
 }
 
+namespace {
+
+// Liberation Sans 10 pixels high is as wide as the face the dialog font
+// stood for, 11 pixels high, where the layouts were made: its captions take
+// the room they were given.
+constexpr int kDialogFaceScale10 = 10;
+constexpr int kDialogFaceScale11 = 11;
+
+int DialogFacePixels(int height)
+{
+    return std::max(8, (height * kDialogFaceScale10 + kDialogFaceScale11 / 2) / kDialogFaceScale11);
+}
+
+}  // namespace
+
+QFont DialogFont()
+{
+    QFont font;
+    // DejaVu Sans (wider) only where Liberation Sans is missing.
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(DialogFacePixels(mfc::kDialogFontHeight));
+    return font;
+}
+
+namespace {
+
+// The dialog font's names, shown in the dialog face.
+bool IsDialogFace(const wchar_t* face)
+{
+    for (const wchar_t* name : {L"MS Shell Dlg", L"MS Shell Dlg 2", L"MS Sans Serif", L""}) {
+        if (_wcsicmp(face, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ApplyFont(QWidget* widget, HWND hwnd)
 {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     LOGFONTW logFont{};
     QFont qfont = widget->font();
     if (font != nullptr && GetObjectW(font, static_cast<int>(sizeof(logFont)), &logFont) != 0) {
+        const bool dialogFace = IsDialogFace(logFont.lfFaceName);
+        if (dialogFace)
+            qfont.setFamilies(DialogFont().families());
+        else
+            qfont.setFamilies({QString::fromWCharArray(logFont.lfFaceName), QStringLiteral("Liberation Sans")});
         qfont.setBold(logFont.lfWeight >= 600);
-        if (logFont.lfHeight != 0)
-            qfont.setPixelSize(std::clamp(std::abs(static_cast<int>(logFont.lfHeight)), 8, 40));
+        if (logFont.lfHeight != 0) {
+            const int height = std::clamp(std::abs(static_cast<int>(logFont.lfHeight)), 8, 40);
+            qfont.setPixelSize(dialogFace ? DialogFacePixels(height) : height);
+        }
         qfont.setItalic(logFont.lfItalic != 0);
         qfont.setUnderline(logFont.lfUnderline != 0);
     } else {

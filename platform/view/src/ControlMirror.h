@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QFont>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,11 @@ private:
 QString DisplayText(const std::wstring& text, bool keepAmpersands);
 // The font the control was given (WM_GETFONT): weight and height.
 void ApplyFont(QWidget* widget, HWND hwnd);
+// The face the view shows the dialog font in ("MS Shell Dlg" 8, 11 pixels
+// high): one with the widths the dialogs' layouts were made for, so that
+// their captions fit as they were meant to (make deps installs it). Any
+// window the runtime shows starts from it.
+QFont DialogFont();
 // The text colour the parent gives the control (WM_CTLCOLOR...), or none.
 bool TextColour(HWND hwnd, unsigned message, unsigned& rgb);
 QString Qs(const std::wstring& text);

@@ -1,7 +1,7 @@
 // The view as dashboard-host runs it.
 #include "view/HostView.h"
 
-#include "HostWindow.h"
+#include "view/HostWindow.h"
 #include "view/RuntimeLoop.h"
 #include "view/View.h"
 
@@ -39,19 +39,8 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
 
     if (options->start)
         options->start();
-    view::HostWindow main(options->windowPlugins ? options->windowPlugins() : std::vector<std::string>());
-    QObject::connect(&main, &view::HostWindow::activateRequested, &main, [options](const QString& plugin) {
-        if (options->activate)
-            options->activate(plugin.toStdString());
-    });
-    QObject::connect(&main, &view::HostWindow::loginRequested, &main, [options] {
-        if (options->openLogin)
-            options->openLogin();
-    });
-    QObject::connect(&main, &view::HostWindow::closeRequested, &main, [options] {
-        if (options->requestExit)
-            options->requestExit();
-    });
+    view::HostWindow main(*options);
+    QObject::connect(&onScreen.Loop(), &view::RuntimeLoop::idle, &main, &view::HostWindow::Refresh);
     // exit, not quit: quit asks the windows first, and the runtime's
     // windows say no to the window system.
     const auto checkEnded = [options] {

@@ -57,15 +57,21 @@ void PanelWidget::paintEvent(QPaintEvent*)
     for (size_t i = 0; i < m_panel.unitRects.size() && i < m_panel.units.size(); ++i) {
         const CSkinControlUnit& unit = m_panel.units[i];
         const RECT& r = m_panel.unitRects[i];
-        const QRect place(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        // A unit wider than its panel shows in the part the panel has.
+        const QRect place = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersected(rect());
         const bool down = unit.nCommand != 0 && unit.nCommand == m_panel.pressedCommand;
         DrawStretched(painter, place, down ? pressed : normal, 4);
         painter.setPen(down ? ColourOf(m_panel.pressedTextColor) : ColourOf(unit.crColor));
         QFont font = painter.font();
         font.setBold(down);
         painter.setFont(font);
-        const std::wstring caption(unit.strCaption.GetString());
-        painter.drawText(place, Qt::AlignCenter, QString::fromStdWString(caption));
+        const QString caption = QString::fromStdWString(std::wstring(unit.strCaption.GetString()));
+        // A caption too wide for its unit keeps its start in sight, on the
+        // right for a right-to-left one: the unit's edge cuts its end.
+        Qt::Alignment alignment = Qt::AlignCenter;
+        if (painter.fontMetrics().horizontalAdvance(caption) > place.width())
+            alignment = Qt::AlignVCenter | Qt::AlignAbsolute | (caption.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+        painter.drawText(place, static_cast<int>(alignment), caption);
     }
 }
 

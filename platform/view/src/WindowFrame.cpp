@@ -29,8 +29,12 @@ const QColor kFace{236, 242, 248};
 const QColor kBorder{44, 82, 124};
 const int kCaptionButton = 19;
 
-QString BoxCaption(int id, const std::optional<_tagMSGBOXTEXT>& texts)
+// A box button's caption: the one the box's customiser gave it, else the
+// skin kit's in force when the box was made, else the system's own.
+QString BoxCaption(int id, const win32::MessageBoxState& box, const std::optional<_tagMSGBOXTEXT>& texts)
 {
+    if (const auto given = box.buttonTexts.find(id); given != box.buttonTexts.end())
+        return Qs(given->second);
     const _tagMSGBOXTEXT fallback;
     const _tagMSGBOXTEXT& t = texts ? *texts : fallback;
     const CString* caption = nullptr;
@@ -61,6 +65,7 @@ WindowFrame::WindowFrame(View& view, HWND hwnd) : QWidget(nullptr), m_view(view)
     win32::MessageBoxState box;
     m_box = win32::DescribeMessageBox(hwnd, box);
     setWindowIcon(QIcon(QStringLiteral(":/client/skin/app_icon.png")));
+    setFont(DialogFont());
 }
 
 WindowFrame::~WindowFrame() = default;
@@ -127,6 +132,8 @@ void WindowFrame::Sync(const win32::WindowState& state)
     setLayoutDirection((state.exStyle & WS_EX_LAYOUTRTL) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
     if (m_box && !m_boxBuilt)
         BuildBox();
+    if (m_box)
+        SyncBoxFocus();
 
     std::set<HWND> seen;
     SyncChildren(m_hwnd, m_client, QPoint(state.client.left, state.client.top), seen);
@@ -215,7 +222,7 @@ void WindowFrame::BuildBox()
     const HWND hwnd = m_hwnd;
     win32::UiDriver* driver = &m_view.Driver();
     for (int id : box.buttons) {
-        auto* button = new QPushButton(BoxCaption(id, texts), m_client);
+        auto* button = new QPushButton(BoxCaption(id, box, texts), m_client);
         button->setObjectName(QStringLiteral("boxbutton%1").arg(id));
         button->setProperty("view.command", id);
         button->setDefault(id == box.defaultButton);
@@ -227,8 +234,19 @@ void WindowFrame::BuildBox()
             driver->Pump();
         });
         row->addWidget(button);
+        m_boxButtons[id] = button;
     }
     layout->addLayout(row);
+}
+
+void WindowFrame::SyncBoxFocus()
+{
+    // The default button is the focused one; it moves with Tab.
+    win32::MessageBoxState box;
+    if (!win32::DescribeMessageBox(m_hwnd, box))
+        return;
+    for (const auto& [id, button] : m_boxButtons)
+        button->setDefault(id == box.defaultButton);
 }
 
 QRect WindowFrame::TitleRect() const

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <map>
@@ -54,6 +55,7 @@ private:
     void SyncChildren(HWND parent, QWidget* container, QPoint origin, std::set<HWND>& seen);
     void RetireMirror(HWND hwnd);
     void BuildBox();
+    void SyncBoxFocus();
     QRect TitleRect() const;
     QRect CloseRect() const;
     QRect MinimizeRect() const;
@@ -67,6 +69,7 @@ private:
     bool m_box = false;
     bool m_notice = false;
     bool m_boxBuilt = false;
+    std::map<int, QPushButton*> m_boxButtons;
     Qt::WindowFlags m_flags;
     // A drag of the title bar: where it started, on the screen.
     std::optional<QPoint> m_dragFrom;

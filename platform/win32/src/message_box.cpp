@@ -6,6 +6,7 @@
 #include "win32/modal.h"
 #include "win32/system.h"
 #include "win32/text.h"
+#include "win32/window.h"
 
 #include <algorithm>
 #include <map>
@@ -23,37 +24,87 @@ std::map<HWND, Box>& Boxes()
     return *boxes;
 }
 
+// The texts customisers gave boxes' buttons; kept apart from Boxes(), since
+// they come while the box window is being made.
+std::map<HWND, std::map<int, std::wstring>>& ButtonTexts()
+{
+    static auto* texts = new std::map<HWND, std::map<int, std::wstring>>();
+    return *texts;
+}
+
 bool HasButton(const win32::MessageBoxState& state, int id)
 {
     return std::find(state.buttons.begin(), state.buttons.end(), id) != state.buttons.end();
 }
 
-// Ends the box when one of its buttons is pressed; closing it is Cancel,
-// or OK for a box with OK alone.
+// What closing the box answers: Cancel, or OK for a box with OK alone; 0
+// for a box that cannot be closed.
+int CloseAnswer(const win32::MessageBoxState& state)
+{
+    if (HasButton(state, IDCANCEL))
+        return IDCANCEL;
+    return state.buttons == std::vector<int>{IDOK} ? IDOK : 0;
+}
+
+// The button a key presses (0: none); Tab moves the focus, and the default
+// button with it, to the next button (with Shift, the previous one).
+int KeyAnswer(win32::MessageBoxState& state, WPARAM key, bool& focusMoved)
+{
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+        return state.defaultButton;
+    case VK_ESCAPE:
+        return CloseAnswer(state);
+    case VK_TAB: {
+        const auto at = std::find(state.buttons.begin(), state.buttons.end(), state.defaultButton);
+        if (at == state.buttons.end() || state.buttons.size() < 2)
+            return 0;
+        const auto count = static_cast<long>(state.buttons.size());
+        const long step = (GetKeyState(VK_SHIFT) & 0x8000) != 0 ? count - 1 : 1;
+        state.defaultButton = state.buttons[static_cast<size_t>((at - state.buttons.begin() + step) % count)];
+        focusMoved = true;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Ends the box when one of its buttons is pressed, by the mouse or the
+// keyboard, or when it is closed.
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_ACTIVATE) {
+        if (LOWORD(wParam) != WA_INACTIVE)
+            SetFocus(hwnd);  // the keyboard is the box's while it is up
+        return 0;
+    }
     int result = 0;
+    bool focusMoved = false;
     std::function<void(intptr_t)> end;
     {
         win32::user::Lock lock = win32::user::LockState();
         auto it = Boxes().find(hwnd);
         if (it != Boxes().end()) {
-            const win32::MessageBoxState& state = it->second.state;
+            win32::MessageBoxState& state = it->second.state;
             if (message == WM_COMMAND && HasButton(state, LOWORD(wParam)))
                 result = LOWORD(wParam);
-            else if (message == WM_CLOSE && HasButton(state, IDCANCEL))
-                result = IDCANCEL;
-            else if (message == WM_CLOSE && state.buttons == std::vector<int>{IDOK})
-                result = IDOK;
+            else if (message == WM_CLOSE)
+                result = CloseAnswer(state);
+            else if (message == WM_KEYDOWN)
+                result = KeyAnswer(state, wParam, focusMoved);
             end = it->second.end;
         }
     }
+    if (focusMoved)
+        InvalidateRect(hwnd, nullptr, FALSE);  // the view draws the focus anew
     if (result != 0 && end) {
         end(result);
         return 0;
     }
-    if (message == WM_CLOSE)
-        return 0;  // a box without Cancel is not closed
+    if (message == WM_CLOSE || message == WM_KEYDOWN || message == WM_CHAR)
+        return 0;  // a box without Cancel is not closed; keys stay in the box
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -134,7 +185,18 @@ bool DescribeMessageBox(HWND box, MessageBoxState& state)
     if (it == Boxes().end())
         return false;
     state = it->second.state;
+    const auto texts = ButtonTexts().find(box);
+    state.buttonTexts = texts != ButtonTexts().end() ? texts->second : std::map<int, std::wstring>();
     return true;
+}
+
+BOOL SetMessageBoxButtonText(HWND box, int id, LPCWSTR text)
+{
+    if (box == nullptr || text == nullptr)
+        return FALSE;
+    user::Lock lock = user::LockState();
+    ButtonTexts()[box][id] = text;
+    return TRUE;
 }
 
 }  // namespace win32
@@ -183,11 +245,13 @@ int RunBox(HWND box, HWND owner, const win32::MessageBoxState& state)
         Boxes()[box].end = frame.end;
     }
     ShowWindow(box, SW_SHOW);
+    SetFocus(box);
     // A box someone else destroyed ends as if cancelled.
     win32::RunModalLoop([&] { return done || !IsWindow(box); }, frame);
     {
         win32::user::Lock lock = win32::user::LockState();
         Boxes().erase(box);
+        ButtonTexts().erase(box);
     }
     win32::RecordEnd(frame.record, result, frame.endedByDefault);
     return result;

@@ -4,15 +4,15 @@
 
 #include "win32/path.h"
 #include "win32/profile_text.h"
+#include "win32/regular_file.h"
 #include "win32/text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,13 +28,32 @@ std::optional<std::wstring> Wide(LPCSTR ansi)
 
 const wchar_t* Ptr(const std::optional<std::wstring>& text) { return text ? text->c_str() : nullptr; }
 
-profile::Document ReadDocument(const std::string& path)
+DWORD ErrorOfKind(FileKind kind)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in)
-        bytes << in.rdbuf();
-    return profile::Parse(bytes.str());
+    switch (kind) {
+    case FileKind::Regular:
+        return ERROR_SUCCESS;
+    case FileKind::Missing:
+        return ERROR_FILE_NOT_FOUND;
+    case FileKind::TooLarge:
+        return ERROR_FILE_TOO_LARGE;
+    case FileKind::Unreadable:
+        return ERROR_ACCESS_DENIED;
+    default:
+        return ERROR_BAD_FILE_TYPE;
+    }
+}
+
+// The file's document; an empty one for a file that is missing or refused,
+// with the reason as the last error.
+profile::Document ReadDocument(const std::string& path, FileKind* kind = nullptr)
+{
+    std::string bytes;
+    const FileKind read = ReadRegularFile(path, kMaxProfileBytes, bytes);
+    SetLastError(ErrorOfKind(read));
+    if (kind != nullptr)
+        *kind = read;
+    return profile::Parse(bytes);
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -127,17 +146,22 @@ std::wstring_view DefaultValue(LPCWSTR text)
 }
 
 // Reads a leading decimal number the way the profile reader does:
-// optional sign, digits, anything after them ignored.
-UINT LeadingNumber(std::wstring_view text)
+// optional sign, digits, anything after them ignored. Nothing for a number
+// outside INT's range.
+std::optional<UINT> LeadingNumber(std::wstring_view text)
 {
     size_t i = 0;
     const bool negative = i < text.size() && text[i] == L'-';
     if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
         ++i;
-    UINT value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        value = value * 10u + static_cast<UINT>(text[i] - L'0');
-    return negative ? 0u - value : value;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        value = value * 10 + (text[i] - L'0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return static_cast<UINT>(static_cast<INT>(negative ? -value : value));
 }
 
 }  // namespace
@@ -151,7 +175,12 @@ UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, L
     if (path.empty())
         return static_cast<UINT>(nDefault);
     const auto value = win32::profile::Find(win32::ReadDocument(path), lpAppName, lpKeyName);
-    return value ? win32::LeadingNumber(*value) : static_cast<UINT>(nDefault);
+    if (!value)
+        return static_cast<UINT>(nDefault);
+    const std::optional<UINT> number = win32::LeadingNumber(*value);
+    if (!number)
+        SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return number.value_or(static_cast<UINT>(nDefault));
 }
 
 UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
@@ -218,7 +247,14 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     const std::string path = win32::NativePath(std::wstring_view(lpFileName));
     if (path.empty())
         return FALSE;
-    win32::profile::Document document = win32::ReadDocument(path);
+    win32::FileKind kind = win32::FileKind::Missing;
+    win32::profile::Document document = win32::ReadDocument(path, &kind);
+    // What stands under the name is not replaced by a file made from none
+    // of it.
+    if (kind != win32::FileKind::Regular && kind != win32::FileKind::Missing) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     bool changed;
     if (lpKeyName == nullptr)
         changed = win32::profile::DeleteSection(document, lpAppName);

@@ -17,10 +17,17 @@ struct Line {
     std::wstring value;  // key lines only
 };
 
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::wstring Decode(std::string_view bytes)
 {
-    if (bytes.empty())
-        return {};
+    // ASCII, as most lines are, reads the same in the file's code page:
+    // every lookup reads every line, and a converter costs far more.
+    if (IsAscii(bytes))
+        return std::wstring(bytes.begin(), bytes.end());
     const int length = static_cast<int>(bytes.size());
     const int size = MultiByteToWideChar(kFileCodePage, 0, bytes.data(), length, nullptr, 0);
     std::wstring text(static_cast<size_t>(std::max(size, 0)), L'\0');
@@ -94,15 +101,23 @@ struct Range {
     size_t end;
 };
 
+// Whether Classify makes the line a section header, told from its bytes:
+// blanks are ASCII, and no other first character of a line decodes to '['.
+// The search runs through every line on every lookup.
+bool IsSectionLine(const std::string& bytes)
+{
+    const size_t first = bytes.find_first_not_of(" \t");
+    return first != std::string::npos && bytes[first] == '[';
+}
+
 Range FindSection(const Document& document, std::wstring_view section)
 {
     const size_t count = document.lines.size();
     for (size_t i = 0; i < count; ++i) {
-        const Line line = Classify(document.lines[i]);
-        if (line.kind != Kind::Section || !SameName(line.name, section))
+        if (!IsSectionLine(document.lines[i]) || !SameName(Classify(document.lines[i]).name, section))
             continue;
         size_t end = i + 1;
-        while (end < count && Classify(document.lines[end]).kind != Kind::Section)
+        while (end < count && !IsSectionLine(document.lines[end]))
             ++end;
         return {i, end};
     }
@@ -163,9 +178,8 @@ std::vector<std::wstring> Sections(const Document& document)
 {
     std::vector<std::wstring> names;
     for (const std::string& bytes : document.lines) {
-        const Line line = Classify(bytes);
-        if (line.kind == Kind::Section)
-            AddUnique(names, line.name);
+        if (IsSectionLine(bytes))
+            AddUnique(names, Classify(bytes).name);
     }
     return names;
 }

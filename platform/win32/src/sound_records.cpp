@@ -1,11 +1,9 @@
 #include "sound_records.h"
 
 #include "win32/path.h"
+#include "win32/regular_file.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace win32 {
 namespace {
@@ -52,15 +50,13 @@ bool LoadWave(LPCWSTR path, std::string& bytes, WaveInfo& wave, bool& missing)
     if (path == nullptr)
         return false;
     const std::string file = NativePath(std::wstring_view(path));
-    struct stat st {};
-    if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (file.empty())
         return false;
-    missing = false;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return ParseWave(bytes, wave);
+    // Never a FIFO or a device in place of a sound, nor one beyond reason.
+    constexpr size_t kMaxWaveBytes = 64 * 1024 * 1024;
+    const FileKind kind = ReadRegularFile(file, kMaxWaveBytes, bytes);
+    missing = kind != FileKind::Regular && kind != FileKind::TooLarge && kind != FileKind::Unreadable;
+    return kind == FileKind::Regular && ParseWave(bytes, wave);
 }
 
 }  // namespace sound

@@ -7,6 +7,7 @@
 
 #include "win32/message_box.h"
 #include "win32/module.h"
+#include "win32/window.h"
 #include "xmessagebox/xmessagebox.h"
 
 #include <cwchar>
@@ -97,4 +98,12 @@ int ShowExitConfirmation(IPluginHost* host, const std::wstring& message, const s
     // Without the module the runtime's box asks the same, so that an
     // online user can still exit.
     return MessageBoxW(nullptr, message.c_str(), caption.c_str(), style);
+}
+
+void BringExitConfirmationForward(const std::wstring& caption)
+{
+    if (const HWND box = FindWindowW(L"#32770", caption.c_str())) {
+        SetForegroundWindow(box);
+        SetFocus(box);
+    }
 }

@@ -11,3 +11,6 @@ class IPluginHost;
 
 // IDOK, IDCANCEL, ...; IDCANCEL when no box could be shown.
 int ShowExitConfirmation(IPluginHost* host, const std::wstring& message, const std::wstring& caption, UINT style);
+
+// The open box of that caption to the front, where the user sees it.
+void BringExitConfirmationForward(const std::wstring& caption);

@@ -1,7 +1,8 @@
-#include "LoginDocuments.h"
+#include "login_rules/LoginDocuments.h"
 
 #include <cctype>
 #include <climits>
+#include <utility>
 
 namespace logindoc {
 
@@ -30,40 +31,79 @@ std::optional<std::string> ChildReader::NextAny()
 
 bool BeginDocument(CMarkupSTL& doc, const char* root)
 {
-    doc.SetDoc(kDeclaration);
+    doc.SetDoc(kLoginDocDeclaration);
     return doc.AddElem(root);
 }
 
 std::string BuildPassWordRecord(const std::string& pwd, const std::string& remember)
 {
+    using Doc = PassWordRecordDoc;
     CMarkupSTL doc;
-    BeginDocument(doc, "PassWord");
-    doc.AddChildElem("Contact");
+    BeginDocument(doc, Doc::kRoot);
+    doc.AddChildElem(Doc::kContact);
     doc.IntoElem();
-    doc.AddChildElem("Pwd", pwd.c_str());
-    doc.AddChildElem("Remeber", remember.c_str());
+    doc.AddChildElem(Doc::kPwd, pwd.c_str());
+    doc.AddChildElem(Doc::kRemeber, remember.c_str());
     doc.OutOfElem();
     return doc.GetDoc();
 }
 
 std::optional<PassWordRecord> ReadPassWordRecord(const std::string& text)
 {
+    using Doc = PassWordRecordDoc;
     CMarkupSTL doc;
     if (!doc.SetDoc(text))
         return std::nullopt;
     doc.ResetPos();
-    if (!doc.FindElem("PassWord") || !doc.IntoElem() || !doc.FindElem("Contact") || !doc.IntoElem())
+    if (!doc.FindElem(Doc::kRoot) || !doc.IntoElem() || !doc.FindElem(Doc::kContact) || !doc.IntoElem())
         return std::nullopt;
     PassWordRecord record;
-    if (!doc.FindElem("Pwd"))
+    if (!doc.FindElem(Doc::kPwd))
         return std::nullopt;
     record.pwd = doc.GetData();
-    if (doc.FindElem("Remeber"))
+    if (doc.FindElem(Doc::kRemeber))
         record.remember = doc.GetData();
     return record;
 }
 
-long LeadingInteger(const std::string& text)
+std::optional<AdvanceInfo> ReadAdvanceInfo(const std::string& text)
+{
+    using Doc = AdvanceInfoDoc;
+    static constexpr std::pair<const char*, std::optional<std::string> AdvanceInfo::*> kChildren[] = {
+        {Doc::kServerName, &AdvanceInfo::serverName},         {Doc::kServerListPos, &AdvanceInfo::serverListPos},
+        {Doc::kServerIP, &AdvanceInfo::serverIP},             {Doc::kServerPort, &AdvanceInfo::serverPort},
+        {Doc::kSetBySelf, &AdvanceInfo::setBySelf},           {Doc::kMsgServerIP, &AdvanceInfo::msgServerIP},
+        {Doc::kMsgServerPort, &AdvanceInfo::msgServerPort},   {Doc::kSoftServerIP, &AdvanceInfo::softServerIP},
+        {Doc::kSoftServerPort, &AdvanceInfo::softServerPort}, {Doc::kVideoServerIP, &AdvanceInfo::videoServerIP},
+        {Doc::kVideoServerPort, &AdvanceInfo::videoServerPort},
+    };
+    ChildReader reader;
+    if (!reader.Open(text, Doc::kRoot))
+        return std::nullopt;
+    AdvanceInfo info;
+    for (const auto& [name, field] : kChildren)
+        info.*field = reader.Next(name);
+    return info;
+}
+
+namespace {
+
+// The decimal digits from `at` on as a number; nothing once it passes
+// `limit`.
+std::optional<long long> DigitsUpTo(const std::string& text, size_t at, long long limit)
+{
+    long long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<int> LeadingInteger(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -73,26 +113,19 @@ long LeadingInteger(const std::string& text)
         negative = text[i] == '-';
         ++i;
     }
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-        const long digit = text[i] - '0';
-        if (value > (LONG_MAX - digit) / 10)
-            return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    const std::optional<long long> value = DigitsUpTo(text, i, negative ? -static_cast<long long>(INT_MIN) : INT_MAX);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int>(negative ? -*value : *value);
 }
 
-long LeadingDigits(const std::string& text)
+std::optional<long> PortNumber(const std::string& text)
 {
-    long value = 0;
-    for (size_t i = 0; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-        const long digit = text[i] - '0';
-        if (value > (LONG_MAX - digit) / 10)
-            return LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return value;
+    constexpr long long kHighestPort = 65535;
+    const std::optional<long long> value = DigitsUpTo(text, 0, kHighestPort);
+    if (!value)
+        return std::nullopt;
+    return static_cast<long>(*value);
 }
 
 std::optional<long> ListPosition(const std::string& text)
@@ -103,13 +136,15 @@ std::optional<long> ListPosition(const std::string& text)
         if (std::isdigit(static_cast<unsigned char>(c)) == 0)
             return std::nullopt;
     }
-    return LeadingDigits(text);
+    return static_cast<long>(DigitsUpTo(text, 0, LONG_MAX).value_or(0));
 }
 
 bool IsReservedNumber(const std::string& number)
 {
-    static const char* const kValueNames[] = {"AutoLogin", "RememberPassWord", "CurrentNumber",
-                                              "AutoSD",    "AutoZD",           "AutoWaitTime"};
+    // The store's values, kept under their elements' names.
+    static const char* const kValueNames[] = {
+        LoginInfoDoc::kAutoLogin, LoginInfoDoc::kRememberPassWord, LoginInfoDoc::kCurrentNumber,
+        AutoInfoDoc::kAutoSD,     AutoInfoDoc::kAutoZD,            AutoInfoDoc::kAutoWaitTime};
     if (number.empty())
         return true;
     for (const char* name : kValueNames) {
@@ -121,7 +156,9 @@ bool IsReservedNumber(const std::string& number)
 
 bool IsReservedServerName(const std::string& name)
 {
-    static const char* const kListNames[] = {"HistoryNumber", "CurrentNumber", "ServerList", "DefaultLoginServer"};
+    // The store's lists, named as the elements that carry them.
+    static const char* const kListNames[] = {HistoryNumberListDoc::kHistoryNumber, HistoryNumberListDoc::kCurrentNumber,
+                                             AdvanceInfoDoc::kServerList, AdvanceInfoDoc::kDefaultLoginServer};
     if (name.empty())
         return true;
     for (const char* list : kListNames) {

@@ -1,7 +1,6 @@
-#include "LoginReply.h"
+#include "login_rules/LoginReply.h"
 
-#include "LoginDocuments.h"
-
+#include "login_rules/LoginDocuments.h"
 #include "markup/MarkupSTL.h"
 
 namespace loginreply {
@@ -17,7 +16,7 @@ public:
     {
         m_open = m_doc.SetDoc(xml);
         m_doc.ResetPos();
-        m_open = m_open && m_doc.FindElem("data");
+        m_open = m_open && m_doc.FindElem(LoginReplyDoc::kRoot);
     }
 
     void FromFirstChild() { m_doc.ResetChildPos(); }
@@ -48,8 +47,8 @@ public:
             return false;
         const bool found = m_doc.FindChildElem(name);
         if (found) {
-            addr = m_doc.GetChildAttrib("addr");
-            port = m_doc.GetChildAttrib("port");
+            addr = m_doc.GetChildAttrib(LoginReplyDoc::kAddrAttribute);
+            port = m_doc.GetChildAttrib(LoginReplyDoc::kPortAttribute);
         }
         m_doc.OutOfElem();
         return found;
@@ -64,28 +63,31 @@ private:
 
 LoginReply ReadLoginReply(const std::string& xml)
 {
+    using Doc = LoginReplyDoc;
     LoginReply reply;
     ReplyReader reader(xml);
-    reply.staffId = reader.FromFirst("staffid");
-    reply.corpAccount = reader.FromFirst("corpAccount");
-    reply.comNo = reader.FromFirst("comno");
-    reply.firstPage = reader.FromFirst("firstPage");
+    reply.staffId = reader.FromFirst(Doc::kStaffId);
+    reply.corpAccount = reader.FromFirst(Doc::kCorpAccount);
+    reply.comNo = reader.FromFirst(Doc::kComNo);
+    reply.firstPage = reader.FromFirst(Doc::kFirstPage);
 
     reader.FromFirstChild();
-    reply.maxPerPBook = reader.Next("maxPerPBook");
-    reply.maxPerTeam = reader.Next("maxPerTeam");
-    if (reader.Find("service_terminal")) {
-        reply.sipUser = reader.Attribute("user");
-        reply.sipPassword = reader.Attribute("pwd");
-        reader.FindGrandChild("service", reply.sipServerAddr, reply.sipServerPort);
+    reply.maxPerPBook = reader.Next(Doc::kMaxPerPBook);
+    reply.maxPerTeam = reader.Next(Doc::kMaxPerTeam);
+    if (reader.Find(Doc::kServiceTerminal)) {
+        reply.sipUser = reader.Attribute(Doc::kUserAttribute);
+        reply.sipPassword = reader.Attribute(Doc::kPwdAttribute);
+        reader.FindGrandChild(Doc::kService, reply.sipServerAddr, reply.sipServerPort);
     }
 
     reader.FromFirstChild();
-    reply.videoServerIP = reader.Next("VideoServerIP");
-    reply.videoServerPort = reader.Next("VideoServerPort");
-    reply.imageServerIP = reader.Next("imageServerIP");
-    reply.imageServerPort = reader.Next("imageServerPort");
-    reply.faxFileLimit = logindoc::LeadingInteger(reader.Next("faxFileLimit"));
+    reply.videoServerIP = reader.Next(Doc::kVideoServerIP);
+    reply.videoServerPort = reader.Next(Doc::kVideoServerPort);
+    reply.imageServerIP = reader.Next(Doc::kImageServerIP);
+    reply.imageServerPort = reader.Next(Doc::kImageServerPort);
+    const std::optional<int> limit = logindoc::LeadingInteger(reader.Next(Doc::kFaxFileLimit));
+    reply.faxFileLimitRefused = !limit || *limit < 0;
+    reply.faxFileLimit = reply.faxFileLimitRefused ? 0 : *limit;
     reply.flag = reader.Next(nullptr);
     return reply;
 }

@@ -1,34 +1,31 @@
 // Login and logout: the login request, the engine's answer and the events
-// the login window gets for them.
+// the login window gets for them. Partner of UIPLoginBasicComp.cpp; the
+// registration an accepted login starts is in SipRegistration.cpp.
 #include "UIPLoginBasicComp.h"
 
-#include "ComponentTrace.h"
-#include "LoginDocuments.h"
-#include "LoginTexts.h"
+#include "LoginPluginPrivate.h"
 
+#include "login_rules/LoginDocuments.h"
+#include "login_rules/LoginTexts.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
 
 #include "win32/codepage.h"
-#include "win32/profile.h"
+
+#include <optional>
+
+using loginlogic::ErrorDescription;
+using loginlogic::Narrow;
+using loginlogic::Wide;
 
 namespace {
 
-constexpr DWORD kEngineContext = 0x17;
-// Every registration is of this service type.
-constexpr LONG kServType = 3000;
 // GetErrMsg's category of login failures.
 constexpr LONG kLoginErrorCategory = 802;
 // The engine's error code that is told with its own code.
 constexpr LONG kErrorCodeTold = 55;
 // The first number of the code line.
 constexpr long kCodeLineFirst = 120;
-
-std::string Narrow(const _bstr_t& text)
-{
-    const char* bytes = text;
-    return bytes != nullptr ? std::string(bytes) : std::string();
-}
 
 }  // namespace
 
@@ -49,28 +46,22 @@ int CUIPLoginBasicComp::Login(const std::string& number, const std::string& pass
             params->PutValue(L"IsKicker", _variant_t(0, VT_INT));
         m_bRegFailReported = 0;
 
-        m_pAdvanceInfo->ResetPos();
-        if (!m_pAdvanceInfo->FindElem("AdvanceInfo"))
+        const std::optional<logindoc::AdvanceInfo> server = logindoc::ReadAdvanceInfo(m_pAdvanceInfo->GetDoc());
+        if (!server || !server->serverIP || !server->serverPort)
             return -1;
-        if (!m_pAdvanceInfo->IntoElem()) {
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, "执行IntoElem失败");
-            return -1;
-        }
-        if (!m_pAdvanceInfo->FindElem("ServerIP"))
-            return -1;
-        const std::string serverIP = m_pAdvanceInfo->GetData();
-        if (!m_pAdvanceInfo->FindElem("ServerPort"))
-            return -1;
-        const std::string serverPort = m_pAdvanceInfo->GetData();
-        if (serverIP.empty() || serverPort.empty()) {
+        const std::string& serverIP = *server->serverIP;
+        const std::string& serverPort = *server->serverPort;
+        const std::optional<long> port = logindoc::PortNumber(serverPort);
+        if (!port)
+            LOGIN_TRACE(TRACE_LEVEL_ERRO, "the server port is beyond 65535: read as none");
+        if (serverIP.empty() || serverPort.empty() || !port) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "strServerIP或strServerPort为空");
             return 2;
         }
-        m_pAdvanceInfo->ResetPos();
         m_strServerIP = serverIP;
         m_strServerPort = serverPort;
 
-        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(logindoc::LeadingDigits(serverPort)));
+        m_spLogin->SetServer(serverIP.c_str(), static_cast<LONG>(*port));
         // An answer raised inside LoginAsync finds the login as it is meant.
         m_bCancelLogin = 0;
         m_strNumber = number;
@@ -104,7 +95,7 @@ HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
         IZophDataSetPtr data(result);
         if (!data)
             _com_issue_error(E_NOINTERFACE);
-        m_bstrLoginReply = data->ToXml(L"data");
+        m_bstrLoginReply = data->ToXml(LoginReplyDoc::kRoot);
         // Neither the reply nor the SIP password is ever traced.
         const std::string reply = Narrow(m_bstrLoginReply);
         const loginreply::LoginReply values = loginreply::ReadLoginReply(reply);
@@ -114,13 +105,18 @@ HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
             return S_OK;
         }
         m_xmlLoginReply.SetDoc(reply);
+        // A failure of the store's file was told as that; any other one
+        // ends the login as a failed registration.
+        const int storeFaultsTold = m_nStoreFaultsTold;
         if (SaveAdvanceInfo(m_pAdvanceInfo) == -1) {
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "保存高级设置信息失败！");
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         if (static_cast<IUIPLoginBasic*>(this)->SaveLoginInfo(m_pLoginInfo) == -1) {
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
+            if (m_nStoreFaultsTold == storeFaultsTold)
+                SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
             return S_OK;
         }
         RegisterSipAccount();
@@ -129,7 +125,7 @@ HRESULT CUIPLoginBasicComp::OnSuccess(IDispatch* result)
         SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
         if (m_spSipStack) {
             try {
-                m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+                DelSipRegistration();
             } catch (const _com_error&) {
                 // The registration may never have been made.
             }
@@ -165,55 +161,16 @@ void CUIPLoginBasicComp::KeepReplyValues(const loginreply::LoginReply& values)
     m_strVideoServerPort = values.videoServerPort;
     m_strImageServerIP = values.imageServerIP;
     m_strImageServerPort = values.imageServerPort;
-    m_nFaxFileLimit = static_cast<int>(values.faxFileLimit);
-}
-
-void CUIPLoginBasicComp::RegisterSipAccount()
-{
-    if (!m_spSMS && !m_spSipStack) {
-        if (FAILED(m_spSMS.CreateInstance(CLSID_ZophSMS, nullptr, kEngineContext))) {
-            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::OnSuccess", "创建短信ZophSMS失败！");
-            SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
-            return;
-        }
-    }
-    if (!m_spSipStack && m_spSMS)
-        m_spSipStack = m_spSMS->GetSipStack();
-    if (!m_spSipStack) {
-        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::InitializeCallCOM", "获取sipstack对象指针失败!");
-        SendEvent(LOGIN_EVENT_REG_FAIL, -1, 0);
-        return;
-    }
-    SubscribeRegChange();
-    IZophAttrListPtr params = m_spSipStack->GetParams();
-    params->PutValue(L"ForceDeregister", _variant_t(1, VT_INT));
-    const SIP_STACK_STATE state = m_spSipStack->GetState();
-    if (state == ZOPH_STACK_STATE_READY || state == ZOPH_STACK_STATE_SHUTDOWN) {
-        params->PutValue(L"Expires", _variant_t(SipExpires(), VT_INT));
-        m_spSipStack->Start();
-    }
-    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####Addr", m_strSipServerAddr.c_str());
-    LOGIN_TRACE_AS(TRACE_LEVEL_INFO, "####Port", m_strSipServerPort.c_str());
-    m_spSipStack->AddReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType,
-                         m_strSipPassword.c_str());
-}
-
-LONG CUIPLoginBasicComp::SipPort() const
-{
-    return static_cast<LONG>(logindoc::LeadingDigits(m_strSipServerPort));
-}
-
-int CUIPLoginBasicComp::SipExpires()
-{
-    const std::wstring config = CPublicFunction::GetExeDirectory() + L"config.ini";
-    return static_cast<int>(GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 300, config.c_str()));
+    m_nFaxFileLimit = values.faxFileLimit;
+    if (values.faxFileLimitRefused)
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken");
 }
 
 HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
 {
     TALVIK_FUNC_TRACE();
     const intptr_t told = errorCode == kErrorCodeTold ? kErrorCodeTold : statusCode;
-    std::string text;
+    std::wstring text;
     try {
         SaveHistoryNumber();
         // The user is told of the failure all the same.
@@ -226,10 +183,10 @@ HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
             return S_OK;
         }
         EnginePtr<IZophErrMsg> errorTexts;
-        if (FAILED(errorTexts.CreateInstance(CLSID_ZophErrMsg, nullptr, kEngineContext)))
+        if (FAILED(errorTexts.CreateInstance(CLSID_ZophErrMsg, nullptr, loginlogic::kEngineContext)))
             LOGIN_TRACE(TRACE_LEVEL_ERRO, "启动错误码对象失败");
         if (statusCode != 0 && errorCode != 0 && errorTexts)
-            text = Narrow(errorTexts->GetErrMsg(kLoginErrorCategory, errorCode));
+            text = Wide(errorTexts->GetErrMsg(kLoginErrorCategory, errorCode));
         TipsUserByErroCode(errorCode, text);
         SendEvent(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(text.c_str()), told);
     } catch (...) {
@@ -239,18 +196,20 @@ HRESULT CUIPLoginBasicComp::OnFail(LONG statusCode, LONG errorCode)
     return S_OK;
 }
 
-int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::string& text)
+int CUIPLoginBasicComp::TipsUserByErroCode(int errorCode, std::wstring& text)
 {
     const logintexts::ErrorTip* tip = logintexts::FindErrorTip(errorCode);
     if (tip == nullptr)
         return 0;
-    const wchar_t* section = L"TalvikLoginPlugin";
-    const std::wstring format = CPublicFunction::GetLocaleString(L"IDS_LOGIN_ERRO_INFO2", section, g_pHost, 0);
-    std::wstring line = CPublicFunction::GetLocaleString(tip->key, section, g_pHost, 0);
+    using loginlogic::kTextSection;
+    const std::wstring format = CPublicFunction::GetLocaleString(L"IDS_LOGIN_ERRO_INFO2", kTextSection, g_pHost, 0);
+    std::wstring line = CPublicFunction::GetLocaleString(tip->key, kTextSection, g_pHost, 0);
     if (tip->lineBreak)
         line += L"\r\n";
     line += logintexts::FormatCodeLine(format, kCodeLineFirst, errorCode);
-    text = CPublicFunction::WideToMultiByte(line.c_str(), CP_ACP);
+    // Wide all the way to the window: the ANSI code page would lose a
+    // Hebrew or Arabic text.
+    text = line;
     return 0;
 }
 
@@ -263,7 +222,7 @@ int CUIPLoginBasicComp::CancelLogin()
         m_spLogin->Abort();
         m_bCancelLogin = 1;
         if (m_spSipStack)
-            m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+            DelSipRegistration();
         return 0;
     } catch (const _com_error&) {
         return -1;
@@ -274,7 +233,7 @@ int CUIPLoginBasicComp::Logout()
 {
     if (m_spSipStack) {
         try {
-            m_spSipStack->DelReg(m_strSipUser.c_str(), m_strSipServerAddr.c_str(), SipPort(), kServType);
+            DelSipRegistration();
         } catch (const _com_error&) {
             // Logged out all the same.
         }

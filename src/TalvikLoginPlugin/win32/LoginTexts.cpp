@@ -1,4 +1,6 @@
-#include "LoginTexts.h"
+#include "login_rules/LoginTexts.h"
+
+#include "zoph/common.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -98,6 +100,34 @@ std::wstring FormatCodeLine(const std::wstring& format, long first, long second)
         i = j + 1;
     }
     return line;
+}
+
+const wchar_t* StoreFaultKey(int32_t result)
+{
+    switch (result) {
+    case ZOPH_E_STORE_UNREADABLE:
+        return L"IDS_LOGIN_STORE_UNREADABLE";
+    case ZOPH_E_STORE_LOCKED:
+        return L"IDS_LOGIN_STORE_LOCKED";
+    case ZOPH_E_STORE_UNWRITABLE:
+        return L"IDS_LOGIN_STORE_UNWRITABLE";
+    default:
+        return nullptr;
+    }
+}
+
+std::wstring FormatFileText(const std::wstring& format, const std::wstring& fileName)
+{
+    const size_t at = format.find(L"%s");
+    if (at == std::wstring::npos)
+        return format;
+    return format.substr(0, at) + fileName + format.substr(at + 2);
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace logintexts

@@ -1,4 +1,4 @@
-#include "PasswordProtection.h"
+#include "login_rules/PasswordProtection.h"
 
 #include "win32/dpapi.h"
 
@@ -97,6 +97,11 @@ std::optional<std::string> ProtectPassword(const std::string& plain)
         return std::nullopt;
     return std::string(kProtectedPrefix) +
            Base64Encode(std::string(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData));
+}
+
+bool CanProtectPasswords()
+{
+    return ProtectPassword("probe").has_value();
 }
 
 std::string UnprotectPassword(const std::string& stored)

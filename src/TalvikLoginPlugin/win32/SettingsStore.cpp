@@ -1,14 +1,17 @@
 // The login component's settings store ("UCSystem.db") and the
 // configuration files of the host folder: the login settings, the stored
 // passwords, the number history and the server list, handed to the login
-// window as documents.
+// window as documents. Partner of UIPLoginBasicComp.cpp.
 #include "UIPLoginBasicComp.h"
 
-#include "ComponentTrace.h"
-#include "LoginDocuments.h"
-#include "PasswordProtection.h"
+#include "LoginPluginPrivate.h"
 
+#include "login_rules/LoginDocuments.h"
+#include "login_rules/LoginTexts.h"
+#include "login_rules/PasswordProtection.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
+#include "talvik/public/QueryService.h"
 
 #include "win32/codepage.h"
 #include "win32/file_attributes.h"
@@ -21,31 +24,38 @@
 #include <optional>
 
 using logindoc::ChildReader;
+using loginlogic::ErrorDescription;
+using loginlogic::Narrow;
 
 namespace {
 
-// The store's entries.
-constexpr char kAutoLogin[] = "AutoLogin";
-constexpr char kRememberPassWord[] = "RememberPassWord";
-constexpr char kCurrentNumber[] = "CurrentNumber";  // a value and a list
-constexpr char kHistoryNumber[] = "HistoryNumber";
-constexpr char kServerList[] = "ServerList";
-constexpr char kDefaultLoginServer[] = "DefaultLoginServer";
+// The store keeps the login values under their elements' names, and its
+// lists under the names of the elements that carry them.
+constexpr const char* kCurrentNumber = HistoryNumberListDoc::kCurrentNumber;  // a value and a list
+constexpr const char* kHistoryNumber = HistoryNumberListDoc::kHistoryNumber;
+constexpr const char* kServerList = AdvanceInfoDoc::kServerList;
+constexpr const char* kDefaultLoginServer = AdvanceInfoDoc::kDefaultLoginServer;
 
 // The items of a server's list after its address and port, with the
 // elements that carry them.
-constexpr const char* kServerItemElements[] = {"SetBySelf",    "MsgServerIP",    "MsgServerPort",
-                                               "SoftServerIP", "SoftServerPort", "VideoServerIP",
-                                               "VideoServerPort"};
+constexpr const char* kServerItemElements[] = {
+    AdvanceInfoDoc::kSetBySelf,      AdvanceInfoDoc::kMsgServerIP,   AdvanceInfoDoc::kMsgServerPort,
+    AdvanceInfoDoc::kSoftServerIP,   AdvanceInfoDoc::kSoftServerPort, AdvanceInfoDoc::kVideoServerIP,
+    AdvanceInfoDoc::kVideoServerPort};
 
-// "Config.ini" values are read up to this many characters.
+// The values of AutoInfo, in its order.
+constexpr const char* kAutoValues[] = {AutoInfoDoc::kAutoSD, AutoInfoDoc::kAutoZD, AutoInfoDoc::kAutoWaitTime};
+
+// "Config.ini" values are at most this many characters; a longer one is
+// not taken.
 constexpr DWORD kConfigValueChars = 259;
 
-std::string Narrow(const _bstr_t& text)
-{
-    const char* bytes = text;
-    return bytes != nullptr ? std::string(bytes) : std::string();
-}
+// A list holds at most this many items, as the engine writes it; one made
+// longer elsewhere is read this far.
+constexpr LONG kMaxListItems = 65536;
+// The longest text an item of the store's lists stands for: a server's
+// address or port as "Config.ini" gives it; numbers and names are shorter.
+constexpr size_t kMaxItemBytes = kConfigValueChars;
 
 std::wstring Wide(const std::string& text)
 {
@@ -67,11 +77,40 @@ void SetItem(IZophUserCfg* store, const std::string& list, LONG position, const 
     store->SetListItem(list.c_str(), position, text.c_str());
 }
 
-std::string ConfigValue(const std::wstring& file, const wchar_t* key)
+// Nothing for a value longer than a "Config.ini" value may be: the room of
+// one character more tells it.
+std::optional<std::string> ConfigValue(const std::wstring& file, const wchar_t* key)
 {
-    wchar_t value[kConfigValueChars + 1] = {};
-    GetPrivateProfileStringW(L"SERVER", key, L"", value, kConfigValueChars + 1, file.c_str());
-    return CPublicFunction::WideToMultiByte(value, CP_ACP);
+    const std::wstring value = ReadProfileString(L"SERVER", key, L"", kConfigValueChars + 2, file);
+    if (value.size() > kConfigValueChars)
+        return std::nullopt;
+    return CPublicFunction::WideToMultiByte(value.c_str(), CP_ACP);
+}
+
+// A flag of a document; a number outside int's range reads as none (0).
+int FlagOf(const std::string& text, const char* origin)
+{
+    const std::optional<int> value = logindoc::LeadingInteger(text);
+    if (!value)
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, origin, "a flag is out of range: read as 0");
+    return value.value_or(0);
+}
+
+// `writes` as one change of the store; undone when the engine raises.
+template <typename Writes>
+int AsOneChange(IZophUserCfg* store, Writes&& writes)
+{
+    store->BeginTrans();
+    int result = -1;
+    try {
+        result = writes();
+    } catch (...) {
+        store->raw_RollbackTrans();
+        throw;
+    }
+    // A commit that fails is undone by the engine.
+    store->CommitTrans();
+    return result;
 }
 
 // Writes a file of the host folder whole: a temporary file beside it,
@@ -107,16 +146,69 @@ bool CUIPLoginBasicComp::StoreIsOpen()
 template <typename Body>
 int CUIPLoginBasicComp::WithStore(const char* origin, Body&& body)
 {
-    if (!StoreIsOpen())
+    if (!StoreIsOpen()) {
+        TellStoreFault(m_hrStoreOpen);
         return -1;
+    }
     try {
         return body();
     } catch (const _com_error& error) {
         TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, ("Error Msg: " + ErrorDescription(error)).c_str());
+        TellStoreFault(error.Error());
     } catch (...) {
         TraceLine(TRACE_LEVEL_ERRO, origin, __FILE__, __LINE__, "Error Msg: ");
     }
     return -1;
+}
+
+template <typename Body>
+int CUIPLoginBasicComp::ChangeStore(const char* origin, Body&& body)
+{
+    return WithStore(origin, [&] { return AsOneChange(m_spUserCfg, body); });
+}
+
+LONG CUIPLoginBasicComp::ListCountRead(const std::string& list)
+{
+    const LONG count = m_spUserCfg->GetListCount(list.c_str());
+    if (count <= kMaxListItems)
+        return count;
+    const std::string text = "the list " + list + " holds " + std::to_string(count) + " items; those from " +
+                             std::to_string(kMaxListItems) + " on are left in the file unread";
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, text.c_str());
+    return kMaxListItems;
+}
+
+std::optional<std::string> CUIPLoginBasicComp::ItemRead(const std::string& list, LONG position)
+{
+    std::string item = ItemOf(m_spUserCfg, list.c_str(), position);
+    if (item.size() <= kMaxItemBytes)
+        return item;
+    const std::string text = "item " + std::to_string(position) + " of the list " + list + " is " +
+                             std::to_string(item.size()) + " bytes long and is left in the file unread";
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, text.c_str());
+    return std::nullopt;
+}
+
+void CUIPLoginBasicComp::TellStoreFault(HRESULT result)
+{
+    const wchar_t* key = logintexts::StoreFaultKey(result);
+    if (key == nullptr)
+        return;
+    ++m_nStoreFaultsTold;
+    const std::wstring format = CPublicFunction::GetLocaleString(key, loginlogic::kTextSection, g_pHost, 0);
+    const std::wstring text = logintexts::FormatFileText(format, logintexts::FileNameOf(Wide(m_strSettingsPath)));
+    SendEvent(LOGIN_EVENT_STORE_FAULT, reinterpret_cast<intptr_t>(text.c_str()), 0);
+}
+
+void CUIPLoginBasicComp::TellPasswordNotKept()
+{
+    if (m_bPasswordNotKeptTold)
+        return;
+    m_bPasswordNotKeptTold = true;
+    LOGIN_TRACE(TRACE_LEVEL_ERRO, "the user's key cannot be had: passwords are not kept");
+    const std::wstring text =
+        CPublicFunction::GetLocaleString(logintexts::kPasswordNotKeptKey, loginlogic::kTextSection, g_pHost, 0);
+    SendEvent(LOGIN_EVENT_PASSWORD_NOT_KEPT, reinterpret_cast<intptr_t>(text.c_str()), 0);
 }
 
 int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unused*/)
@@ -125,13 +217,19 @@ int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unuse
     if (loginInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*loginInfo, "LoginInfo"))
+        using Doc = LoginInfoDoc;
+        if (!logindoc::BeginDocument(*loginInfo, Doc::kRoot))
             return -1;
         std::string number;
-        for (const char* name : {kAutoLogin, kRememberPassWord, kCurrentNumber}) {
+        for (const char* name : {Doc::kAutoLogin, Doc::kRememberPassWord, Doc::kCurrentNumber}) {
             const std::string value = ValueOf(m_spUserCfg, name);
             if (!loginInfo->AddChildElem(name, value.c_str()))
                 return -1;
+            // A password meant to be remembered that cannot be: the user
+            // learns why, rather than trust a ticked box.
+            if (name == Doc::kRememberPassWord && logindoc::LeadingInteger(value) != 0 &&
+                !loginpwd::CanProtectPasswords())
+                TellPasswordNotKept();
             number = value;
         }
         if (number.empty())
@@ -141,7 +239,7 @@ int CUIPLoginBasicComp::GetLoginInfo(CMarkupSTL* loginInfo, std::wstring /*unuse
         if (!record)
             return -1;
         const std::string password = loginpwd::UnprotectPassword(record->pwd);
-        return loginInfo->AddChildElem("PassWord", password.c_str()) ? 0 : -1;
+        return loginInfo->AddChildElem(Doc::kPassWord, password.c_str()) ? 0 : -1;
     });
 }
 
@@ -150,19 +248,20 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
     TALVIK_FUNC_TRACE();
     if (loginInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
+        using Doc = LoginInfoDoc;
         ChildReader reader;
-        if (!reader.Open(loginInfo->GetDoc(), "LoginInfo"))
+        if (!reader.Open(loginInfo->GetDoc(), Doc::kRoot))
             return -1;
-        const std::optional<std::string> autoLogin = reader.Next(kAutoLogin);
+        const std::optional<std::string> autoLogin = reader.Next(Doc::kAutoLogin);
         if (!autoLogin)
             return -1;
-        m_spUserCfg->SetValue(kAutoLogin, autoLogin->c_str());
-        const std::optional<std::string> remember = reader.Next(kRememberPassWord);
+        m_spUserCfg->SetValue(Doc::kAutoLogin, autoLogin->c_str());
+        const std::optional<std::string> remember = reader.Next(Doc::kRememberPassWord);
         if (!remember)
             return -1;
-        m_spUserCfg->SetValue(kRememberPassWord, remember->c_str());
-        const std::optional<std::string> number = reader.Next(kCurrentNumber);
+        m_spUserCfg->SetValue(Doc::kRememberPassWord, remember->c_str());
+        const std::optional<std::string> number = reader.Next(Doc::kCurrentNumber);
         if (!number)
             return -1;
         if (logindoc::IsReservedNumber(*number)) {
@@ -170,19 +269,25 @@ int CUIPLoginBasicComp::SaveLoginInfo(CMarkupSTL* loginInfo)
                            "the number is empty or names an entry of the store");
             return -1;
         }
-        m_spUserCfg->SetValue(kCurrentNumber, number->c_str());
-        const std::optional<std::string> password = reader.Next("PassWord");
+        m_spUserCfg->SetValue(Doc::kCurrentNumber, number->c_str());
+        const std::optional<std::string> password = reader.Next(Doc::kPassWord);
         if (!password)
             return -1;
         // A password the user asked not to keep is not kept.
-        const bool keep = logindoc::LeadingInteger(*remember) != 0;
+        bool keep = FlagOf(*remember, "CUIPLoginBasicComp::SaveLoginInfo") != 0;
         std::string stored;
         if (keep) {
-            if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password))
+            if (std::optional<std::string> sealed = loginpwd::ProtectPassword(*password)) {
                 stored = std::move(*sealed);
-            else
+            } else {
+                // Nor one that cannot be sealed: the store says so, and the
+                // box is unticked next time.
                 LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveLoginInfo",
                                "the password could not be protected and is not kept");
+                keep = false;
+                m_spUserCfg->SetValue(Doc::kRememberPassWord, "0");
+                TellPasswordNotKept();
+            }
         }
         m_spUserCfg->SetValue(number->c_str(), logindoc::BuildPassWordRecord(stored, keep ? "1" : "0").c_str());
         return 0;
@@ -195,9 +300,9 @@ int CUIPLoginBasicComp::GetAutoInfo(CMarkupSTL* autoInfo, std::wstring /*unused*
     if (autoInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*autoInfo, "AutoInfo"))
+        if (!logindoc::BeginDocument(*autoInfo, AutoInfoDoc::kRoot))
             return -1;
-        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+        for (const char* name : kAutoValues) {
             if (!autoInfo->AddChildElem(name, ValueOf(m_spUserCfg, name).c_str()))
                 return -1;
         }
@@ -210,11 +315,11 @@ int CUIPLoginBasicComp::SaveAutoInfo(CMarkupSTL* autoInfo)
     TALVIK_FUNC_TRACE();
     if (autoInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         ChildReader reader;
-        if (!reader.Open(autoInfo->GetDoc(), "AutoInfo"))
+        if (!reader.Open(autoInfo->GetDoc(), AutoInfoDoc::kRoot))
             return -1;
-        for (const char* name : {"AutoSD", "AutoZD", "AutoWaitTime"}) {
+        for (const char* name : kAutoValues) {
             const std::optional<std::string> value = reader.Next(name);
             if (!value)
                 return -1;
@@ -230,15 +335,18 @@ int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
     if (advanceInfo == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*advanceInfo, "AdvanceInfo"))
+        if (!logindoc::BeginDocument(*advanceInfo, AdvanceInfoDoc::kRoot))
             return -1;
-        const std::string defaultServer = ItemOf(m_spUserCfg, kDefaultLoginServer, 0);
-        const LONG count = m_spUserCfg->GetListCount(kServerList);
+        const std::string defaultServer = ItemRead(kDefaultLoginServer, 0).value_or("");
+        const LONG count = ListCountRead(kServerList);
         for (LONG i = 0; i < count; ++i) {
-            const std::string name = ItemOf(m_spUserCfg, kServerList, i);
-            if (!advanceInfo->AddChildElem("ServerList") || !advanceInfo->IntoElem())
+            // A name too long to be read stands for no server.
+            const std::optional<std::string> name = ItemRead(kServerList, i);
+            if (!name)
+                continue;
+            if (!advanceInfo->AddChildElem(AdvanceInfoDoc::kServerList) || !advanceInfo->IntoElem())
                 return -1;
-            AddServerElements(*advanceInfo, name, defaultServer);
+            AddServerElements(*advanceInfo, *name, defaultServer);
             advanceInfo->OutOfElem();
         }
         return advanceInfo->AddChildElem(kDefaultLoginServer, defaultServer.c_str()) ? 0 : -1;
@@ -247,30 +355,37 @@ int CUIPLoginBasicComp::GetAdvanceInfo(CMarkupSTL* advanceInfo)
 
 void CUIPLoginBasicComp::AddServerElements(CMarkupSTL& doc, const std::string& name, const std::string& defaultServer)
 {
-    std::string address = ItemOf(m_spUserCfg, name.c_str(), 0);
-    std::string port = ItemOf(m_spUserCfg, name.c_str(), 1);
+    std::string address = ItemRead(name, 0).value_or("");
+    std::string port = ItemRead(name, 1).value_or("");
     if (m_bTakeConfigServer != 0 && name == defaultServer) {
         // Once per component: a server set up outside takes the default
         // server's place, and is then no longer offered.
         m_bTakeConfigServer = 0;
         const std::wstring config = CPublicFunction::GetExeDirectory() + L"Config.ini";
-        const std::string configAddress = ConfigValue(config, L"ServerIp");
-        const std::string configPort = ConfigValue(config, L"ServerPort");
-        if (!configAddress.empty() && !configPort.empty()) {
-            address = configAddress;
-            port = configPort;
-            SetItem(m_spUserCfg, name, 0, address);
-            SetItem(m_spUserCfg, name, 1, port);
+        const std::optional<std::string> configAddress = ConfigValue(config, L"ServerIp");
+        const std::optional<std::string> configPort = ConfigValue(config, L"ServerPort");
+        if (!configAddress || !configPort)
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::GetAdvanceInfo",
+                           "Config.ini's server address or port is longer than 259 characters and is not taken");
+        if (configAddress && configPort && !configAddress->empty() && !configPort->empty()) {
+            address = *configAddress;
+            port = *configPort;
+            // In the store before "Config.ini" lets it go.
+            AsOneChange(m_spUserCfg, [&] {
+                SetItem(m_spUserCfg, name, 0, address);
+                SetItem(m_spUserCfg, name, 1, port);
+                return 0;
+            });
             WritePrivateProfileStringW(L"SERVER", L"ServerIp", L"", config.c_str());
             WritePrivateProfileStringW(L"SERVER", L"ServerPort", L"", config.c_str());
         }
     }
-    doc.AddChildElem("ServerName", name.c_str());
-    doc.AddChildElem("ServerIP", address.c_str());
-    doc.AddChildElem("ServerPort", port.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerName, name.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerIP, address.c_str());
+    doc.AddChildElem(AdvanceInfoDoc::kServerPort, port.c_str());
     LONG item = 2;
     for (const char* element : kServerItemElements)
-        doc.AddChildElem(element, ItemOf(m_spUserCfg, name.c_str(), item++).c_str());
+        doc.AddChildElem(element, ItemRead(name, item++).value_or("").c_str());
 }
 
 int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
@@ -278,76 +393,82 @@ int CUIPLoginBasicComp::SaveAdvanceInfo(CMarkupSTL* advanceInfo)
     TALVIK_FUNC_TRACE();
     if (advanceInfo == nullptr)
         return -1;
-    return WithStore(TALVIK_FUNCTION, [&] {
-        ChildReader reader;
-        if (!reader.Open(advanceInfo->GetDoc(), "AdvanceInfo"))
+    return ChangeStore(TALVIK_FUNCTION, [&] {
+        // Each value is written as it is reached: a missing one stops the
+        // saving with what came before it written.
+        const std::optional<logindoc::AdvanceInfo> server = logindoc::ReadAdvanceInfo(advanceInfo->GetDoc());
+        if (!server || !ListServerName(*server))
             return -1;
-        const std::optional<std::string> name = reader.Next("ServerName");
-        if (!name)
+        const std::string& name = *server->serverName;
+        if (!server->serverIP)
             return -1;
-        if (logindoc::IsReservedServerName(*name)) {
-            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveAdvanceInfo",
-                           "the server name is empty or names a list of the store");
+        SetItem(m_spUserCfg, name, 0, *server->serverIP);
+        if (!server->serverPort)
             return -1;
-        }
-        bool listed = false;
-        const LONG count = m_spUserCfg->GetListCount(kServerList);
-        for (LONG i = 0; i < count && !listed; ++i)
-            listed = ItemOf(m_spUserCfg, kServerList, i) == *name;
-        if (!listed) {
-            const std::optional<std::string> positionText = reader.Next("ServerListPos");
-            const std::optional<long> position =
-                positionText ? logindoc::ListPosition(*positionText) : std::optional<long>();
-            if (!position)
-                return -1;
-            SetItem(m_spUserCfg, kServerList, static_cast<LONG>(*position), *name);
-        }
-
-        const std::optional<std::string> address = reader.Next("ServerIP");
-        if (!address)
+        SetItem(m_spUserCfg, name, 1, *server->serverPort);
+        SetItem(m_spUserCfg, kDefaultLoginServer, 0, name);
+        if (!server->setBySelf)
             return -1;
-        SetItem(m_spUserCfg, *name, 0, *address);
-        const std::optional<std::string> port = reader.Next("ServerPort");
-        if (!port)
-            return -1;
-        SetItem(m_spUserCfg, *name, 1, *port);
-        SetItem(m_spUserCfg, kDefaultLoginServer, 0, *name);
-        const std::optional<std::string> setBySelf = reader.Next("SetBySelf");
-        if (!setBySelf)
-            return -1;
-        SetItem(m_spUserCfg, *name, 2, *setBySelf);
-        if (logindoc::LeadingInteger(*setBySelf) == 0) {
-            for (LONG item = 3; item <= 8; ++item)
-                SetItem(m_spUserCfg, *name, item, "");
-            return 0;
-        }
-
-        // Both message-server values are read, and checked, before either
-        // file of the message server is touched.
-        const std::optional<std::string> msgAddress = reader.Next("MsgServerIP");
-        if (!msgAddress || logindoc::HasLineBreak(*msgAddress))
-            return -1;
-        m_strMsgServerIP = *msgAddress;
-        SetItem(m_spUserCfg, *name, 3, *msgAddress);
-        const std::optional<std::string> msgPort = reader.Next("MsgServerPort");
-        if (!msgPort || logindoc::HasLineBreak(*msgPort))
-            return -1;
-        m_strMsgServerPort = *msgPort;
-        SetItem(m_spUserCfg, *name, 4, *msgPort);
-        WriteMessageServerFiles(*msgAddress, *msgPort);
-
-        std::string* const members[] = {&m_strSipServerAddr, &m_strSipServerPort, &m_strVideoServerIP,
-                                         &m_strVideoServerPort};
-        const char* const elements[] = {"SoftServerIP", "SoftServerPort", "VideoServerIP", "VideoServerPort"};
-        for (LONG i = 0; i < 4; ++i) {
-            const std::optional<std::string> value = reader.Next(elements[i]);
-            if (!value)
-                return -1;
-            *members[i] = *value;
-            SetItem(m_spUserCfg, *name, 5 + i, *value);
-        }
+        SetItem(m_spUserCfg, name, 2, *server->setBySelf);
+        if (FlagOf(*server->setBySelf, "CUIPLoginBasicComp::SaveAdvanceInfo") != 0)
+            return SaveSelfSetServers(name, *server);
+        for (LONG item = 3; item <= 8; ++item)
+            SetItem(m_spUserCfg, name, item, "");
         return 0;
     });
+}
+
+bool CUIPLoginBasicComp::ListServerName(const logindoc::AdvanceInfo& server)
+{
+    if (!server.serverName)
+        return false;
+    const std::string& name = *server.serverName;
+    if (logindoc::IsReservedServerName(name)) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveAdvanceInfo",
+                       "the server name is empty or names a list of the store");
+        return false;
+    }
+    const LONG count = ListCountRead(kServerList);
+    for (LONG i = 0; i < count; ++i) {
+        if (ItemRead(kServerList, i) == name)
+            return true;
+    }
+    const std::optional<long> position =
+        server.serverListPos ? logindoc::ListPosition(*server.serverListPos) : std::optional<long>();
+    if (!position)
+        return false;
+    SetItem(m_spUserCfg, kServerList, static_cast<LONG>(*position), name);
+    return true;
+}
+
+int CUIPLoginBasicComp::SaveSelfSetServers(const std::string& name, const logindoc::AdvanceInfo& server)
+{
+    // Both message-server values are read, and checked, before either
+    // file of the message server is touched.
+    if (!server.msgServerIP || logindoc::HasLineBreak(*server.msgServerIP))
+        return -1;
+    m_strMsgServerIP = *server.msgServerIP;
+    SetItem(m_spUserCfg, name, 3, m_strMsgServerIP);
+    if (!server.msgServerPort || logindoc::HasLineBreak(*server.msgServerPort))
+        return -1;
+    m_strMsgServerPort = *server.msgServerPort;
+    SetItem(m_spUserCfg, name, 4, m_strMsgServerPort);
+    WriteMessageServerFiles(m_strMsgServerIP, m_strMsgServerPort);
+
+    // Items 5 to 8, the servers that win over the login reply's.
+    const std::pair<const std::optional<std::string>*, std::string*> servers[] = {
+        {&server.softServerIP, &m_strSipServerAddr},
+        {&server.softServerPort, &m_strSipServerPort},
+        {&server.videoServerIP, &m_strVideoServerIP},
+        {&server.videoServerPort, &m_strVideoServerPort}};
+    LONG item = 5;
+    for (const auto& [value, member] : servers) {
+        if (!*value)
+            return -1;
+        *member = **value;
+        SetItem(m_spUserCfg, name, item++, **value);
+    }
+    return 0;
 }
 
 void CUIPLoginBasicComp::WriteMessageServerFiles(const std::string& msgServerIP, const std::string& msgServerPort)
@@ -375,15 +496,15 @@ int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
     if (historyNumberList == nullptr)
         return -1;
     return WithStore(TALVIK_FUNCTION, [&] {
-        if (!logindoc::BeginDocument(*historyNumberList, "HistoryNumberList"))
+        if (!logindoc::BeginDocument(*historyNumberList, HistoryNumberListDoc::kRoot))
             return -1;
-        const LONG count = m_spUserCfg->GetListCount(kHistoryNumber);
+        const LONG count = ListCountRead(kHistoryNumber);
         for (LONG i = 0; i < count; ++i) {
-            const std::string number = ItemOf(m_spUserCfg, kHistoryNumber, i);
+            const std::string number = ItemRead(kHistoryNumber, i).value_or("");
             if (!number.empty() && !historyNumberList->AddChildElem(kHistoryNumber, number.c_str()))
                 return -1;
         }
-        const std::string current = ItemOf(m_spUserCfg, kCurrentNumber, 0);
+        const std::string current = ItemRead(kCurrentNumber, 0).value_or("");
         return historyNumberList->AddChildElem(kCurrentNumber, current.c_str()) ? 0 : -1;
     });
 }
@@ -391,10 +512,11 @@ int CUIPLoginBasicComp::GetHistoryNumber(CMarkupSTL* historyNumberList)
 int CUIPLoginBasicComp::SaveHistoryNumber()
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    // Moved as one change: a number is never out of the history.
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         // Each number once, the latest at the end.
-        for (LONG i = m_spUserCfg->GetListCount(kHistoryNumber) - 1; i >= 0; --i) {
-            if (ItemOf(m_spUserCfg, kHistoryNumber, i) == m_strNumber)
+        for (LONG i = ListCountRead(kHistoryNumber) - 1; i >= 0; --i) {
+            if (ItemRead(kHistoryNumber, i) == m_strNumber)
                 m_spUserCfg->DeleteListItem(kHistoryNumber, i);
         }
         m_spUserCfg->InsertListItem(kHistoryNumber, m_strNumber.c_str(), m_spUserCfg->GetListCount(kHistoryNumber));
@@ -413,7 +535,7 @@ void CUIPLoginBasicComp::WriteCurrentNumber()
 
 int CUIPLoginBasicComp::RecordCurLoginNumber()
 {
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         WriteCurrentNumber();
         return 0;
     });
@@ -422,7 +544,7 @@ int CUIPLoginBasicComp::RecordCurLoginNumber()
 int CUIPLoginBasicComp::ClearHistoryNumber()
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         m_spUserCfg->ClearList(kHistoryNumber);
         m_spUserCfg->ClearList(kCurrentNumber);
         return 0;
@@ -451,7 +573,7 @@ int CUIPLoginBasicComp::SaveDefaultServerIP(const std::string& serverName, const
                                             const std::string& videoServerPort, bool setBySelf)
 {
     TALVIK_FUNC_TRACE();
-    return WithStore(TALVIK_FUNCTION, [&] {
+    return ChangeStore(TALVIK_FUNCTION, [&] {
         if (logindoc::IsReservedServerName(serverName)) {
             LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::SaveDefaultServerIP",
                            "the server name is empty or names a list of the store");

@@ -1,6 +1,7 @@
 #include "TalvikLoginPluginImpl.h"
 
 #include "ExitConfirmation.h"
+#include "LoginPluginPrivate.h"
 
 #include "talvik/public/PublicFunction.h"
 
@@ -14,13 +15,6 @@ namespace {
 // NOTIFY_TEARDOWN goes to the windows first, the login logic last.
 const PluginIdentity* const kTeardownOrder[] = {&TALVIK_CALL_UI_PLUGIN, &TALVIK_CONF_UI_PLUGIN, &TALVIK_LOGIN_UI_PLUGIN,
                                                 &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,    &TALVIK_LOGIN_PLUGIN};
-
-// Device events: the device is gone, its state changed, and two the
-// plug-in takes without acting.
-constexpr int kDeviceRemoved = 20102;
-constexpr int kDeviceStatus = 20507;
-constexpr int kDeviceEventA = 20505;
-constexpr int kDeviceEventB = 20509;
 
 IUIPLoginBasic* OwnLoginComponent(IPluginHost* host)
 {
@@ -78,13 +72,24 @@ int CTalvikLoginPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
 
 int CTalvikLoginPluginImpl::OnExitRequest()
 {
+    // A request while the question is open (a second close, a signal) makes
+    // no second box: the open one comes forward, and its answer decides.
+    if (m_bAskingExit) {
+        BringExitConfirmationForward(m_strExitCaption);
+        return 1;
+    }
     IUIPLoginBasic* login = OwnLoginComponent(m_pHost);
     if (login != nullptr && login->GetLoginState() != LOGIN_STATE_ONLINE)
         return 0;
-    const wchar_t* section = L"TalvikLoginPlugin";
-    const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", section, m_pHost, 0);
-    const std::wstring caption = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", section, m_pHost, 0);
-    if (ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    using loginlogic::kTextSection;
+    const std::wstring message = CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT", kTextSection, m_pHost, 0);
+    const std::wstring caption =
+        CPublicFunction::GetLocaleString(L"IDS_LOGIN_QARV_EXIT_TITLE", kTextSection, m_pHost, 0);
+    m_bAskingExit = true;
+    m_strExitCaption = caption;
+    const int answer = ShowExitConfirmation(m_pHost, message, caption, MB_OKCANCEL | MB_ICONQUESTION);
+    m_bAskingExit = false;
+    if (answer != IDOK)
         return 1;
     if (IUIPLoginBasic* again = OwnLoginComponent(m_pHost))
         again->UnRegister();
@@ -94,17 +99,17 @@ int CTalvikLoginPluginImpl::OnExitRequest()
 bool CTalvikLoginPluginImpl::OnDeviceEvent(int id, intptr_t param)
 {
     switch (id) {
-    case kDeviceRemoved:
+    case DEVICE_EVENT_REMOVED:
         return BroadcastTeardown();
-    case kDeviceStatus:
+    case DEVICE_EVENT_STATUS:
         // The status the event points to, read now; no status, nothing.
         if (param == 0)
             return true;
         if (const int32_t status = *reinterpret_cast<const int32_t*>(param); status == 0 || status == 255)
             return BroadcastTeardown();
         return true;
-    case kDeviceEventA:
-    case kDeviceEventB:
+    case DEVICE_EVENT_A:
+    case DEVICE_EVENT_B:
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include "talvik/public/PluginObject.h"
 
 #include <span>
+#include <string>
 
 class CTalvikLoginPluginImpl : public CPluginObject<CTalvikLoginPluginImpl, IBasePlugin>
 {
@@ -37,4 +38,8 @@ private:
     static bool BroadcastTeardown();
 
     IUIPLoginBasic* m_pLoginComp = nullptr;  // UIP_LOGIN_BASIC_ID
+    // The exit question is open (its loop delivers further requests), and
+    // the caption it was shown with.
+    bool m_bAskingExit = false;
+    std::wstring m_strExitCaption;
 };

@@ -1,11 +1,14 @@
 // The login component's life: creation with its engine objects, the store
 // and the login window, teardown, and the operations that only hand out
 // what the component holds.
+// Its partners: LoginRoad.cpp (login and logout), SipRegistration.cpp,
+// ServerCommands.cpp and SettingsStore.cpp.
 #include "UIPLoginBasicComp.h"
 
-#include "ComponentTrace.h"
-#include "LoginDocuments.h"
+#include "LoginPluginPrivate.h"
 
+#include "login_rules/HostFolderFiles.h"
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PluginIdentity.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
@@ -13,17 +16,14 @@
 
 #include "win32/codepage.h"
 #include "win32/file_attributes.h"
+#include "win32/files.h"
 #include "win32/profile.h"
 
+#include <cstdint>
 #include <new>
 
-namespace {
-
-// In-process server and handler, local and remote server: every engine
-// object is asked for with this context.
-constexpr DWORD kEngineContext = 0x17;
-
-}  // namespace
+using loginlogic::ErrorDescription;
+using loginlogic::kEngineContext;
 
 CUIPLoginBasicComp::CUIPLoginBasicComp() : m_pLoginInfo(new CMarkupSTL), m_pAdvanceInfo(new CMarkupSTL) {}
 
@@ -42,27 +42,33 @@ CUIPLoginBasicComp::~CUIPLoginBasicComp()
     delete m_pAdvanceInfo;
     m_pAdvanceInfo = nullptr;
     m_pUICLoginBasic = nullptr;
-    s_pInstance = nullptr;
     LOGIN_TRACE(TRACE_LEVEL_INFO, "CUIPLoginBasicComp destroyed");
 }
 
-CUIPLoginBasicComp* CUIPLoginBasicComp::CreateInstance()
+void CUIPLoginBasicComp::AfterCreate()
 {
-    TALVIK_FUNC_TRACE();
-    if (s_pInstance != nullptr)
-        return s_pInstance;
-    CUIPLoginBasicComp* component = nullptr;
-    try {
-        component = new CUIPLoginBasicComp();
-    } catch (...) {
-        return nullptr;
-    }
-    s_pInstance = component;
-    component->CreateEngineObjects();
+    RemoveLeftoverTempFiles();
+    CreateEngineObjects();
     // Bound whatever the engine did: without the window every login
     // outcome would go nowhere.
-    component->BindLoginWindow();
-    return component;
+    BindLoginWindow();
+}
+
+void CUIPLoginBasicComp::RemoveLeftoverTempFiles()
+{
+    // A run ended between making a file of the host folder under its
+    // temporary name and renaming it leaves the temporary one behind.
+    const std::wstring folder = CPublicFunction::GetExeDirectory();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"dc*.TMP").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (loginfiles::IsTempFileName(found.cFileName, L"dc") &&
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 void CUIPLoginBasicComp::CreateEngineObjects()
@@ -86,13 +92,40 @@ void CUIPLoginBasicComp::CreateEngineObjects()
     }
 }
 
+template <auto Source, auto Event, auto Handler>
+constexpr CUIPLoginBasicComp::EngineHook CUIPLoginBasicComp::LifeHook()
+{
+    return {[](CUIPLoginBasicComp& self) { return self.Hook(self.*Source, Event, &self, Handler); },
+            [](CUIPLoginBasicComp& self) {
+                if (self.*Source)
+                    self.Unhook(self.*Source, Event, &self, Handler);
+            }};
+}
+
+std::span<const CUIPLoginBasicComp::EngineHook> CUIPLoginBasicComp::LoginEventHooks()
+{
+    using Self = CUIPLoginBasicComp;
+    static constexpr EngineHook hooks[] = {
+        LifeHook<&Self::m_spLogin, &IZophLoginEvents::OnSuccess, &Self::OnSuccess>(),
+        LifeHook<&Self::m_spLogin, &IZophLoginEvents::OnFail, &Self::OnFail>(),
+        LifeHook<&Self::m_spVCH, &IZophVCHEvents::OnKick, &Self::OnKick>(),
+    };
+    return hooks;
+}
+
 void CUIPLoginBasicComp::HookLoginEvents()
 {
     // MaxErrors' own result is not consulted.
     m_spLogin->put_MaxErrors(1);
-    Hook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
-    Hook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
-    Hook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
+    for (const EngineHook& hook : LoginEventHooks())
+        hook.hook(*this);
+}
+
+void CUIPLoginBasicComp::UnhookLoginEvents()
+{
+    const std::span<const EngineHook> hooks = LoginEventHooks();
+    for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook)
+        hook->unhook(*this);
 }
 
 void CUIPLoginBasicComp::OpenSettingsStore()
@@ -105,16 +138,26 @@ void CUIPLoginBasicComp::OpenSettingsStore()
         SetFileAttributesW(path.c_str(),
                            attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM));
     m_spUserCfg->GetParams()->PutValue(L"Password", _variant_t(GetStorePassword(g_pHost).c_str()));
-    m_spUserCfg->Open(path.c_str());
+    try {
+        m_spUserCfg->Open(path.c_str());
+    } catch (const _com_error& error) {
+        // Kept to tell the login window whenever the store is wanted.
+        m_hrStoreOpen = error.Error();
+        throw;
+    }
 }
 
 void CUIPLoginBasicComp::StartSipStackLog()
 {
     const std::wstring folder = CPublicFunction::GetExeDirectory();
-    const std::wstring config = folder + L"config.ini";
-    if (GetPrivateProfileIntW(L"SIPSTACK", L"PrintLog", 0, config.c_str()) == 0 || !m_spSMS || !m_spSipStack)
+    if (ReadProfileInt(L"SIPSTACK", L"PrintLog", 0, folder + L"config.ini") == 0 || !m_spSMS || !m_spSipStack)
         return;
-    m_spSipStack->StartLog((folder + L"sipstack_log.txt").c_str());
+    // A log that is not a plain file of its own name (the stack writes
+    // through no link) is done without, so that the rest of the start goes
+    // on.
+    const std::wstring log = folder + L"sipstack_log.txt";
+    if (IsUsableHostFile(log, SIZE_MAX, false))
+        m_spSipStack->StartLog(log.c_str());
 }
 
 void CUIPLoginBasicComp::BindLoginWindow()
@@ -122,32 +165,24 @@ void CUIPLoginBasicComp::BindLoginWindow()
     m_pUICLoginBasic = QueryService<IUICLoginBasic>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_BASIC_ID, g_pHost);
 }
 
-void CUIPLoginBasicComp::DestroyCOMP(intptr_t /*unused*/)
+void CUIPLoginBasicComp::BeforeDestroy()
 {
-    {
-        TALVIK_FUNC_TRACE();
-        m_pUICLoginBasic = nullptr;
-        if (m_spVCH)
-            Unhook(m_spVCH, &IZophVCHEvents::OnKick, this, &CUIPLoginBasicComp::OnKick);
-        try {
-            if (m_spLogin) {
-                Unhook(m_spLogin, &IZophLoginEvents::OnSuccess, this, &CUIPLoginBasicComp::OnSuccess);
-                Unhook(m_spLogin, &IZophLoginEvents::OnFail, this, &CUIPLoginBasicComp::OnFail);
-                m_spLogin->Abort();
-            }
-        } catch (const _com_error& error) {
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
-        }
-        try {
-            if (m_spSipStack) {
-                UnhookAll(m_spSipStack);
-                StopRunningSipStack();
-            }
-        } catch (const _com_error& error) {
-            LOGIN_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
-        }
+    m_pUICLoginBasic = nullptr;
+    UnhookLoginEvents();
+    try {
+        if (m_spLogin)
+            m_spLogin->Abort();
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::DestroyCOMP", ErrorDescription(error).c_str());
     }
-    delete this;
+    try {
+        if (m_spSipStack) {
+            UnhookAll(m_spSipStack);
+            StopRunningSipStack();
+        }
+    } catch (const _com_error& error) {
+        LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::DestroyCOMP", ErrorDescription(error).c_str());
+    }
 }
 
 void CUIPLoginBasicComp::StopRunningSipStack()
@@ -265,11 +300,12 @@ int CUIPLoginBasicComp::SetAdvanceInfo(CMarkupSTL* advanceInfo)
 
 int CUIPLoginBasicComp::GetHeadImgInfo(CMarkupSTL* out)
 {
-    if (out == nullptr || !logindoc::BeginDocument(*out, "HeadImgInfo"))
+    using Doc = HeadImgInfoDoc;
+    if (out == nullptr || !logindoc::BeginDocument(*out, Doc::kRoot))
         return -1;
     const std::pair<const char*, const std::string*> children[] = {
-        {"SerIp", &m_strImageServerIP}, {"Port", &m_strImageServerPort},
-        {"MuUser", &m_strNumber},       {"MuPwd", &m_strMuPassword}};
+        {Doc::kSerIp, &m_strImageServerIP}, {Doc::kPort, &m_strImageServerPort},
+        {Doc::kMuUser, &m_strNumber},       {Doc::kMuPwd, &m_strMuPassword}};
     for (const auto& [name, value] : children) {
         if (!out->AddChildElem(name, value->c_str()))
             return -1;

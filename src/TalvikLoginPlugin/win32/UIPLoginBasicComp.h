@@ -6,8 +6,10 @@
 // by DestroyCOMP; everything runs on the host's UI thread.
 #pragma once
 
-#include "LoginReply.h"
+#include "login_rules/LoginDocuments.h"
+#include "login_rules/LoginReply.h"
 
+#include "talvik/public/Component.h"
 #include "talvik/public/EngineClassLoader.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -16,23 +18,17 @@
 #include "zoph/zoph.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 
-class CUIPLoginBasicComp : public IUIPLoginBasic, public com::EventReceiver
+class CUIPLoginBasicComp : public CComponent<CUIPLoginBasicComp, IUIPLoginBasic>, public com::EventReceiver
 {
+    friend CComponent<CUIPLoginBasicComp, IUIPLoginBasic>;
+
 public:
     static constexpr const char* kClassName = "CUIPLoginBasicComp";
-
-    // The module's component, made and set up on the first call; NULL only
-    // when it cannot be made.
-    static CUIPLoginBasicComp* CreateInstance();
-    // Unhooks, stops a running SIP stack and deletes the component. The
-    // argument is not read.
-    void DestroyCOMP(intptr_t unused);
-
-    // IBaseInterface: the component lives until DestroyCOMP.
-    void Release() override {}
-    int GetStatus() override { return 0; }
 
     // IUIPLoginBasic, in slot order.
     int FirstLoginChangePsw(CMarkupSTL passwordInfo) override;
@@ -83,7 +79,7 @@ public:
 
     // The tip of an engine error code, with its code line, in place of
     // `text`; other codes leave it. Always 0.
-    int TipsUserByErroCode(int errorCode, std::string& text);
+    int TipsUserByErroCode(int errorCode, std::wstring& text);
 
     // Writes the number of the last login to the end of the history and as
     // the current number; after every login reply.
@@ -99,65 +95,150 @@ private:
     CUIPLoginBasicComp(const CUIPLoginBasicComp&) = delete;
     CUIPLoginBasicComp& operator=(const CUIPLoginBasicComp&) = delete;
 
-    // Creation, in order: the engine objects and the store, then the
-    // login window.
+    // Creation, in order: the engine objects, their events and the store,
+    // then the login window, bound whatever the engine did
+    // (UIPLoginBasicComp.cpp).
+    void AfterCreate();
+    void RemoveLeftoverTempFiles();
     void CreateEngineObjects();
     void HookLoginEvents();
     void OpenSettingsStore();
     void StartSipStackLog();
     void BindLoginWindow();
-
-    // Teardown: the SIP stack stopped when it runs.
+    // DestroyCOMP's teardown: the component's events unhooked, the SIP
+    // stack stopped when it runs.
+    void BeforeDestroy();
+    void UnhookLoginEvents();
     void StopRunningSipStack();
 
-    // The accepted reply's values, kept for the other plug-ins.
+    // An engine event the component takes for its whole life.
+    struct EngineHook
+    {
+        HRESULT (*hook)(CUIPLoginBasicComp& self);
+        void (*unhook)(CUIPLoginBasicComp& self);  // nothing without the source
+    };
+    template <auto Source, auto Event, auto Handler>
+    static constexpr EngineHook LifeHook();
+    // Hooked at creation in this order, unhooked in the reverse one.
+    static std::span<const EngineHook> LoginEventHooks();
+
+    // The login road (LoginRoad.cpp): the accepted reply's values, kept for
+    // the other plug-ins.
     void KeepReplyValues(const loginreply::LoginReply& values);
-    // Starts the SIP registration of the reply's account.
+
+    // The SIP registration (SipRegistration.cpp). Starts the registration
+    // of the reply's account.
     void RegisterSipAccount();
     // At most one subscription to the stack's reports.
     void SubscribeRegChange();
     void UnsubscribeRegChange();
+    // The reply's account on the stack, by its user, server, port and
+    // service type; each throws the engine's errors.
+    void AddSipRegistration();
+    void DelSipRegistration();
+    ZOPH_SIP_REG_STATE SipRegState();
+    LONG SipRegErrorCode();
     // The SIP port as the engine takes it.
     LONG SipPort() const;
     // "Expires" of [SIPSTACK] in "config.ini", 300 when absent.
     static int SipExpires();
 
-    // Whether the store exists and is open; an engine error counts as no.
+    // The server commands (ServerCommands.cpp). A command's parameter: a
+    // text, or without one the number.
+    struct CommandParam
+    {
+        const wchar_t* name;
+        const std::string* text;
+        int number = 0;
+    };
+    // Sends `command` to the login server of the last login with `params`
+    // set among the command object's parameters (emptied first when
+    // `fresh`), then answers `done(executed)`. -1 without the command
+    // object, and when the engine raised (traced with `origin`).
+    template <typename Done>
+    int RunServerCommand(const char* origin, const wchar_t* command, std::initializer_list<CommandParam> params,
+                         bool fresh, Done&& done);
+
+    // The settings store (SettingsStore.cpp). Whether it exists and is
+    // open; an engine error counts as no.
     bool StoreIsOpen();
     // A store operation's body: -1 without an open store, and when the
-    // engine raised (traced after "Error Msg: " with `origin`).
+    // engine raised (traced after "Error Msg: " with `origin`); a failure
+    // of the store's file is told to the login window.
     template <typename Body>
     int WithStore(const char* origin, Body&& body);
+    // The same for a body that writes: its writes are one change, made
+    // whole (also when it answers -1: what it wrote before stays) or, when
+    // the engine raised, not at all.
+    template <typename Body>
+    int ChangeStore(const char* origin, Body&& body);
+    // A list as far as it is read: at most as many items as a list may
+    // have, each at most as long as a stored field may be; what is beyond
+    // stays in the file, named in the trace.
+    LONG ListCountRead(const std::string& list);
+    std::optional<std::string> ItemRead(const std::string& list, LONG position);
+    // The login window told why the store failed, when the engine's result
+    // is a failure of the file.
+    void TellStoreFault(HRESULT result);
+    // The login window told, once, that passwords cannot be kept.
+    void TellPasswordNotKept();
     // The current number as the store's current-number list.
     void WriteCurrentNumber();
     // One server's stored entry in the list form of AdvanceInfo.
     void AddServerElements(CMarkupSTL& doc, const std::string& name, const std::string& defaultServer);
+    // SaveAdvanceInfo's phases: the server's name, entered in the server
+    // list when it is new; the self-set servers, with the message server's
+    // files. False, or -1, when the document lacks what they need.
+    bool ListServerName(const logindoc::AdvanceInfo& server);
+    int SaveSelfSetServers(const std::string& name, const logindoc::AdvanceInfo& server);
     // The message server's lines in "dc.conf" and "IMUNumConfig.ini".
     void WriteMessageServerFiles(const std::string& msgServerIP, const std::string& msgServerPort);
 
     // A login event to the bound login window; nothing when none is bound.
     void SendEvent(int code, intptr_t wParam, intptr_t lParam);
 
+    // The login window the events go to.
     IUICLoginBasic* m_pUICLoginBasic = nullptr;
-    int m_bCancelLogin = 0;
-    int m_nFaxFileLimit = -1;
-    int m_bRegFailReported = 0;
-    std::string m_strServerIP;
-    std::string m_strServerPort;
+
+    // The engine's objects, made at creation.
     EnginePtr<IZophLogin> m_spLogin;
-    EnginePtr<IZophVCH> m_spVCH;
-    EnginePtr<IZophUserCfg> m_spUserCfg;
+    EnginePtr<IZophVCH> m_spVCH;  // the kick-out's source
+    EnginePtr<IZophUserCfg> m_spUserCfg;  // the settings store
     EnginePtr<IZophRowSet> m_spRowSet;
     EnginePtr<IZophAttrList> m_spAttrList;
-    EnginePtr<IZophCmd> m_spCmd;
-    EnginePtr<IZophSMS> m_spSMS;
+    EnginePtr<IZophCmd> m_spCmd;  // the server commands
+    EnginePtr<IZophSMS> m_spSMS;  // the SIP stack's owner
     EnginePtr<IZophSipStack> m_spSipStack;
-    _bstr_t m_bstrLoginReply;
+
+    // The login under way: its account, its documents, its server and
+    // where it stands.
     std::string m_strNumber;
     std::string m_strPassword;
     std::string m_strMuPassword;
     CMarkupSTL* m_pLoginInfo = nullptr;
     CMarkupSTL* m_pAdvanceInfo = nullptr;
+    std::string m_strServerIP;
+    std::string m_strServerPort;
+    int m_bCancelLogin = 0;
+    int m_nLoginState = LOGIN_STATE_OFFLINE;
+
+    // The last accepted reply and what the other plug-ins read of it.
+    _bstr_t m_bstrLoginReply;
+    CMarkupSTL m_xmlLoginReply;
+    std::string m_strStaffID;
+    std::string m_strComNo;
+    std::string m_strCorpAccount;
+    std::string m_strLanguage;
+    std::string m_strFirstPageURL;
+    std::string m_strSysBulletinURL;
+    std::string m_strPictureURL;
+    std::string m_strMaxPerPBook;
+    std::string m_strMaxPerTeam;
+    int m_nFaxFileLimit = -1;
+    CMarkupSTL m_xmlCustomChannel;
+
+    // The servers and the SIP account: the reply's, the self-set servers
+    // of the AdvanceInfo document winning over them.
     std::string m_strSipUser;
     std::string m_strSipPassword;
     std::string m_strSipServerAddr;
@@ -168,21 +249,19 @@ private:
     std::string m_strVideoServerPort;
     std::string m_strImageServerIP;
     std::string m_strImageServerPort;
-    std::string m_strMaxPerPBook;
-    std::string m_strMaxPerTeam;
-    std::string m_strSettingsPath;
-    std::string m_strFirstPageURL;
-    std::string m_strSysBulletinURL;
-    std::string m_strPictureURL;
-    CMarkupSTL m_xmlLoginReply;
-    std::string m_strStaffID;
-    std::string m_strComNo;
-    std::string m_strCorpAccount;
-    std::string m_strLanguage;
-    CMarkupSTL m_xmlCustomChannel;
-    int m_bTakeConfigServer = 1;
-    int m_nLoginState = LOGIN_STATE_OFFLINE;
+
+    // The SIP registration under way.
+    int m_bRegFailReported = 0;
     bool m_bRegChangeSubscribed = false;
 
-    inline static CUIPLoginBasicComp* s_pInstance = nullptr;
+    // The settings store's file; whether "Config.ini"'s server is still
+    // to be taken over.
+    std::string m_strSettingsPath;
+    int m_bTakeConfigServer = 1;
+
+    // What the login window was told: why the store did not open, how many
+    // failures of the store, whether passwords cannot be kept.
+    HRESULT m_hrStoreOpen = S_OK;
+    int m_nStoreFaultsTold = 0;
+    bool m_bPasswordNotKeptTold = false;
 };

@@ -24,4 +24,19 @@ std::span<const LayoutRow> LoginLayout()
     return kRows;
 }
 
+int LayoutOffset(int id, LayoutColumn column)
+{
+    for (const LayoutRow& row : LoginLayout()) {
+        if (row.id == id)
+            return row.offset[column];
+    }
+    return kNotMoved;
+}
+
+int ToggleTopBelowLogin(int loginTop)
+{
+    // The error layout's rows: login button at 149, toggle at 176.
+    return loginTop + LayoutOffset(20593, kLayoutError) - LayoutOffset(20451, kLayoutError);
+}
+
 }  // namespace loginui

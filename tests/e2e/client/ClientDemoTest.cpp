@@ -3,16 +3,18 @@
 // steps. The steps and notifications come in the demo's order, and each
 // state of the login window leaves its picture, kept for review in the
 // build's screenshots/review/client/<language>/ folder.
+#include "HostFolder.h"
 #include "TestEnv.h"
 
-#include <gtest/gtest.h>
+#include "host/HostOptions.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,7 +23,10 @@ struct DemoRun
 {
     int exitCode = -1;
     std::vector<std::string> lines;  // what dashboard-host printed of its steps and notifications
+    std::string output;              // all it printed
     std::string shots;
+    std::string trace;  // the plug-ins' trace file in the host folder
+    bool callRecords = false;  // the call logic opened the demo account's call records
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -35,23 +40,17 @@ std::vector<std::string> Lines(const std::string& text)
 
 DemoRun RunDemo(const std::string& language)
 {
-    const std::string folder = testenv::MakeDir("host-" + language);
-    const std::string home = testenv::MakeDir("home-" + language);
-    for (const char* plugin : {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin", "TalvikCallUIPlugin",
-                               "TalvikConfPlugin", "TalvikConfUIPlugin"}) {
-        const std::string name = std::string(plugin) + ".so";
-        EXPECT_EQ(0, ::symlink((std::string(PLUGIN_DIR) + "/" + name).c_str(), (folder + "/" + name).c_str()));
-    }
-    EXPECT_EQ(0, ::symlink(ZOPH_UC_MODULE, (folder + "/ZophUC.so").c_str()));
-    EXPECT_EQ(0, ::symlink(XMESSAGEBOX_MODULE, (folder + "/XMessageBox.so").c_str()));
-    ::mkdir((folder + "/locale").c_str(), 0700);
-    for (const char* table : {"en", "he"})
-        testenv::WriteFile(folder + "/locale/" + table + ".ini",
-                           testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/locale/" + table + ".ini"));
-    testenv::WriteFile(folder + "/demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+    const clienttest::HostFolder hostFolder("host-" + language);
+    const std::string& folder = hostFolder.Folder();
+    const std::string home = testenv::MakeFreshDir("home-" + language);
+    hostFolder.LinkPlugins(host::DefaultPlugins());
+    hostFolder.LinkEngine();
+    hostFolder.LinkMessageBox();
+    hostFolder.CopyLocales();
+    hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
 
     DemoRun run;
-    run.shots = testenv::MakeDir("shots-" + language);
+    run.shots = testenv::MakeFreshDir("shots-" + language);
     const std::string out = testenv::PrivateDir() + "/demo-" + language + ".out";
     run.exitCode = testenv::RunProgram(
         DASHBOARD_HOST,
@@ -64,7 +63,10 @@ DemoRun RunDemo(const std::string& language)
         {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
          "XDG_RUNTIME_DIR=" + home, "WIN32_EXE_PATH=" + folder + "/dashboard-host", "WIN32_TIME_SCALE=10"},
         out);
-    for (const std::string& line : Lines(testenv::ReadFile(out))) {
+    run.trace = testenv::ReadFile(folder + "/ikuromts_trace_0.log");
+    run.callRecords = hostFolder.Exists("userdata/13800000000-CallRecord.db");
+    run.output = testenv::ReadFile(out);
+    for (const std::string& line : Lines(run.output)) {
         if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
             line == "dashboard-host: every step played")
             run.lines.push_back(line);
@@ -118,8 +120,12 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
 {
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode);
-    const std::vector<std::string> steps = StepLines();
+    std::vector<std::string> steps = StepLines();
     ASSERT_EQ(23u, steps.size()) << "the demo's steps changed: this order needs a look";
+    // The password typed is told by its length only.
+    ASSERT_EQ("dashboard-host: step 7/23: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/23: type 8 characters into a password box";
+    EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
     // login window goes; the exit request is confirmed and the teardown
@@ -136,60 +142,59 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
         expected.push_back(line);
     EXPECT_EQ(expected, run.lines);
+    // The call logic started on the login.
+    EXPECT_TRUE(run.callRecords);
+    EXPECT_EQ(run.trace.find("initialize call com error!"), std::string::npos);
+}
+
+// Every state of the login window leaves its picture, in one language: one
+// run of the demo for all of them.
+TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
+{
+    const std::string& language = GetParam();
+    // The play fails (exit code 1) where a window shows a text key.
+    const DemoRun run = RunDemo(language);
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
+                              "login-logging-in"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        if (std::string(state) == "soft-keyboard") {
+            EXPECT_GT(size.first, 100);
+            EXPECT_GT(size.second, 40);
+        } else {
+            EXPECT_EQ(std::make_pair(320, 548), size);
+        }
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
-// One state of the login window: its picture, in one language.
-class LoginWindowPicture : public ::testing::TestWithParam<std::tuple<std::string, std::string>>
-{
-};
-
-TEST_P(LoginWindowPicture, IsSavedWithRealTexts)
-{
-    const auto& [language, state] = GetParam();
-    // The play fails (exit code 1) where a window shows a text key.
-    const DemoRun run = RunDemo(language);
-    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
-    const std::string picture = run.shots + "/" + state + ".png";
-    const std::pair<int, int> size = PngSize(picture);
-    if (state == "soft-keyboard") {
-        EXPECT_GT(size.first, 100);
-        EXPECT_GT(size.second, 40);
-    } else {
-        EXPECT_EQ(std::make_pair(320, 548), size);
-    }
-    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
-    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
-    testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
-}
-
-INSTANTIATE_TEST_SUITE_P(States, LoginWindowPicture,
-                         ::testing::Combine(::testing::Values("en", "he"),
-                                            ::testing::Values("login-empty", "login-filled", "login-server-settings",
-                                                              "soft-keyboard", "login-logging-in")),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
-                             for (char& c : name)
-                                 c = c == '-' ? '_' : c;
-                             return name;
-                         });
-
-// What ends dashboard-host before or while it plays, and with what code.
+// What ends dashboard-host before or while it plays, and with what code;
+// --help only prints.
 TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
 {
     const std::string folder = testenv::MakeDir("host");
     testenv::WriteFile(folder + "/bad.steps", "open-login\njump 3\n");
     testenv::WriteFile(folder + "/open.steps", "open-login\n");
+    ASSERT_EQ(0, ::mkfifo((folder + "/fifo.steps").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", (folder + "/zero.steps").c_str()));
     const struct
     {
         const char* name;
         std::vector<std::string> args;
         int exitCode;
     } rows[] = {
+        {"--help", {"--help"}, 0},
         {"no display and no --offscreen", {}, 2},
         {"a steps file that does not read", {"--offscreen", "--play", folder + "/bad.steps"}, 2},
         {"a steps file that is not there", {"--offscreen", "--play", folder + "/none.steps"}, 2},
+        {"a steps file that is a FIFO", {"--offscreen", "--play", folder + "/fifo.steps"}, 2},
+        {"a steps file that is a link to /dev/zero", {"--offscreen", "--play", folder + "/zero.steps"}, 2},
         // No plug-ins in the folder: no login window to open.
         {"a step that cannot be taken", {"--offscreen", "--play", folder + "/open.steps"}, 1},
     };

@@ -4,6 +4,7 @@
 // it on this thread (the UI thread, run by the UI driver).
 #pragma once
 
+#include "HostTest.h"
 #include "LoginUIResource.h"
 #include "StoreFile.h"
 
@@ -12,37 +13,22 @@
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginIdentity.h"
-#include "win32/ui_driver.h"
 #include "zoph/script.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
 // The settings store of the host folder, as a deployment seeds it.
-inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
+using SeededStore = clienttest::StoreFile;
 
-class SeededStore : public testenv::StoreFile
-{
-public:
-    explicit SeededStore(const std::string& path) : StoreFile(path, kStorePassword) {}
-};
+using Server = clienttest::StoredServer;
 
-struct Server
-{
-    std::string name;
-    std::vector<std::string> items;  // address, port, self-set, then the six self-set values
-};
-
-class ClientTest : public ::testing::Test
+class ClientTest : public clienttest::HostTest
 {
 protected:
-    ClientTest();
-    ~ClientTest() override;
+    explicit ClientTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted);
 
     // Writes the store: history (oldest first), current number, the
     // remembered passwords and the servers, then closes it.
@@ -50,26 +36,25 @@ protected:
                    const std::vector<std::pair<std::string, std::string>>& remembered,
                    const std::vector<Server>& servers, const std::string& defaultServer);
 
-    host::DashboardHost& Start();
-    void Stop();
-    host::DashboardHost& Host() { return *m_host; }
-    win32::UiDriver& Driver() { return m_driver; }
-    const std::string& Folder() const { return m_folder; }
+    host::DashboardHost& Start(const std::string& language = "en") { return Load(host::DefaultPlugins(), language); }
+    void Stop() { Unload(); }
 
     IUICLoginBasic* Window();
     IUIPLoginBasic* Logic();
     // As the window plug-ins open it: made, placed, shown.
     HWND OpenShown();
     HWND Item(int id);
-    std::wstring TextOf(int id) { return m_driver.State(Item(id)).text; }
+    std::wstring TextOf(int id) { return Driver().State(Item(id)).text; }
 
-private:
-    win32::UiDriver m_driver;
-    std::string m_folder;
-    std::unique_ptr<host::DashboardHost> m_host;
+    // The user at the login window: the number and password typed, the
+    // login button clicked; then what that set going run out.
+    void TypeLogin(const std::wstring& number, const std::wstring& password);
+    void ClickLogin();
+    void Settle();
+    // The plug-ins told `code`, in order.
+    std::vector<std::string> Told(int code);
 };
 
-// The engine's calls of one class and method.
-std::vector<zoph::script::Call> EngineCalls(const std::wstring& objectClass, const std::wstring& method);
+using clienttest::EngineCalls;
 
 }  // namespace e2e

@@ -54,22 +54,9 @@ Registration Reports(std::vector<RegReport> reports, LONG errorCode = 0)
     return Registration{std::move(reports), errorCode};
 }
 
-// A GIF of two images, for the progress animation.
-std::string TwoFrameGif()
-{
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    return gif + image + image + ";";
-}
-
 std::wstring English(const std::string& key)
 {
-    const host::IniTable table = host::IniTable::Load(std::string(LOCALE_DIR) + "/en.ini");
-    const std::wstring* text = table.Find(L"TalvikLoginUIPlugin", host::Utf8ToWide(key));
-    if (text == nullptr)
-        ADD_FAILURE() << "no English text for " << key;
-    return text != nullptr ? *text : std::wstring();
+    return clienttest::LocaleText("en", L"TalvikLoginUIPlugin", key);
 }
 
 std::wstring Param(const zoph::script::Call& call, const std::wstring& name)
@@ -90,20 +77,6 @@ protected:
     {
         SeedStore({"1001"}, "1001", remembered, {server}, server.name);
     }
-    void Settle()
-    {
-        for (int round = 0; round < 100 && Driver().Pump() > 0; ++round) {
-        }
-    }
-    void TypeLogin(const std::wstring& number, const std::wstring& password)
-    {
-        ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), number.c_str());
-        ASSERT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
-        Driver().KeyDown('A', MOD_CONTROL);
-        Driver().KeyDown(VK_DELETE);
-        Driver().Type(password);
-    }
-    void ClickLogin() { ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN))); }
     win32::WindowState StateOf(int id) { return Driver().State(Item(id)); }
     bool InProgress()
     {
@@ -114,16 +87,6 @@ protected:
     {
         return !StateOf(IDC_BUTTON_CANCEL).visible && StateOf(IDC_BUTTON_LOGIN).visible &&
                StateOf(IDC_EDIT_PASSWORD).visible && TextOf(IDC_STATIC_TIP) == English("IDS_LOGIN_BTN_TIP");
-    }
-    // The plug-ins told `code`, in order.
-    std::vector<std::string> Told(int code)
-    {
-        std::vector<std::string> told;
-        for (const host::Delivery& delivery : Host().Notifications().Deliveries()) {
-            if (delivery.code == code)
-                told.push_back(delivery.plugin);
-        }
-        return told;
     }
     // The user online as 2002 through the window.
     void GoOnline()
@@ -149,9 +112,7 @@ protected:
 
 TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPassword)
 {
-    ::mkdir((Folder() + "/images").c_str(), 0700);
-    ::mkdir((Folder() + "/images/login").c_str(), 0700);
-    testenv::WriteFile(Folder() + "/images/login/loading.gif", TwoFrameGif());
+    WriteLoadingAnimation();
     SeedOne();
     Start();
     const HWND dialog = OpenShown();
@@ -166,12 +127,7 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     // The progress display while the server is asked.
     EXPECT_TRUE(InProgress());
     EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
 
     // The reply, then registration reports 1 and 2.
     ASSERT_EQ(1, zoph::script::ReleaseHeldLogins());
@@ -196,7 +152,7 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     EXPECT_EQ(static_cast<UINT>(BST_CHECKED), mfc::driver::Check(Item(IDC_CHECK_PASSWORD)));
     // Neither password is in the store as typed, nor in the trace.
     const std::string store = testenv::ReadFile(Folder() + "/UCSystem.db");
-    const std::string trace = testenv::ReadFile("ikuromts_trace_0.log");
+    const std::string trace = clienttest::TraceBytes();
     for (const char* secret : {"pa55", kSipPassword}) {
         EXPECT_EQ(std::string::npos, trace.find(secret)) << secret;
         EXPECT_EQ(std::string::npos, store.find(secret)) << secret;
@@ -415,9 +371,14 @@ TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistrationAndTheUserCanLogInAgain)
     SeedOne();
     Start();
     const HWND dialog = OpenShown();
+    EXPECT_EQ("Not signed in", Host().LoginStatus());
     GoOnline();
-    EXPECT_EQ(0, Logic()->Logout());
+    // The host tells the user what it has seen: the login success, then the
+    // logout it asked the login logic for.
+    EXPECT_EQ("Signed in as 2002", Host().LoginStatus());
+    EXPECT_TRUE(Host().Logout());
     Settle();
+    EXPECT_EQ("Signed out", Host().LoginStatus());
     EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"DelReg").size());
     EXPECT_NE(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
 
@@ -433,6 +394,7 @@ TEST_F(LoginFlowE2E, LoggingOutWithdrawsTheRegistrationAndTheUserCanLogInAgain)
     EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"AddReg").size());
     EXPECT_FALSE(Driver().State(dialog).visible);
     EXPECT_EQ(2 * kSix.size(), Told(NOTIFY_LOGIN_SUCCESS).size());
+    EXPECT_EQ("Signed in as 2002", Host().LoginStatus());
 }
 
 TEST_F(LoginFlowE2E, AnOnlineUserAskedToExitIsUnregisteredAndEveryPlugInTornDownOnOk)

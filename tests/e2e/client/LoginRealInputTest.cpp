@@ -1,18 +1,39 @@
-// A person logs in at a real X display: the login window on the view, over
-// the real login logic and the engine stand-in, on an X server of the
-// test's own (Xvfb), with X input from xdotool. The login logic tells the
-// outcome. Skipped where Xvfb or xdotool is missing (make deps installs
+// A person at a real X display: the login window on the view, over the
+// real login logic and the engine stand-in, beside the host's Dashboard
+// window, on an X server of the test's own (Xvfb), with X input from
+// xdotool. Skipped where Xvfb or xdotool is missing (make deps installs
 // both).
 #include "ClientFixture.h"
+#include "HostFolder.h"
 #include "XServer.h"
 
+#include "host/ViewWiring.h"
+#include "view/HostWindow.h"
+#include "view/RuntimeLoop.h"
 #include "view/View.h"
 
 #include "mfc/control_driver.h"
+#include "win32/message_box.h"
+#include "win32/modal.h"
 #include "win32/text.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+#include <cwchar>
+#include <functional>
 
 using namespace e2e;
 
@@ -31,24 +52,62 @@ std::vector<zoph::script::ReplyElement> AcceptedReply()
     };
 }
 
-// The screen centre of a window, or of the part of it that `cover` leaves
-// free on its right.
-std::string Centre(HWND hwnd, HWND cover = nullptr)
+// The screen centre of a window.
+std::string Centre(HWND hwnd)
 {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
-    RECT over{};
-    if (cover != nullptr && GetWindowRect(cover, &over) && IsWindowVisible(cover) && over.left <= rect.left &&
-        over.right < rect.right && over.top <= rect.top && over.bottom >= rect.bottom)
-        rect.left = over.right;
     return std::to_string((rect.left + rect.right) / 2) + " " + std::to_string((rect.top + rect.bottom) / 2);
+}
+
+
+// The screen centre of a widget on the view.
+std::string Centre(const QWidget* widget)
+{
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    return std::to_string(centre.x()) + " " + std::to_string(centre.y());
+}
+
+// What a window manager sends when the person presses a window's close
+// button: WM_DELETE_WINDOW, which the window answers as it likes.
+bool AskToClose(const std::string& display, xcb_window_t window)
+{
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0)
+        return false;
+    auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked: the server has taken the event before the connection goes
+    // (a request still unread when it closes may be dropped).
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    const bool sent = error == nullptr;
+    std::free(error);
+    xcb_disconnect(connection);
+    return sent;
 }
 
 }  // namespace
 
-class LoginRealInputTest : public ClientTest
+// An X server of the case's own, Qt on it, and the view.
+class XDisplayTest : public ClientTest
 {
 protected:
+    explicit XDisplayTest(win32::UiDriver::Mode mode = win32::UiDriver::Mode::Scripted) : ClientTest(mode) {}
+
     void SetUp() override
     {
         if (!testenv::OnPath("Xvfb") || !testenv::OnPath("xdotool"))
@@ -76,6 +135,14 @@ protected:
         ASSERT_EQ(0, testenv::RunShell("DISPLAY=" + m_display + " xdotool " + arguments));
     }
 
+    std::string m_display;
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<view::View> m_view;
+};
+
+class LoginRealInputTest : public XDisplayTest
+{
+protected:
     // Qt's loop (and with it the runtime's) runs, the clock moving on a
     // little each round, until `done` holds.
     bool WaitFor(const std::function<bool()>& done)
@@ -87,10 +154,6 @@ protected:
             },
             kBoundMs);
     }
-
-    std::string m_display;
-    std::unique_ptr<QApplication> m_app;
-    std::unique_ptr<view::View> m_view;
 };
 
 TEST_F(LoginRealInputTest, APersonTypesNumberAndPasswordAndSignsIn)
@@ -118,9 +181,7 @@ TEST_F(LoginRealInputTest, APersonTypesNumberAndPasswordAndSignsIn)
     XInput("type pa55word");
     ASSERT_TRUE(WaitFor([&] { return TextOf(IDC_EDIT_PASSWORD).size() == 8; }));
 
-    // The server-settings toggle's panel lies over the sign-in button's
-    // left part: the click goes to what is left of it.
-    XInput("mousemove " + Centre(Item(IDC_BUTTON_LOGIN), Item(ID_PTOP_ADVANCE)) + " click 1");
+    XInput("mousemove " + Centre(Item(IDC_BUTTON_LOGIN)) + " click 1");
     ASSERT_TRUE(WaitFor([&] { return Logic()->GetLoginState() == LOGIN_STATE_ONLINE; }))
         << "login state " << Logic()->GetLoginState();
     std::string user, secret;
@@ -132,4 +193,280 @@ TEST_F(LoginRealInputTest, APersonTypesNumberAndPasswordAndSignsIn)
     EXPECT_NE(std::wstring::npos, logins[0].args[0].find(L"13800000001"));
     // Once every plug-in has been told, the login window goes.
     EXPECT_TRUE(WaitFor([&] { return !Driver().State(dialog).visible; }));
+}
+
+// A person at the display, in each shipped language: opens the login window
+// from the Dashboard window, signs in with a wrong password and reads the
+// reason, signs in with the right one and sees "Signed in", closes the
+// Dashboard window and keeps the client with Escape, closes it again and
+// ends the client with Return. Real time, as on a desktop: the person's
+// acts go on inside the question's own loop.
+class PersonAtTheDisplay : public XDisplayTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    PersonAtTheDisplay() : XDisplayTest(win32::UiDriver::Mode::Live) {}
+
+    // One act of the person and what they wait to see after it.
+    struct Act {
+        std::string what;
+        std::function<void()> act;
+        std::function<bool()> seen;
+    };
+
+    // Plays the acts in order from a timer of Qt's loop, which runs in
+    // every loop the client opens; true when the last was seen in time.
+    bool Play(const std::vector<Act>& acts, size_t& reached)
+    {
+        reached = 0;
+        bool acted = false;
+        bool busy = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (busy)
+                return;
+            busy = true;
+            while (reached < acts.size() && !HasFatalFailure()) {
+                if (!acted) {
+                    acts[reached].act();
+                    acted = true;
+                }
+                if (!acts[reached].seen())
+                    break;
+                ++reached;
+                acted = false;
+            }
+            busy = false;
+        });
+        timer.start(20);
+        return QTest::qWaitFor([&] { return reached == acts.size() || HasFatalFailure(); }, kBoundMs) &&
+               reached == acts.size();
+    }
+
+    // The message box shown and not answered yet, on the view; NULL for none.
+    HWND OpenBox()
+    {
+        for (const win32::ShownRecord& record : Driver().Shown()) {
+            if (record.kind == win32::ShownKind::Box && !record.ended && record.window != nullptr &&
+                m_view->WindowOf(record.window) != nullptr && m_view->WindowOf(record.window)->isVisible())
+                return record.window;
+        }
+        return nullptr;
+    }
+    size_t BoxesShown()
+    {
+        size_t boxes = 0;
+        for (const win32::ShownRecord& record : Driver().Shown())
+            boxes += record.kind == win32::ShownKind::Box ? 1 : 0;
+        return boxes;
+    }
+    size_t Requests()
+    {
+        size_t requests = 0;
+        for (const host::Delivery& delivery : Host().Notifications().Deliveries())
+            requests += delivery.code == NOTIFY_EXIT_REQUEST ? 1 : 0;
+        return requests;
+    }
+    std::wstring ShownText(int id)
+    {
+        const auto* label = qobject_cast<const QLabel*>(m_view->WidgetOf(Item(id)));
+        return label != nullptr && label->isVisible() ? label->text().toStdWString() : std::wstring();
+    }
+    // Clicks the middle of a control of the login window.
+    void ClickOn(int id) { XInput("mousemove " + Centre(m_view->WidgetOf(Item(id))) + " click 1"); }
+    // The keyboard to a window, as the window manager gives it to the
+    // window the person clicks into (Xvfb runs none).
+    void FocusOn(QWidget* window)
+    {
+        XInput("mousemove " + Centre(window) + " windowfocus --sync " + std::to_string(window->winId()));
+    }
+
+    host::HostOptions m_hostOptions;
+    view::HostViewOptions m_viewOptions;
+};
+
+TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyboard)
+{
+    const std::string& language = GetParam();
+    SeedStore({}, "", {}, {kMain}, "Main");
+    zoph::script::AddLoginAnswer(L"13800000001", zoph::script::LoginAnswer::Success(AcceptedReply()));
+    zoph::script::LoginAnswer wrong = zoph::script::LoginAnswer::Failure(401, 53);
+    wrong.password = L"wrongpass";
+    zoph::script::AddLoginAnswer(L"13800000001", wrong);
+    zoph::script::SetRegistration(L"sip1001", {{zoph::script::RegReport{ZOPH_REG_STATE_REGISTERED}}, 0});
+    Start(language);
+    m_hostOptions = Host().Options();
+    m_viewOptions = host::ViewOptionsFor(Host(), m_hostOptions);
+    view::HostWindow dashboard(m_viewOptions);
+    QObject::connect(&m_view->Loop(), &view::RuntimeLoop::idle, &dashboard, &view::HostWindow::Refresh);
+    dashboard.move(8, 8);
+    dashboard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard, kBoundMs));
+
+    // The reason a wrong password is refused, with its code line.
+    std::wstring codeLine(64, L'\0');
+    std::swprintf(codeLine.data(), codeLine.size(),
+                  clienttest::LocaleText(language, L"TalvikLoginPlugin", "IDS_LOGIN_ERRO_INFO2").c_str(), 120, 53);
+    const std::wstring wrongPassword =
+        clienttest::LocaleText(language, L"TalvikLoginPlugin", "IDS_LOGIN_LOGIN_OFFLINE_PWDERR") + codeLine.c_str();
+    auto dialog = [this] { return Window() != nullptr ? Window()->GetComponentHWnd() : nullptr; };
+    size_t boxesBefore = 0;
+    const auto nothing = [] {};
+    const std::vector<Act> acts = {
+        {"opens the login window from the Dashboard window",
+         [&] { XInput("mousemove " + Centre(dashboard.findChild<QPushButton*>("login")) + " click 1"); },
+         [&] {
+             return dialog() != nullptr && m_view->WindowOf(dialog()) != nullptr &&
+                    m_view->WindowOf(dialog())->isVisible();
+         }},
+        {"clicks the number box",
+         [&] {
+             FocusOn(m_view->WindowOf(dialog()));
+             ClickOn(IDC_COMBO_CALLNUM);
+         },
+         [&] { return GetFocus() == Item(IDC_COMBO_CALLNUM) || ::GetParent(GetFocus()) == Item(IDC_COMBO_CALLNUM); }},
+        {"types the number", [&] { XInput("type 13800000001"); },
+         [&] { return mfc::driver::Combo(Item(IDC_COMBO_CALLNUM)).text == L"13800000001"; }},
+        {"clicks the password box", [&] { ClickOn(IDC_EDIT_PASSWORD); },
+         [&] { return GetFocus() == Item(IDC_EDIT_PASSWORD); }},
+        {"types a wrong password", [&] { XInput("type wrongpass"); },
+         [&] { return TextOf(IDC_EDIT_PASSWORD).size() == 9; }},
+        {"clicks Sign in and reads why the login was refused", [&] { ClickOn(IDC_BUTTON_LOGIN); },
+         [&] { return ShownText(IDC_STATIC_ERROR) == wrongPassword; }},
+        {"empties the password box", [&] {
+             ClickOn(IDC_EDIT_PASSWORD);
+             XInput("key ctrl+a Delete");
+         },
+         [&] { return TextOf(IDC_EDIT_PASSWORD).empty(); }},
+        {"types the right password", [&] { XInput("type pa55word"); },
+         [&] { return TextOf(IDC_EDIT_PASSWORD).size() == 8; }},
+        {"clicks Sign in and sees that they are signed in", [&] { ClickOn(IDC_BUTTON_LOGIN); },
+         [&] {
+             return Logic()->GetLoginState() == LOGIN_STATE_ONLINE && !Driver().State(dialog()).visible &&
+                    dashboard.LoginLine() == "Signed in as 13800000001";
+         }},
+        {"closes the Dashboard window and is asked",
+         [&] {
+             boxesBefore = BoxesShown();
+             ASSERT_TRUE(AskToClose(m_display, static_cast<xcb_window_t>(dashboard.winId())));
+         },
+         [&] { return OpenBox() != nullptr; }},
+        {"presses Escape and keeps the client",
+         [&] {
+             FocusOn(m_view->WindowOf(OpenBox()));
+             XInput("key Escape");
+         },
+         [&] {
+             return OpenBox() == nullptr && BoxesShown() == boxesBefore + 1 && !Host().Ended() &&
+                    Logic()->GetLoginState() == LOGIN_STATE_ONLINE && dashboard.isVisible();
+         }},
+        {"closes the Dashboard window again and is asked again",
+         [&] { ASSERT_TRUE(AskToClose(m_display, static_cast<xcb_window_t>(dashboard.winId()))); },
+         [&] { return OpenBox() != nullptr && BoxesShown() == boxesBefore + 2; }},
+        {"presses Return and the client ends",
+         [&] {
+             FocusOn(m_view->WindowOf(OpenBox()));
+             XInput("key Return");
+         },
+         [&] { return Host().Ended(); }},
+        {"", nothing, [] { return true; }},
+    };
+    size_t reached = 0;
+    const bool played = Play(acts, reached);
+    ASSERT_TRUE(played) << "the person waits in vain after: "
+                        << (reached < acts.size() ? acts[reached].what : std::string("the end")) << "; number box "
+                        << win32::Utf8FromWide(mfc::driver::Combo(Item(IDC_COMBO_CALLNUM)).text) << ", password "
+                        << TextOf(IDC_EDIT_PASSWORD).size() << " characters, error line \""
+                        << win32::Utf8FromWide(ShownText(IDC_STATIC_ERROR)) << "\", boxes "
+                        << BoxesShown() - boxesBefore << ", exit requests " << Requests()
+                        << ", Dashboard \""
+                        << dashboard.LoginLine().toStdString() << "\", active window "
+                        << (QApplication::activeWindow() != nullptr
+                                ? QApplication::activeWindow()->windowTitle().toStdString()
+                                : std::string("none"));
+    EXPECT_EQ(boxesBefore + 2, BoxesShown());
+    const std::vector<win32::ShownRecord> shown = Driver().Shown();
+    EXPECT_EQ(IDOK, shown.back().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PersonAtTheDisplay, ::testing::Values("en", "he"));
+
+// The real dashboard-host at a display, signed in (its steps played), asked
+// to end twice by SIGINT while its question is open: one question, no
+// second box, no hang; Return on it ends the program with 0.
+TEST(ClientAtTheDisplay, TwoSignalsDuringTheExitQuestionMakeOneQuestionAndReturnEndsWithZero)
+{
+    if (!testenv::OnPath("Xvfb") || !testenv::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool here (make deps installs them)";
+    const int displayNumber = testenv::StartXServer();
+    ASSERT_GE(displayNumber, 0) << "Xvfb did not start";
+    const std::string display = ":" + std::to_string(displayNumber);
+    const clienttest::HostFolder folder("signals");
+    folder.LinkPlugins(host::DefaultPlugins());
+    folder.LinkEngine();
+    folder.LinkMessageBox();
+    folder.CopyLocales();
+    folder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+    folder.Write("signin.steps", "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20443\n"
+                                 "type demo1234\nclick 20451\nwait-notified 105 6\nwait-hidden\n");
+    const std::string home = testenv::MakeFreshDir("signals-home");
+    const std::string out = testenv::PrivateDir() + "/signals.out";
+    const pid_t host = testenv::StartProgram(
+        DASHBOARD_HOST, {"--folder", folder.Folder(), "--demo", "--play", folder.Path("signin.steps")}, folder.Folder(),
+        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+         "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home,
+         "WIN32_EXE_PATH=" + folder.Path("dashboard-host")},
+        out);
+    ASSERT_GT(host, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto awaitOut = [&](const std::string& line, size_t count) {
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::istringstream printed(testenv::ReadFile(out));
+            size_t seen = 0;
+            for (std::string at; std::getline(printed, at);)
+                seen += at == line ? 1 : 0;
+            if (seen >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    // The question's window, by its caption, as the window system lists it.
+    auto questions = [&] {
+        const std::string list = testenv::PrivateDir() + "/questions.txt";
+        testenv::RunShell("DISPLAY=" + display + " xdotool search --name '^Close the client$' > '" + list + "'");
+        std::vector<std::string> windows;
+        std::istringstream found(testenv::ReadFile(list));
+        for (std::string window; std::getline(found, window);)
+            windows.push_back(window);
+        return windows;
+    };
+    auto ended = [&](int& code) {
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(host, &status, WNOHANG) == host) {
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(host, SIGKILL);
+        ::waitpid(host, &status, 0);
+        return false;
+    };
+
+    const std::string request = "dashboard-host: notification 113 to TalvikLoginPlugin";
+    ASSERT_TRUE(awaitOut("dashboard-host: every step played", 1)) << testenv::ReadFile(out);
+    ::kill(host, SIGINT);
+    ASSERT_TRUE(awaitOut(request, 1)) << testenv::ReadFile(out);
+    while (questions().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(host, SIGINT);
+    ASSERT_TRUE(awaitOut(request, 2)) << testenv::ReadFile(out);
+    const std::vector<std::string> shown = questions();
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(0, testenv::RunShell("DISPLAY=" + display + " xdotool windowfocus --sync " + shown[0] + " key Return"));
+    int code = -1;
+    ASSERT_TRUE(ended(code)) << "still running: " << testenv::ReadFile(out);
+    EXPECT_EQ(0, code);
+    EXPECT_TRUE(awaitOut("dashboard-host: notification 112 to TalvikLoginPlugin", 1));
 }

@@ -35,7 +35,7 @@ TEST_F(ClientTest, TheWindowOpensOnTheStoredHistoryPasswordAndServers)
     // The other number's password comes back when it is picked.
     ASSERT_TRUE(mfc::driver::PickComboItem(Driver(), Item(IDC_COMBO_CALLNUM), 0));
     EXPECT_EQ(L"00000", TextOf(IDC_EDIT_PASSWORD));
-    const std::string trace = testenv::ReadFile("ikuromts_trace_0.log");
+    const std::string trace = clienttest::TraceBytes();
     EXPECT_EQ(std::string::npos, trace.find("secret12"));
     EXPECT_EQ(std::string::npos, trace.find("other<"));
 }
@@ -64,5 +64,5 @@ TEST_F(ClientTest, ALoginRequestCarriesTheTypedNumberAndPasswordToTheEngine)
     // Cancel brings the form back.
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
     EXPECT_TRUE(Driver().State(Item(IDC_BUTTON_LOGIN)).visible);
-    EXPECT_EQ(std::string::npos, testenv::ReadFile("ikuromts_trace_0.log").find("pa55"));
+    EXPECT_EQ(std::string::npos, clienttest::TraceBytes().find("pa55"));
 }

@@ -165,9 +165,12 @@ TEST(RegistryTest, ModulesRegisteredByNameServeTheirClasses)
 
     const CLSID missing = com::GuidFromText("{6B1E3C52-0F1D-4B8E-9C11-3A5E7D2F4A10}");
     const CLSID noEntry = com::GuidFromText("{6B1E3C52-0F1D-4B8E-9C11-3A5E7D2F4A11}");
+    // Not CLSID_NotServed: the registry lasts as long as the process, and
+    // other cases need that class unregistered.
+    const CLSID foreign = com::GuidFromText("{6B1E3C52-0F1D-4B8E-9C11-3A5E7D2F4A12}");
     ASSERT_EQ(com::RegisterInprocServer(missing, L"Missing.dll"), S_OK);
     ASSERT_EQ(com::RegisterInprocServer(noEntry, L"ComNoEntry.dll"), S_OK);
-    ASSERT_EQ(com::RegisterInprocServer(CLSID_NotServed, L"ComTestServer.dll"), S_OK);
+    ASSERT_EQ(com::RegisterInprocServer(foreign, L"ComTestServer.dll"), S_OK);
     const struct {
         CLSID clsid;
         HRESULT expected;
@@ -175,7 +178,7 @@ TEST(RegistryTest, ModulesRegisteredByNameServeTheirClasses)
         {missing, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},
         {missing, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},  // tried again, same answer
         {noEntry, HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
-        {CLSID_NotServed, CLASS_E_CLASSNOTAVAILABLE},  // the module serves only its own
+        {foreign, CLASS_E_CLASSNOTAVAILABLE},  // the module serves only its own
     };
     for (const auto& row : rows) {
         ITestCalcPtr none;

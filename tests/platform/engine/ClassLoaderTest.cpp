@@ -167,6 +167,7 @@ TEST(ClassLoader, AClassOutsideTheTableGoesStraightToTheRegistry)
 TEST(ClassLoader, AMissingLibraryIsTriedOnceThenItsClassesComeFromTheRegistry)
 {
     EngineHost host;
+    std::filesystem::remove(host.Folder() + "ZophMedia.so");
     IUnknown* object = nullptr;
     EXPECT_EQ(host.create(CLSID_ZophAudio, IID_IUnknown, CLSCTX_ALL, reinterpret_cast<void**>(&object)),
               REGDB_E_CLASSNOTREG);

@@ -27,9 +27,12 @@ Fn Function(void* module, const char* name)
 EngineHost::EngineHost() : m_folder(testenv::MakeDir("host-" + std::to_string(++g_hosts)) + "/")
 {
     Link("ZophUC.so", ZOPH_UC_MODULE);
+    Link("ZophMedia.so", ZOPH_MEDIA_MODULE);
+    Link("ZophUSBPhone.so", ZOPH_USB_PHONE_MODULE);
     win32::SetExecutablePath(m_folder + "client");
     CoInitialize(nullptr);
     zoph::script::Reset();
+    zoph::script::RecordCalls(true);  // the engine's tests read what it was called with
     m_probe = ::dlopen(ENGINE_LOADER_PROBE, RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(m_probe, nullptr) << ::dlerror();
     if (m_probe == nullptr)

@@ -1,6 +1,7 @@
-// A host folder of the test's own, holding ZophUC.so, that the program
-// takes as its folder; engine objects are made through the class loader in
-// the probe module, as the logic plug-ins make them.
+// A host folder of the test's own, holding the engine's modules (ZophUC.so,
+// ZophMedia.so, ZophUSBPhone.so), that the program takes as its folder; engine objects are made through the class loader in
+// the probe module, as the logic plug-ins make them. The engine starts
+// afresh, recording its calls.
 #pragma once
 
 #include "modules/EngineLoaderProbe.h"

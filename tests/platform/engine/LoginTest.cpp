@@ -176,6 +176,24 @@ TEST(Login, EachRequestTakesTheNextAnswerAndTheLastOneStays)
     EXPECT_EQ(events.replies, (std::vector<std::wstring>{L"<data/>", L"<data/>"}));
 }
 
+TEST(Login, APasswordWithAnAnswerOfItsOwnGetsItEveryTime)
+{
+    EngineHost host;
+    zoph::script::AddLoginAnswer(L"13800000001", LoginAnswer::Success({}));
+    LoginAnswer wrong = LoginAnswer::Failure(401, 53);
+    wrong.password = L"wrongpass";
+    zoph::script::AddLoginAnswer(L"13800000001", wrong);
+    zoph::script::AddLoginAnswer(L"*", LoginAnswer::Failure(404, 54));
+    IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+    LoginEvents events(login);
+    for (const auto& [user, password] : {std::pair{"13800000001", "wrongpass"}, {"13800000001", "pw"},
+                                         {"13800000001", "wrongpass"}, {"13700000000", "wrongpass"}})
+        LoginAsync(login, events, user, password);
+    PumpAll();
+    EXPECT_EQ(events.failures, (std::vector<std::pair<LONG, LONG>>{{401, 53}, {401, 53}, {404, 54}}));
+    EXPECT_EQ(events.replies, (std::vector<std::wstring>{L"<data/>"}));
+}
+
 TEST(Login, AnUnscriptedNumberIsNeverAnswered)
 {
     EngineHost host;
@@ -248,6 +266,29 @@ TEST(Login, AScriptedErrorRaisesWithItsTextOnce)
         EXPECT_EQ(std::wstring(error.Description()), L"the login server is unreachable");
     }
     EXPECT_EQ(login->LoginAsync("13800000001", "pw"), S_OK);
+}
+
+TEST(Login, AReplyNestedDeepIsWrittenWhole)
+{
+    EngineHost host;
+    zoph::script::DeliverLoginAnswersNested(true);
+    constexpr int kDepth = 5000;
+    ReplyElement deepest{L"e", {{L"k", L"v"}}, L"x", {}};
+    for (int i = 1; i < kDepth; ++i)
+        deepest = ReplyElement{L"e", {}, {}, {std::move(deepest)}};
+    zoph::script::AddLoginAnswer(L"*", LoginAnswer::Success({std::move(deepest)}));
+    IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+    LoginEvents events(login);
+    LoginAsync(login, events, "1", "pw");
+    ASSERT_EQ(events.replies.size(), 1u);
+    std::wstring expected = L"<data>";
+    for (int i = 1; i < kDepth; ++i)
+        expected += L"<e>";
+    expected += L"<e k=\"v\">x</e>";
+    for (int i = 1; i < kDepth; ++i)
+        expected += L"</e>";
+    expected += L"</data>";
+    EXPECT_EQ(events.replies[0], expected);
 }
 
 TEST(Login, ARootThatIsNoXmlNameIsRefused)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +233,26 @@ TEST_F(SipStack, TheLogHasTheStacksLinesAndNeverThePassword)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     EXPECT_THROW(stack->StartLog((host.Folder() + "missing/folder/log.txt").c_str()), _com_error);
+}
+
+TEST_F(SipStack, TheLogIsOnlyEverAPlainFileOfItsOwnName)
+{
+    const std::string folder = host.Folder();
+    ASSERT_EQ(0, ::mkfifo((folder + "fifo.txt").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir((folder + "folder.txt").c_str(), 0700));
+    ASSERT_EQ(0, ::symlink("/dev/null", (folder + "link.txt").c_str()));
+    const std::pair<const char*, const wchar_t*> rows[] = {
+        {"fifo.txt", L"(a FIFO)"}, {"folder.txt", L"(a folder)"}, {"link.txt", L"(a symbolic link)"}};
+    for (const auto& [name, said] : rows) {
+        SCOPED_TRACE(name);
+        try {
+            stack->StartLog(win32::WideFromUtf8(folder + name).c_str());
+            ADD_FAILURE() << "a log was started";
+        } catch (const _com_error& error) {
+            const std::wstring description = static_cast<const wchar_t*>(error.Description());
+            EXPECT_NE(std::wstring::npos, description.find(said)) << win32::Utf8FromWide(description);
+        }
+    }
 }
 
 TEST_F(SipStack, TheNetworksStateIsReported)

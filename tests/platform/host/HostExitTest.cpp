@@ -244,7 +244,7 @@ TEST(HostProgram, ASignalAsksTheLoginLogicAndEndsTheHost)
         SCOPED_TRACE(signal);
         HostFolder folder;
         folder.Write("dashboard.ini", "[TalvikLoginPlugin]\r\nExitAnswer=0\r\n");
-        const std::string cwd = testenv::MakeDir("run" + std::to_string(signal));
+        const std::string cwd = testenv::MakeFreshDir("run");
         HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin",
                              "--activate", "TalvikLoginUIPlugin"},
                             cwd);
@@ -262,7 +262,7 @@ TEST(HostProgram, AnExitAnsweredOneWithoutTeardownLeavesItRunning)
 {
     HostFolder folder;
     folder.Write("dashboard.ini", "[TalvikLoginPlugin]\nExitAnswer=1\n");
-    const std::string cwd = testenv::MakeDir("run");
+    const std::string cwd = testenv::MakeFreshDir("run");
     HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin"}, cwd);
     ASSERT_TRUE(AwaitTrace(cwd, "Initialize", 2));
     process.Signal(SIGTERM);
@@ -290,7 +290,7 @@ TEST(HostProgram, ABadCommandLineEndsWithTwo)
 TEST(HostProgram, WithoutADisplayItSaysSoAndEndsWithTwo)
 {
     HostFolder folder;
-    const std::string cwd = testenv::MakeDir("run");
+    const std::string cwd = testenv::MakeFreshDir("run");
     const std::string out = cwd + "/out.txt";
     EXPECT_EQ(2, testenv::RunProgram(DASHBOARD_HOST_PROGRAM, {"--folder", folder.Path()}, cwd,
                                      {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="}, out));
@@ -302,7 +302,7 @@ TEST(HostProgram, OffscreenItShowsTheWindowsAndSavesThem)
 {
     HostFolder folder;
     folder.Write("dashboard.ini", "[TalvikLoginUIPlugin]\r\nShowWindow=1\r\n[TalvikLoginPlugin]\r\nExitAnswer=0\r\n");
-    const std::string cwd = testenv::MakeDir("run");
+    const std::string cwd = testenv::MakeFreshDir("run");
     const std::string shots = cwd + "/shots";
     HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin", "--activate",
                          "TalvikLoginUIPlugin", "--offscreen", "--screenshot", shots},
@@ -331,7 +331,7 @@ TEST(HostProgram, OffscreenItShowsTheWindowsAndSavesThem)
 TEST(HostProgram, HeadlessNothingOfQtIsLoaded)
 {
     HostFolder folder;
-    const std::string cwd = testenv::MakeDir("run");
+    const std::string cwd = testenv::MakeFreshDir("run");
     HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin"}, cwd);
     ASSERT_TRUE(AwaitTrace(cwd, "Initialize", 2));
     EXPECT_FALSE(process.HasLoaded("libQt6"));
@@ -342,7 +342,7 @@ TEST(HostProgram, HeadlessNothingOfQtIsLoaded)
 TEST(HostProgram, TheDemoNeedsItsScriptInTheHostFolder)
 {
     HostFolder folder;
-    const std::string cwd = testenv::MakeDir("run");
+    const std::string cwd = testenv::MakeFreshDir("run");
     EXPECT_EQ(2, testenv::RunProgram(DASHBOARD_HOST_PROGRAM, {"--folder", folder.Path(), "--headless", "--demo"}, cwd));
     EXPECT_EQ(std::vector<std::string>{}, TraceIn(cwd, {"Initialize"}));
 }

@@ -10,13 +10,13 @@
 
 namespace hosttest {
 
-namespace {
-int s_folders = 0;
-}
-
 HostFolder::HostFolder(const std::vector<std::string>& plugins)
-    : m_path(testenv::MakeDir("host" + std::to_string(++s_folders))), m_plugins(plugins)
+    : m_path(testenv::MakeFreshDir("host")), m_plugins(plugins)
 {
+    // The trace library appends to the file it opened first for the whole
+    // process: what a case reads starts with its own folder.
+    if (testenv::FileExists(kTraceFile) && ::truncate(kTraceFile.c_str(), 0) != 0)
+        ADD_FAILURE() << "cannot empty " << kTraceFile;
     for (const std::string& name : plugins) {
         const std::string built = std::string(HOST_TEST_PLUGIN_DIR) + "/Test" + name + ".so";
         if (::symlink(built.c_str(), Module(name).c_str()) != 0)

@@ -1,5 +1,6 @@
 // A fresh host folder in the test's private directory, holding the test
-// plug-ins a test names under their real file names.
+// plug-ins a test names under their real file names; the trace file is
+// emptied when one is made.
 #pragma once
 
 #include "host/HostOptions.h"

@@ -290,6 +290,19 @@ TEST(HostLoad, ANewLanguageIsAnnouncedToEveryPluginAndOldTextsStay)
               PluginTrace({"Notify"}));
 }
 
+TEST(HostLoad, ALanguageWithoutATableSpeaksEnglish)
+{
+    HostFolder folder;
+    folder.Write("locale/en.ini", "[TalvikLoginPlugin]\nIDS_OK=OK\n");
+    host::HostOptions options = folder.Options();
+    options.language = "fr";
+    host::DashboardHost host(options);
+    EXPECT_EQ("en", host.Locale().Language());
+    const wchar_t* text = host.Locale().GetString(L"IDS_OK", L"TalvikLoginPlugin", 0);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(std::wstring(L"OK"), text);
+}
+
 TEST(HostLoad, EndingReleasesInReverseOrderAndClosesTheModules)
 {
     HostFolder folder(kSix);

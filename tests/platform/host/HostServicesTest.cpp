@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 std::string Folder(const std::string& dashboardIni)
 {
-    const std::string folder = testenv::MakeDir("host");
+    const std::string folder = testenv::MakeFreshDir("services");
     testenv::WriteFile(folder + "/dashboard.ini", dashboardIni);
     return folder;
 }
@@ -201,8 +202,8 @@ TEST(HostServices, TheStatusOfADeviceEventOutlivesTheThreadThatRaisedIt)
     host::DeviceManager devices;
     RecordingSink sink;
     devices.RegisterEventSink(&sink);
-    std::thread([&] { devices.RaiseDeviceEvent(host::kDeviceStatusEvent, 255); }).join();
-    std::thread([&] { devices.RaiseDeviceEvent(host::kDeviceStatusEvent, 0); }).join();
+    std::thread([&] { devices.RaiseDeviceEvent(DEVICE_EVENT_STATUS, 255); }).join();
+    std::thread([&] { devices.RaiseDeviceEvent(DEVICE_EVENT_STATUS, 0); }).join();
     ASSERT_EQ(2u, sink.events.size());
     EXPECT_EQ(255, *reinterpret_cast<const std::int32_t*>(sink.events[0].second));
     EXPECT_EQ(0, *reinterpret_cast<const std::int32_t*>(sink.events[1].second));
@@ -211,8 +212,8 @@ TEST(HostServices, TheStatusOfADeviceEventOutlivesTheThreadThatRaisedIt)
 
 TEST(HostServices, LocaleTextsEchoAndMissingKeys)
 {
-    const std::string folder = testenv::MakeDir("host");
-    testenv::MakeDir("host/locale");
+    const std::string folder = testenv::MakeFreshDir("services");
+    ::mkdir((folder + "/locale").c_str(), 0700);
     testenv::WriteFile(folder + "/locale/en.ini", "[XFramePlugin]\nIDS_OK=OK\nIDS_CANCEL=Cancel\n");
     host::LocaleService locale(folder);
     EXPECT_EQ(nullptr, locale.GetString(L"IDS_OK", L"XFramePlugin", 0));  // nothing read yet
@@ -237,6 +238,36 @@ TEST(HostServices, LocaleTextsEchoAndMissingKeys)
     locale.MarkMissing(L"IDS_CANCEL");
     EXPECT_EQ(nullptr, locale.GetString(L"IDS_CANCEL", L"XFramePlugin", 0));
     EXPECT_EQ(std::wstring(L"IDS_NONE"), echoed);
+}
+
+// A table that lacks a key, or a whole section, leaves it to the English
+// table; a language without a table speaks English.
+TEST(HostServices, LocaleTextsMissingInALanguageComeFromEnglish)
+{
+    const std::string folder = testenv::MakeFreshDir("services");
+    ::mkdir((folder + "/locale").c_str(), 0700);
+    testenv::WriteFile(folder + "/locale/en.ini", "[A]\nK1=one\nK2=two\n[B]\nK3=three\n");
+    testenv::WriteFile(folder + "/locale/he.ini", "[A]\nK1=\xd7\x90\xd7\x97\xd7\xaa\n");
+    host::LocaleService locale(folder);
+    ASSERT_TRUE(locale.LoadLanguage("he"));
+    const struct {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* text;
+    } rows[] = {
+        {L"A", L"K1", L"\u05d0\u05d7\u05ea"},  // the language's own
+        {L"A", L"K2", L"two"},                // a key it lacks
+        {L"B", L"K3", L"three"},              // a section it lacks
+        {L"B", L"K4", nullptr},               // in neither
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.key);
+        const wchar_t* text = locale.GetString(row.key, row.section, 0);
+        if (row.text == nullptr)
+            EXPECT_EQ(nullptr, text);
+        else
+            EXPECT_EQ(std::wstring(row.text), text != nullptr ? std::wstring(text) : L"(none)");
+    }
 }
 
 TEST(HostServices, NotificationsAreRecordedInTheOrderSent)

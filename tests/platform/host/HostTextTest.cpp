@@ -3,9 +3,14 @@
 #include "host/IniText.h"
 #include "host/Steps.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 TEST(HostText, CommandLine)
 {
@@ -42,6 +47,10 @@ TEST(HostText, CommandLine)
         EXPECT_EQ(row.plugins, options->plugins);
         EXPECT_EQ(row.activate, options->activate);
     }
+    const auto help = host::ParseCommandLine({"--folder", "/h", "--help"}, "/exe", nullptr);
+    ASSERT_TRUE(help.has_value());
+    EXPECT_TRUE(help->help);
+    EXPECT_FALSE(host::ParseCommandLine({}, "/exe", nullptr)->help);
     EXPECT_EQ((std::vector<std::string>{"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                         "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"}),
               six);
@@ -183,6 +192,39 @@ TEST(HostText, IniFiles)
     EXPECT_EQ(0u, host::IniTable::Load("no-such-file.ini").size());
 }
 
+TEST(HostText, OnlyARegularFileWithinTheBoundIsReadAndTheRestIsNamedInTheTrace)
+{
+    const std::string folder = testenv::MakeFreshDir("ini");
+    const std::string table = "[Login]\nIDS_A=first\n";
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* said;  // nullptr: read
+    } rows[] = {
+        {"plain.ini", [&](const std::string& p) { testenv::WriteFile(p, table); }, nullptr},
+        {"bound.ini",
+         [&](const std::string& p) {
+             testenv::WriteFile(p, table + std::string(host::kMaxIniBytes - table.size(), '#'));
+         },
+         nullptr},
+        {"fifo.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, "a FIFO"},
+        {"zero.ini", [](const std::string& p) { ASSERT_EQ(0, ::symlink("/dev/zero", p.c_str())); }, "a device"},
+        {"folder.ini", [](const std::string& p) { ASSERT_EQ(0, ::mkdir(p.c_str(), 0700)); }, "a folder"},
+        {"large.ini",
+         [&](const std::string& p) { testenv::WriteFile(p, table + std::string(host::kMaxIniBytes, '#')); },
+         "too large"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder + "/" + row.name;
+        row.make(path);
+        EXPECT_EQ(row.said == nullptr ? 1u : 0u, host::IniTable::Load(path).size());
+        const std::string named = path + " is " + (row.said != nullptr ? row.said : "");
+        EXPECT_EQ(row.said != nullptr, testenv::ReadFile(host::kTraceFile).find(named) != std::string::npos);
+    }
+}
+
 TEST(HostText, Utf8Decoding)
 {
     const std::pair<std::string, std::wstring> rows[] = {
@@ -210,9 +252,10 @@ TEST(HostText, APersonsStepsRead)
                                  "press 20447\n"
                                  "wait-shown 20579\n"
                                  "wait-notified 105 6\n"
-                                 "shot login-en\n"
+                                 "shot login-en 20451 20437\n"
                                  "\n"
                                  "wait-hidden\n"
+                                 "logout\n"
                                  "exit\n"
                                  "box 1\n",
                                  steps, problems))
@@ -223,8 +266,8 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Click, 20441, 0, "", 4},       {Kind::Type, 0, 0, "138 0000", 5},
         {Kind::Press, 20447, 0, "", 6},       {Kind::WaitShown, 20579, 0, "", 7},
         {Kind::WaitNotified, 105, 6, "", 8},  {Kind::Shot, 0, 0, "login-en", 9},
-        {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Exit, 0, 0, "", 12},
-        {Kind::Box, 1, 0, "", 13},
+        {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Logout, 0, 0, "", 12},
+        {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -233,6 +276,8 @@ TEST(HostText, APersonsStepsRead)
                                                steps[i].lineNumber));
     }
     EXPECT_EQ("click 20441", steps[2].line);
+    EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
+    EXPECT_TRUE(steps[2].controls.empty());
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -252,6 +297,8 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"shot", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot ../up", "shot needs a plain name (letters, digits, '-', '_', '.')"},
         {"shot a/b", "shot needs a plain name (letters, digits, '-', '_', '.')"},
+        {"shot a 20451 x", "shot takes control numbers after its name"},
+        {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
     };
     for (const auto& row : rows) {

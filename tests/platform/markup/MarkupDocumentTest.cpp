@@ -171,6 +171,13 @@ TEST(MarkupDocument, BadTextLeavesAnEmptyDocument)
         {"declaration after blanks", "  <?xml version=\"1.0\"?><r/>"},
         {"declaration twice", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><r/>"},
         {"declaration inside", "<r><?xml version=\"1.0\"?></r>"},
+        {"declaration ended early by />", "<?xml /><a?>"},
+        {"declaration not closed", "<?xml version=\"1.0\"<r/>"},
+        {"declaration value holding <", "<?xml version=\"<r/>\"?><r/>"},
+        {"declaration value unquoted", "<?xml version=1.0?><r/>"},
+        {"declaration value unclosed", "<?xml version=\"1.0?><r/>"},
+        {"declaration values run together", "<?xml version=\"1.0\"encoding=\"gb2312\"?><r/>"},
+        {"declaration name without a value", "<?xml standalone?><r/>"},
         {"doctype after the root", "<r/><!DOCTYPE r>"},
         {"NUL byte", std::string("<r>a\0b</r>", 10)},
         {"NUL byte after the root", std::string("<r/>\0", 5)},
@@ -198,6 +205,10 @@ TEST(MarkupDocument, GoodTextAtTheEdges)
         "<!DOCTYPE r><!--c--><?p?><r/><!--after-->",
         "\xEF\xBB\xBF" + kDeclaration + "<r/>",
         "   ",
+        "<?xml?><r/>",
+        "<?xml version = '1.0'\r\n\tencoding=\"gb2312\" ?><r/>",
+        "<?xml version=\"?>\"?><r/>",
+        "<?xml-stylesheet href='a.css'?><r/>",
     };
     for (const std::string& text : rows) {
         CMarkupSTL xml;
@@ -207,6 +218,38 @@ TEST(MarkupDocument, GoodTextAtTheEdges)
     CMarkupSTL xml;
     EXPECT_TRUE(xml.SetDoc(static_cast<const char*>(nullptr)));
     EXPECT_EQ("", xml.GetDoc());
+}
+
+TEST(MarkupDocument, WhatSetDocTakesIsTakenAgainAfterAnEdit)
+{
+    const std::string rows[] = {
+        kDeclaration + "\r\n<r a='1'>text</r>",
+        "<?xml version=\"?>\"?><r/>",
+        "<?xml?><!DOCTYPE r [ <!ENTITY e \"x\"> ]><r/>",
+        "<!--top--><?pi data?><r><!--in--><?pi?><a/></r><!--after-->",
+        "<r><![CDATA[<raw> & ]]]></r>",
+        "<r a=\"&lt;&amp;&quot;&apos;&#x4F1A;\">&#38;&#60;x&gt;</r>",
+        "<r a='tab\there\nline'>\r\n</r>",
+        "<r>  <a/>  <b>x</b> </r>",
+        "<r>lone & ampersand; &unknown;</r>",
+        "\xEF\xBB\xBF<r/>",
+        "<r:x xmlns:r='u' r:a='1'/>",
+    };
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text);
+        CMarkupSTL xml;
+        ASSERT_TRUE(xml.SetDoc(text));
+        ASSERT_TRUE(xml.FindElem());
+        ASSERT_TRUE(xml.SetAttrib("edited", "1"));
+        ASSERT_TRUE(xml.AddChildElem("added", "a<b>&c"));
+        const std::string written = xml.GetDoc();
+        CMarkupSTL again;
+        ASSERT_TRUE(again.SetDoc(written)) << written;
+        ASSERT_TRUE(again.FindElem());
+        EXPECT_EQ("1", again.GetAttrib("edited"));
+        ASSERT_TRUE(again.FindChildElem("added"));
+        EXPECT_EQ("a<b>&c", again.GetChildData());
+    }
 }
 
 TEST(MarkupDocument, ACopyGoesOnFromTheOriginalsPositions)

@@ -204,6 +204,24 @@ TEST_F(MfcTest, TabMovesThroughTheTabStops)
     EXPECT_EQ(Item(dialog, IDCANCEL), ::GetFocus());
 }
 
+TEST_F(MfcTest, SpacePressesTheFocusedButton)
+{
+    OrderDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SAMPLE));
+    dialog.ShowWindow(SW_SHOW);
+    Driver().Pump();
+    dialog.GotoDlgCtrl(dialog.GetDlgItem(IDCANCEL));
+    Driver().KeyDown(VK_SPACE);
+    EXPECT_EQ(1, dialog.cancelCount);
+    EXPECT_EQ(0, dialog.okCount);
+    dialog.ShowWindow(SW_SHOW);
+    dialog.GotoDlgCtrl(dialog.GetDlgItem(IDC_REMEMBER));
+    const UINT before = static_cast<UINT>(::SendMessageW(Item(dialog, IDC_REMEMBER), BM_GETCHECK, 0, 0));
+    Driver().KeyDown(VK_SPACE);
+    EXPECT_NE(before, static_cast<UINT>(::SendMessageW(Item(dialog, IDC_REMEMBER), BM_GETCHECK, 0, 0)));
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
 TEST_F(MfcTest, EndDialogFromAPostedMessageEndsDoModal)
 {
     ModalDialog dialog;

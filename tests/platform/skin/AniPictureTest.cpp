@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,6 +86,14 @@ TEST(AniPictureTest, LoadsGifFilesOnly)
     CSkinAniPicture picture;
     EXPECT_FALSE(picture.Load(L"missing.gif"));
     EXPECT_FALSE(picture.Load(L"picture.png"));
+    // Nothing but a plain file is read: a FIFO would hold the window's
+    // thread, /dev/zero would never end.
+    ::unlink("fifo.gif");
+    ::unlink("zero.gif");
+    ASSERT_EQ(0, ::mkfifo("fifo.gif", 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", "zero.gif"));
+    EXPECT_FALSE(picture.Load(L"fifo.gif"));
+    EXPECT_FALSE(picture.Load(L"zero.gif"));
     EXPECT_TRUE(picture.Load(L"still.gif"));
     EXPECT_FALSE(picture.IsAnimatedGIF());
     EXPECT_FALSE(picture.IncreaseTick(1, 1));
@@ -101,15 +111,17 @@ TEST(AniPictureTest, EachTickIsANewFrameAndDrawingsAreRecorded)
     CFrameWnd window;
     ASSERT_TRUE(window.Create(nullptr, L"w", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
     CClientDC dc(&window);
+    EXPECT_FALSE(picture.LastDrawing());
+    const int frames[] = {1, 2, 0, 1};
     for (int tick = 0; tick < 4; ++tick) {
         EXPECT_TRUE(picture.IncreaseTick(1, 1));
-        EXPECT_TRUE(picture.Draw(&dc, CPoint(55, 175)));
+        EXPECT_TRUE(picture.Draw(&dc, CPoint(55 + tick, 175)));
+        ASSERT_TRUE(picture.LastDrawing());
+        EXPECT_EQ(window.m_hWnd, picture.LastDrawing()->window);
+        EXPECT_EQ(frames[tick], picture.LastDrawing()->frame);
+        EXPECT_EQ(55 + tick, picture.LastDrawing()->point.x);
+        EXPECT_EQ(175, picture.LastDrawing()->point.y);
+        EXPECT_EQ(tick + 1, picture.DrawCount());
     }
-    ASSERT_EQ(4u, picture.Drawings().size());
-    EXPECT_EQ(window.m_hWnd, picture.Drawings()[0].window);
-    EXPECT_EQ(1, picture.Drawings()[0].frame);
-    EXPECT_EQ(0, picture.Drawings()[2].frame);
-    EXPECT_EQ(55, picture.Drawings()[3].point.x);
-    EXPECT_EQ(175, picture.Drawings()[3].point.y);
     window.DestroyWindow();
 }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -145,6 +147,64 @@ TEST(Trace, UnopenableFilesDropTheirLines)
     for (const char* path : {"missing/dir/x.log", "fifo.log", "dir.log", ""})
         CiKUROTrace::instance(path)->Traceout(4, "o", "f", 1, "dropped");  // returns, writes nothing
     EXPECT_FALSE(testenv::FileExists("missing"));
+}
+
+TEST(Trace, DotSlashNamesTheSameFileAndObject)
+{
+    CiKUROTrace* plain = CiKUROTrace::instance("same.log");
+    EXPECT_EQ(plain, CiKUROTrace::instance("./same.log"));
+    EXPECT_EQ(plain, CiKUROTrace::instance("././same.log"));
+}
+
+TEST(Trace, AnotherUsersFileIsLeftAloneAndTheLinesGoBesideItInTheUsersName)
+{
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(nullptr, me);
+    const std::string user = me->pw_name;
+    struct Row
+    {
+        const char* path;          // another user's file, 0666
+        std::string beside;        // where the lines go
+        bool besideTheirs = false; // that one another user's too: no trace at all
+    };
+    const Row rows[] = {
+        {"shared.log", "shared." + user + ".log"},
+        {"sub/plain", "sub/plain." + user},
+        {"taken.log", "taken." + user + ".log", true},
+    };
+    ::mkdir("sub", 0700);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        testenv::WriteFile(row.path, "theirs\n");
+        ASSERT_EQ(0, ::chmod(row.path, 0666));
+        if (::chown(row.path, 65534, 65534) != 0)
+            GTEST_SKIP() << "a file of another user takes root to make";
+        if (row.besideTheirs) {
+            testenv::WriteFile(row.beside, "theirs too\n");
+            ASSERT_EQ(0, ::chown(row.beside.c_str(), 65534, 65534));
+        }
+        testing::internal::CaptureStderr();
+        CiKUROTrace::instance(row.path)->Traceout(4, "o", "f", 1, "mine");
+        CiKUROTrace::instance(row.path)->Traceout(4, "o", "f", 2, "mine too");
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ("theirs\n", testenv::ReadFile(row.path));
+        if (row.besideTheirs) {
+            EXPECT_EQ("theirs too\n", testenv::ReadFile(row.beside));
+        } else {
+            const auto records = testenv::ReadTraceLog(row.beside);
+            ASSERT_EQ(2u, records.size());
+            EXPECT_EQ("mine", records[0].text);
+            struct stat st {};
+            ASSERT_EQ(0, ::stat(row.beside.c_str(), &st));
+            EXPECT_EQ(::geteuid(), st.st_uid);
+            EXPECT_EQ(0600u, st.st_mode & 0777u);
+        }
+        // One line, naming both files.
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        EXPECT_NE(std::string::npos, said.find(row.path)) << said;
+        EXPECT_NE(std::string::npos, said.find(row.beside)) << said;
+    }
 }
 
 TEST(Trace, FileAboveTenMebibytesAtOpeningMovesAside)

@@ -19,7 +19,7 @@ using Bytes = std::vector<BYTE>;
 // Each case seals under a configuration folder of its own.
 class DataProtection : public ::testing::Test {
 protected:
-    void SetUp() override { UseConfigHome(testenv::MakeDir("config")); }
+    void SetUp() override { UseConfigHome(testenv::MakeFreshDir("config")); }
 
     void UseConfigHome(const std::string& folder)
     {

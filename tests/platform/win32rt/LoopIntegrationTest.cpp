@@ -1,6 +1,6 @@
 // Another event loop running the UI thread: it is woken for work from any
-// thread, it waits in place of the runtime's loops, and a live driver
-// leaves the clock real and modal loops to the person.
+// thread and it waits in place of the runtime's loops.
+#include "ScriptedLoop.h"
 #include "WindowFixture.h"
 
 #include "win32/clock.h"
@@ -13,29 +13,6 @@
 #include <thread>
 
 namespace {
-
-// Counts wakes; its Wait plays the other loop's events from a list, one a
-// call, and remembers the due times it was given.
-class ScriptedLoop : public win32::LoopIntegration {
-public:
-    void Wake() override { ++wakes; }
-    void Wait(std::optional<int64_t> dueMs) override
-    {
-        dues.push_back(dueMs);
-        if (events.empty()) {
-            ADD_FAILURE() << "waited with nothing left to do";
-            PostQuitMessage(99);
-            return;
-        }
-        auto event = std::move(events.front());
-        events.erase(events.begin());
-        event();
-    }
-
-    std::atomic<int> wakes{0};
-    std::vector<std::optional<int64_t>> dues;
-    std::vector<std::function<void()>> events;
-};
 
 class LoopIntegrationTest : public WindowTest {
 protected:
@@ -92,28 +69,4 @@ TEST_F(LoopIntegrationTest, TheRuntimesLoopsWaitInTheOtherLoop)
 
     KillTimer(hwnd, 7);
     EXPECT_EQ(std::nullopt, win32::NextDueTime());
-}
-
-TEST(LiveDriver, KeepsTheRealClockAndLetsModalLoopsWait)
-{
-    win32::UiDriver driver(win32::UiDriver::Mode::Live);
-    EXPECT_FALSE(win32::IsVirtualClock());
-
-    // No script answers the box: it waits (in the other loop here) until a
-    // person presses a button.
-    ScriptedLoop loop;
-    win32::SetLoopIntegration(&loop);
-    HWND box = nullptr;
-    loop.events.push_back([&] {
-        box = driver.Find(win32::WindowQuery{L"#32770", std::wstring(L"Live"), std::nullopt, std::nullopt,
-                                             std::nullopt, true});
-        ASSERT_NE(nullptr, box);
-        PostMessageW(box, WM_COMMAND, IDNO, 0);
-    });
-    EXPECT_EQ(IDNO, MessageBoxW(nullptr, L"Go on?", L"Live", MB_YESNO));
-    win32::SetLoopIntegration(nullptr);
-    const std::vector<win32::ShownRecord> shown = driver.Shown();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(IDNO, shown[0].result);
-    EXPECT_FALSE(shown[0].byDefault);
 }

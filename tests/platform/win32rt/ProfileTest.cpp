@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,10 +25,10 @@ std::wstring ReadString(const wchar_t* section, const wchar_t* key, const wchar_
 }
 
 // A NUL-separated list as the names in it.
-std::vector<std::wstring> ReadList(const wchar_t* section, DWORD size)
+std::vector<std::wstring> ReadList(const wchar_t* section, DWORD size, const wchar_t* file = L"test.ini")
 {
     std::vector<wchar_t> buffer(size, L'#');
-    const DWORD length = GetPrivateProfileStringW(section, nullptr, L"unused", buffer.data(), size, L"test.ini");
+    const DWORD length = GetPrivateProfileStringW(section, nullptr, L"unused", buffer.data(), size, file);
     std::vector<std::wstring> names;
     for (size_t i = 0; i < length && buffer[i] != L'\0'; i += names.back().size() + 1)
         names.emplace_back(buffer.data() + i);
@@ -100,13 +103,66 @@ TEST(Profile, NumbersAreTheLeadingDigits)
     };
     const Row rows[] = {
         {"300", 300}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"-5", static_cast<UINT>(-5)}, {"+7", 7}, {"0x10", 0},
+        {"2147483647", 2147483647u}, {"-2147483648", 0x80000000u}, {"000000000000000000042", 42},
     };
     for (const Row& row : rows) {
         testenv::WriteFile("test.ini", "[SIPSTACK]\nExpires=" + row.value + "\n");
+        SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(row.expected, GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 99, L"test.ini")) << row.value;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << row.value;
+    }
+    // Beyond INT's range a number is no number: the default, and why.
+    for (const std::string& value : {std::string("2147483648"), std::string("-2147483649"), std::string("4294967296"),
+                                      std::string(10000, '9')}) {
+        testenv::WriteFile("test.ini", "[SIPSTACK]\nExpires=" + value + "\n");
+        EXPECT_EQ(99u, GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 99, L"test.ini")) << value.substr(0, 20);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError()) << value.substr(0, 20);
     }
     EXPECT_EQ(99u, GetPrivateProfileIntW(L"SIPSTACK", L"Missing", 99, L"test.ini"));
     EXPECT_EQ(99u, GetPrivateProfileIntA("SIPSTACK", "Expires", 99, "missing.ini"));
+}
+
+TEST(Profile, WhatIsNoRegularFileOrTooLargeReadsAsMissingAndIsNotWritten)
+{
+    struct Row {
+        const char* what;
+        std::function<void(const char* path)> make;
+        DWORD error;
+    };
+    const Row rows[] = {
+        {"a FIFO", [](const char* path) { ASSERT_EQ(0, ::mkfifo(path, 0600)); }, ERROR_BAD_FILE_TYPE},
+        {"a link to /dev/zero", [](const char* path) { ASSERT_EQ(0, ::symlink("/dev/zero", path)); },
+         ERROR_BAD_FILE_TYPE},
+        {"a folder", [](const char* path) { ASSERT_EQ(0, ::mkdir(path, 0700)); }, ERROR_BAD_FILE_TYPE},
+        {"a file above the bound",
+         [](const char* path) { testenv::WriteFile(path, "[A]\nk=1\n" + std::string(win32::kMaxProfileBytes, ';')); },
+         ERROR_FILE_TOO_LARGE},
+        {"nothing", [](const char*) {}, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testenv::RunShell("rm -rf bad.ini");
+        row.make("bad.ini");
+        struct stat before {};
+        const bool there = ::lstat("bad.ini", &before) == 0;
+
+        EXPECT_EQ(L"<default>", ReadString(L"A", L"k", L"<default>", 256, L"bad.ini"));
+        EXPECT_EQ(row.error, GetLastError());
+        EXPECT_EQ(7u, GetPrivateProfileIntW(L"A", L"k", 7, L"bad.ini"));
+        EXPECT_EQ(row.error, GetLastError());
+        EXPECT_EQ(std::vector<std::wstring>{}, ReadList(nullptr, 64, L"bad.ini"));
+
+        EXPECT_EQ(!there, WritePrivateProfileStringW(L"A", L"k", L"2", L"bad.ini") != FALSE);
+        if (there) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+            struct stat after {};
+            ASSERT_EQ(0, ::lstat("bad.ini", &after));
+            EXPECT_EQ(before.st_ino, after.st_ino) << "left as it was";
+            EXPECT_EQ(before.st_mode, after.st_mode);
+        }
+    }
+    testenv::WriteFile("edge.ini", "[A]\nk=1\n" + std::string(win32::kMaxProfileBytes - 8, ';'));
+    EXPECT_EQ(1u, GetPrivateProfileIntW(L"A", L"k", 7, L"edge.ini")) << "a file of the bound itself is read";
 }
 
 TEST(Profile, NullNamesListSectionsAndKeys)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +198,17 @@ TEST_F(SoundTest, OpensOfMissingFilesAndInterruptedPlays)
     EXPECT_EQ(MCIERR_FILE_NOT_FOUND, error);
     EXPECT_EQ(0u, Open(L"noise.txt", &error));
     EXPECT_EQ(MCIERR_INVALID_FILE, error);
+    // A FIFO or a device under a sound's name is no sound, and is never
+    // waited on or read without end.
+    ::unlink("fifo.wav");
+    ::unlink("zero.wav");
+    ASSERT_EQ(0, ::mkfifo("fifo.wav", 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", "zero.wav"));
+    for (const wchar_t* name : {L"fifo.wav", L"zero.wav"}) {
+        EXPECT_EQ(0u, Open(name, &error));
+        EXPECT_EQ(MCIERR_FILE_NOT_FOUND, error);
+        EXPECT_FALSE(PlaySoundW(name, nullptr, SND_FILENAME | SND_ASYNC));
+    }
 
     const HWND window = Make();
     const MCIDEVICEID device = Open(L"ring.wav");

@@ -50,7 +50,8 @@ TEST_F(TimerTest, WindowAndThreadTimersTickFourTimesInTwoSeconds)
     EXPECT_EQ(7u, SetTimer(hwnd, 7, 500, nullptr));
     const UINT_PTR thread = SetTimer(nullptr, 0, 500, CountTicks);
     EXPECT_NE(0u, thread);
-    EXPECT_NE(thread, SetTimer(nullptr, 0, 500, nullptr)) << "each thread timer has its own id";
+    const UINT_PTR other = SetTimer(nullptr, 0, 500, nullptr);
+    EXPECT_NE(thread, other) << "each thread timer has its own id";
 
     win32::AdvanceClock(2000);
     const std::vector<DWORD> expected = {start + 500, start + 1000, start + 1500, start + 2000};
@@ -58,6 +59,7 @@ TEST_F(TimerTest, WindowAndThreadTimersTickFourTimesInTwoSeconds)
     EXPECT_EQ(expected, g_threadTicks);
     EXPECT_EQ(start + 2000, GetTickCount());
     KillTimer(nullptr, thread);
+    KillTimer(nullptr, other);
 }
 
 TEST_F(TimerTest, SettingAnIdAgainRestartsIt)

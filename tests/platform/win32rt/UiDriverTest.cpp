@@ -325,6 +325,49 @@ TEST_F(UiDriverTest, BoxesAndMenusAreAnsweredAndRecorded)
     EXPECT_EQ(0u, Driver().AnswersLeft());
 }
 
+// A box answers the keyboard as the window system's boxes do: it has the
+// focus; Tab moves it, and the default button with it; Return presses the
+// default button, Space the focused one; Escape is Cancel, or OK alone.
+TEST_F(UiDriverTest, ABoxAnswersTheKeyboard)
+{
+    struct Key {
+        UINT key;
+        UINT modifiers;
+    };
+    const Key tab{VK_TAB, 0}, backTab{VK_TAB, MOD_SHIFT}, enter{VK_RETURN, 0}, space{VK_SPACE, 0},
+        escape{VK_ESCAPE, 0};
+    struct Row {
+        const char* name;
+        UINT style;
+        std::vector<Key> keys;
+        int result;
+    };
+    const Row rows[] = {
+        {"Return: the default button", MB_OKCANCEL, {enter}, IDOK},
+        {"Return: a second default", MB_OKCANCEL | MB_DEFBUTTON2, {enter}, IDCANCEL},
+        {"Escape: Cancel", MB_OKCANCEL, {escape}, IDCANCEL},
+        {"Escape: OK alone", MB_OK, {escape}, IDOK},
+        {"Escape without Cancel does nothing", MB_YESNO, {escape, enter}, IDYES},
+        {"Tab, Return", MB_OKCANCEL, {tab, enter}, IDCANCEL},
+        {"Tab, Space", MB_YESNOCANCEL, {tab, space}, IDNO},
+        {"Tab round to the first", MB_OKCANCEL, {tab, tab, space}, IDOK},
+        {"Shift+Tab back", MB_YESNOCANCEL, {backTab, enter}, IDCANCEL},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND box = nullptr;
+        Driver().Answer(win32::ModalKind::Box, [&](win32::ModalFrame& frame) {
+            box = frame.window;
+            EXPECT_EQ(frame.window, GetFocus());
+            for (const Key& key : row.keys)
+                Driver().KeyDown(key.key, key.modifiers);
+        });
+        EXPECT_EQ(row.result, MessageBoxW(nullptr, L"Sure?", L"Keys", row.style));
+        EXPECT_FALSE(Driver().Shown().back().byDefault);
+        EXPECT_FALSE(IsWindow(box));
+    }
+}
+
 TEST_F(UiDriverTest, ADialogScriptActsAsAUserInsideTheLoop)
 {
     const HWND dialog = Make(WS_POPUP | WS_VISIBLE);

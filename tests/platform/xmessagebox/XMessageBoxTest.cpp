@@ -77,3 +77,47 @@ TEST_F(XMessageBoxTest, WithoutTheOptionTheBoxKeepsItsOwnCaptions)
     EXPECT_FALSE(m_captionsOf(shown[1].window, &captions));
     EXPECT_TRUE(shown[0].byDefault);
 }
+
+// The caller's captions are on the box's buttons while it is up; a box shown
+// from the loop of another (a second request while the first waits) has its
+// own hook and its own captions, and both end.
+TEST_F(XMessageBoxTest, ABoxWithinAnothersLoopHasCaptionsOfItsOwn)
+{
+    auto params = [](const wchar_t* ok) {
+        XMSGBOXPARAMS p{};
+        p.dwOptions = XMSGBOX_OPTION_USER_DEFINED_BUTTON_CAPTIONS;
+        std::wcscpy(p.UserDefinedButtonCaptions.szOK, ok);
+        return p;
+    };
+    XMSGBOXPARAMS outer = params(L"Outer OK");
+    XMSGBOXPARAMS inner = params(L"Inner OK");
+    auto okText = [](HWND box) {
+        win32::MessageBoxState state;
+        if (!win32::DescribeMessageBox(box, state) || state.buttonTexts.count(IDOK) == 0)
+            return std::wstring(L"(none)");
+        return state.buttonTexts.at(IDOK);
+    };
+    std::wstring outerText, innerText, outerAfter;
+    int innerResult = 0;
+    m_driver->Answer(win32::ModalKind::Box, [&](win32::ModalFrame& frame) {
+        outerText = okText(frame.window);
+        innerResult = m_box(nullptr, L"Again?", L"Talvik", MB_OKCANCEL, &inner);
+        outerAfter = okText(frame.window);
+        frame.end(IDOK);
+    });
+    m_driver->Answer(win32::ModalKind::Box, [&](win32::ModalFrame& frame) {
+        innerText = okText(frame.window);
+        frame.end(IDCANCEL);
+    });
+    EXPECT_EQ(IDOK, m_box(nullptr, L"Exit?", L"Talvik", MB_OKCANCEL, &outer));
+    EXPECT_EQ(IDCANCEL, innerResult);
+    EXPECT_EQ(L"Outer OK", outerText);
+    EXPECT_EQ(L"Inner OK", innerText);
+    EXPECT_EQ(L"Outer OK", outerAfter);
+    // Windows made after the boxes go through the hook chain untouched.
+    const HWND later = CreateWindowExW(0, L"#32770", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, later);
+    XMSGBOX_BUTTON_CAPTIONS captions{};
+    EXPECT_FALSE(m_captionsOf(later, &captions));
+    DestroyWindow(later);
+}

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace logintest;
@@ -70,6 +72,8 @@ TEST_F(Component, TheStackLogStartsOnlyForANonZeroPrintLog)
         {"[SIPSTACK]\r\nPrintLog=0\r\n", false},
         {"[SIPSTACK]\r\nExpires=300\r\n", false},
         {"[SIPSTACK]\r\nPrintLog=2\r\n", true},
+        // Beyond INT it is no number (not the 1 it would wrap to).
+        {"[SIPSTACK]\r\nPrintLog=4294967297\r\n", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.config != nullptr ? row.config : "no config.ini");
@@ -79,7 +83,37 @@ TEST_F(Component, TheStackLogStartsOnlyForANonZeroPrintLog)
         zoph::script::ClearCalls();
         Load();
         ASSERT_NE(Login(), nullptr);
-        EXPECT_EQ(CallsOf(L"ZophSipStack", L"StartLog").size(), row.log ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophSipStack", L"StartLog").size(), row.log ? 1u : 0u);
+        Unload();
+    }
+}
+
+TEST_F(Component, AStackLogThatIsNoPlainFileIsDoneWithoutAndTheRestStands)
+{
+    Write("config.ini", "[SIPSTACK]\r\nPrintLog=1\r\n");
+    const std::string log = Path("sipstack_log.txt");
+    const std::pair<std::function<void()>, const char*> rows[] = {
+        {[&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "a FIFO"},
+        {[&] { ASSERT_EQ(::mkdir(log.c_str(), 0700), 0); }, "a folder"},
+        {[&] { ASSERT_EQ(::mknod(log.c_str(), S_IFSOCK | 0600, 0), 0); }, "a socket"},
+        {[&] {
+             testenv::WriteFile(Path("elsewhere.txt"), "");
+             ASSERT_EQ(::symlink(Path("elsewhere.txt").c_str(), log.c_str()), 0);
+         },
+         "a symbolic link"},
+    };
+    for (const auto& [make, said] : rows) {
+        SCOPED_TRACE(said);
+        testenv::RunShell("rm -rf '" + log + "'");
+        make();
+        zoph::script::ClearCalls();
+        clienttest::EmptyTrace();
+        Load();
+        ASSERT_NE(Login(), nullptr);
+        EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"StartLog").empty());
+        EXPECT_EQ(EngineCalls(L"ZophCmd", L"Create").size(), 1u) << "the start went on";
+        EXPECT_EQ(WindowLookups().size(), 1u) << "and bound the login window";
+        EXPECT_NE(TraceBytes().find("sipstack_log.txt is " + std::string(said) + ": not used"), std::string::npos);
         Unload();
     }
 }
@@ -189,7 +223,7 @@ TEST_F(Component, TeardownStopsARunningStackBetweenItsWaitsThenFlushesAndClosesT
         const int64_t start = win32::NowMs();
         Teardown();
 
-        const std::vector<zoph::script::Call> stops = CallsOf(L"ZophSipStack", L"Stop");
+        const std::vector<zoph::script::Call> stops = EngineCalls(L"ZophSipStack", L"Stop");
         if (running) {
             ASSERT_EQ(stops.size(), 1u);
             EXPECT_EQ(stops[0].atMs, start + 100);
@@ -209,7 +243,7 @@ TEST_F(Component, TeardownStopsARunningStackBetweenItsWaitsThenFlushesAndClosesT
         IUIPLoginBasic* again = Login();
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->GetLoginState(), LOGIN_STATE_OFFLINE);
-        EXPECT_EQ(CallsOf(L"ZophUserCfg", L"Open").size(), 1u);
+        EXPECT_EQ(EngineCalls(L"ZophUserCfg", L"Open").size(), 1u);
         Unload();
         zoph::script::Reset();
     }

@@ -1,18 +1,19 @@
 // The login documents: how they are read (children in order, each searched
 // forward, a missing one stopping the reading), how they are written, and
 // the stored form of passwords.
-#include "LoginDocuments.h"
 #include "LoginFixture.h"
-#include "PasswordProtection.h"
 
 #include "TestEnv.h"
 
+#include "login_rules/LoginDocuments.h"
+#include "login_rules/PasswordProtection.h"
 #include "markup/MarkupSTL.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <sys/stat.h>
@@ -63,10 +64,48 @@ TEST(ChildReader, ReadsChildrenInOrderEachAfterTheOneBefore)
     }
 }
 
+TEST(AdvanceInfo, TheSingleServerFormReadsEachChildAfterTheOneBefore)
+{
+    using Children = std::vector<std::pair<std::string, std::string>>;
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::optional<std::string> serverName, serverListPos, serverIP, serverPort, setBySelf, videoServerPort;
+    };
+    const Children full = {{"ServerName", "A"},      {"ServerListPos", "2"},       {"ServerIP", "10.0.0.1"},
+                           {"ServerPort", "8080"},   {"SetBySelf", "1"},           {"MsgServerIP", "m"},
+                           {"MsgServerPort", "1"},   {"SoftServerIP", "s"},        {"SoftServerPort", "2"},
+                           {"VideoServerIP", "v"},   {"VideoServerPort", "3"}};
+    const std::vector<Row> rows = {
+        {"all of them", Document("AdvanceInfo", full), "A", "2", "10.0.0.1", "8080", "1", "3"},
+        // Without a name or a position the search goes on from where it was.
+        {"only the address", Document("AdvanceInfo", {{"ServerIP", "10.0.0.2"}, {"ServerPort", "80"}}),
+         std::nullopt, std::nullopt, "10.0.0.2", "80", std::nullopt, std::nullopt},
+        {"the port before the address", Document("AdvanceInfo", {{"ServerPort", "80"}, {"ServerIP", "10.0.0.2"}}),
+         std::nullopt, std::nullopt, "10.0.0.2", std::nullopt, std::nullopt, std::nullopt},
+        {"the address before the name", Document("AdvanceInfo", {{"ServerIP", "10.0.0.2"}, {"ServerName", "A"}}),
+         "A", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<logindoc::AdvanceInfo> read = logindoc::ReadAdvanceInfo(row.text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->serverName, row.serverName);
+        EXPECT_EQ(read->serverListPos, row.serverListPos);
+        EXPECT_EQ(read->serverIP, row.serverIP);
+        EXPECT_EQ(read->serverPort, row.serverPort);
+        EXPECT_EQ(read->setBySelf, row.setBySelf);
+        EXPECT_EQ(read->videoServerPort, row.videoServerPort);
+    }
+    EXPECT_FALSE(logindoc::ReadAdvanceInfo(Document("LoginInfo", full)));
+    EXPECT_FALSE(logindoc::ReadAdvanceInfo("<AdvanceInfo><ServerIP>"));
+}
+
 TEST(PassWordRecord, IsPassWordWithContactHoldingPwdThenRemeber)
 {
     const std::string record = logindoc::BuildPassWordRecord("protected:AAAA", "1");
-    EXPECT_EQ(record.rfind(logindoc::kDeclaration, 0), 0u);
+    EXPECT_EQ(record.rfind(kLoginDocDeclaration, 0), 0u);
     CMarkupSTL doc;
     ASSERT_TRUE(doc.SetDoc(record));
     ASSERT_TRUE(doc.FindElem("PassWord"));
@@ -90,14 +129,20 @@ TEST(PassWordRecord, IsPassWordWithContactHoldingPwdThenRemeber)
 
 TEST(Numbers, FlagsPortsAndPositionsReadAsTheDocumentsMeanThem)
 {
-    const std::pair<const char*, long> integers[] = {{"1", 1},   {"2", 2},  {" 7x", 7}, {"-3", -3},
-                                                     {"", 0},    {"abc", 0}, {"+5", 5}, {"0", 0}};
+    const std::string digits(10000, '9');
+    const std::pair<std::string, std::optional<int>> integers[] = {
+        {"1", 1},   {"2", 2},   {" 7x", 7},         {"-3", -3},          {"", 0},
+        {"abc", 0}, {"+5", 5},  {"0", 0},           {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"2147483648", std::nullopt},  {"-2147483649", std::nullopt}, {"4294967297", std::nullopt},
+        {digits, std::nullopt},        {"000000000000000000000012", 12}};
     for (const auto& [text, value] : integers)
-        EXPECT_EQ(logindoc::LeadingInteger(text), value) << text;
-    const std::pair<const char*, long> ports[] = {{"5060", 5060}, {"5060abc", 5060}, {"", 0}, {"x5060", 0},
-                                                  {" 5060", 0},   {"-1", 0}};
+        EXPECT_EQ(logindoc::LeadingInteger(text), value) << text.substr(0, 30);
+    const std::pair<std::string, std::optional<long>> ports[] = {
+        {"5060", 5060},     {"5060abc", 5060},           {"", 0},        {"x5060", 0},    {" 5060", 0},
+        {"-1", 0},          {"65535", 65535},            {"65536", std::nullopt},         {"4294972356", std::nullopt},
+        {digits, std::nullopt}, {"0005060", 5060}};
     for (const auto& [text, value] : ports)
-        EXPECT_EQ(logindoc::LeadingDigits(text), value) << text;
+        EXPECT_EQ(logindoc::PortNumber(text), value) << text.substr(0, 30);
     const std::pair<const char*, std::optional<long>> positions[] = {
         {"0", 0}, {"12", 12}, {"", std::nullopt}, {"-1", std::nullopt}, {"1a", std::nullopt}, {" 1", std::nullopt}};
     for (const auto& [text, value] : positions)
@@ -141,15 +186,10 @@ TEST(StoredPassword, IsSealedAndOnlyASealedFormThatOpensGivesThePassword)
         EXPECT_EQ(loginpwd::UnprotectPassword(text), plain) << text;
 }
 
-class Documents : public LoginTest
+class Documents : public StartedLoginTest
 {
 protected:
-    void SetUp() override
-    {
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
+    void SetUp() override { Start(); }
 
     // The store's values that the documents write.
     std::map<std::string, std::string> Values()
@@ -164,8 +204,6 @@ protected:
         }
         return values;
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 TEST_F(Documents, AreReadInOrderAndStoredAsFarAsTheyRead)
@@ -274,13 +312,13 @@ TEST_F(Documents, AreWrittenWithTheDeclarationAndTheirChildrenInOrder)
     using ::testing::ElementsAre;
     CMarkupSTL doc;
     ASSERT_EQ(login->GetAutoInfo(&doc, L""), 0);
-    EXPECT_EQ(doc.GetDoc().rfind(logindoc::kDeclaration, 0), 0u);
+    EXPECT_EQ(doc.GetDoc().rfind(kLoginDocDeclaration, 0), 0u);
     EXPECT_THAT(shape(doc.GetDoc()), ElementsAre("AutoInfo", "AutoSD=1", "AutoZD=0", "AutoWaitTime=15"));
     ASSERT_EQ(login->GetHistoryNumber(&doc), 0);
     EXPECT_THAT(shape(doc.GetDoc()),
                 ElementsAre("HistoryNumberList", "HistoryNumber=139", "HistoryNumber=138", "CurrentNumber=138"));
     ASSERT_EQ(login->GetAdvanceInfo(&doc), 0);
-    EXPECT_EQ(doc.GetDoc().rfind(logindoc::kDeclaration, 0), 0u);
+    EXPECT_EQ(doc.GetDoc().rfind(kLoginDocDeclaration, 0), 0u);
     EXPECT_THAT(shape(doc.GetDoc()), ElementsAre("AdvanceInfo", "ServerList{A,10.0.0.1,8080,0,,,,,,}",
                                                  "ServerList{B,10.0.0.2,8081,1,m,1,s,2,v,3}",
                                                  "DefaultLoginServer=B"));

@@ -2,32 +2,18 @@
 
 #include "TestEnv.h"
 
-#include "com/runtime.h"
 #include "markup/MarkupSTL.h"
 #include "talvik/public/PluginDefines.h"
-#include "win32/module.h"
+#include "win32/codepage.h"
 #include "win32/text.h"
 #include "zoph/module.h"
 
-#include "win32/codepage.h"
-
 #include <cstring>
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace logintest {
 
 namespace {
-
-int s_folders = 0;
-
-void Link(const std::string& built, const std::string& path)
-{
-    ::unlink(path.c_str());
-    if (::symlink(built.c_str(), path.c_str()) != 0)
-        ADD_FAILURE() << "cannot link " << built;
-}
 
 template <typename Fn>
 Fn ExportOf(const std::string& module, const char* name)
@@ -114,76 +100,28 @@ IZophSipStackPtr EngineStack()
     return stack;
 }
 
-LoginTest::LoginTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_folders)) + "/")
+LoginTest::LoginTest()
 {
-    Link(LOGIN_PLUGIN, Path("TalvikLoginPlugin.so"));
-    Link(RECORDING_WINDOW, Path("TalvikLoginUIPlugin.so"));
-    Link(ZOPH_UC_MODULE, Path("ZophUC.so"));
-    Link(std::string(PLUGIN_DIR) + "/TalvikCallPlugin.so", Path("TalvikCallPlugin.so"));
-    Link(std::string(PLUGIN_DIR) + "/TalvikCallUIPlugin.so", Path("TalvikCallUIPlugin.so"));
-    Link(std::string(PLUGIN_DIR) + "/TalvikConfPlugin.so", Path("TalvikConfPlugin.so"));
-    Link(std::string(PLUGIN_DIR) + "/TalvikConfUIPlugin.so", Path("TalvikConfUIPlugin.so"));
+    LinkPlugins(kAllPlugins);
+    Link(RECORDING_WINDOW, "TalvikLoginUIPlugin.so");
+    AddEngine();
     Write("locale/en.ini", kLocaleTable);
-    win32::SetExecutablePath(m_folder + "dashboard-host");
-    CoInitialize(nullptr);
-    zoph::script::Reset();
 }
 
 LoginTest::~LoginTest()
 {
     m_store.reset();
-    m_host.reset();
-    m_driver.Pump();
-    win32::SetExecutablePath("");
-}
-
-host::DashboardHost& LoginTest::Load(const std::vector<std::string>& plugins)
-{
-    host::HostOptions options;
-    options.folder = m_folder.substr(0, m_folder.size() - 1);
-    options.plugins = plugins;
-    m_host = std::make_unique<host::DashboardHost>(options);
-    m_host->Load();
-    return *m_host;
-}
-
-void LoginTest::Unload()
-{
-    m_host.reset();
-    m_driver.Pump();
 }
 
 IUIPLoginBasic* LoginTest::Login()
 {
-    return m_host->Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
+    return Host().Lookup<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID);
 }
 
 void LoginTest::Teardown()
 {
-    m_host->Notifications().NotifyPlugin(TALVIK_LOGIN_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
-    m_driver.Pump();
-}
-
-void LoginTest::Write(const std::string& relative, const std::string& content) const
-{
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
-        ::mkdir(Path(relative.substr(0, slash)).c_str(), 0700);
-    testenv::WriteFile(Path(relative), content);
-}
-
-std::string LoginTest::Read(const std::string& relative) const
-{
-    return testenv::ReadFile(Path(relative));
-}
-
-bool LoginTest::Exists(const std::string& relative) const
-{
-    return testenv::FileExists(Path(relative));
-}
-
-void LoginTest::AddMessageBoxModule() const
-{
-    Link(XMESSAGEBOX_MODULE, Path("XMessageBox.so"));
+    Host().Notifications().NotifyPlugin(TALVIK_LOGIN_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
+    Driver().Pump();
 }
 
 TestStore& LoginTest::Stored()
@@ -199,16 +137,22 @@ void LoginTest::CloseStore()
     m_store.reset();
 }
 
+void StartedLoginTest::SetUp()
+{
+    SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
+    Start();
+}
+
+void StartedLoginTest::Start()
+{
+    Load();
+    login = Login();
+    ASSERT_NE(login, nullptr);
+}
+
 void LoginTest::SeedServers(const std::vector<ServerEntry>& servers, const std::string& defaultServer)
 {
-    TestStore& store = Stored();
-    std::vector<std::string> names;
-    for (const ServerEntry& server : servers) {
-        names.push_back(server.name);
-        store.SetList(server.name, server.items);
-    }
-    store.SetList("ServerList", names);
-    store.SetList("DefaultLoginServer", {defaultServer});
+    Stored().SetServers(servers, defaultServer);
 }
 
 void LoginTest::GiveDocuments(const std::vector<std::pair<std::string, std::string>>& advance,
@@ -235,7 +179,7 @@ int LoginTest::StartLogin(int isKicker, const std::string& number)
 
 void LoginTest::Settle()
 {
-    for (int round = 0; round < 100 && m_driver.Pump() > 0; ++round) {
+    for (int round = 0; round < 100 && Driver().Pump() > 0; ++round) {
     }
 }
 
@@ -289,16 +233,6 @@ std::vector<std::string> CallTexts(const std::wstring& objectClass)
     return texts;
 }
 
-std::vector<zoph::script::Call> CallsOf(const std::wstring& objectClass, const std::wstring& method)
-{
-    std::vector<zoph::script::Call> calls;
-    for (const zoph::script::Call& call : zoph::script::Calls()) {
-        if (call.objectClass == objectClass && (method.empty() || call.method == method))
-            calls.push_back(call);
-    }
-    return calls;
-}
-
 std::string Document(const std::string& root, const std::vector<std::pair<std::string, std::string>>& children)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<" + root + ">";
@@ -316,28 +250,6 @@ std::string ChildText(const std::string& document, const char* child, bool* foun
     if (found != nullptr)
         *found = there;
     return there ? doc.GetChildData() : std::string();
-}
-
-std::vector<testenv::TraceRecord> Trace()
-{
-    if (!testenv::FileExists(kTraceFile))
-        return {};
-    return testenv::ReadTraceLog(kTraceFile);
-}
-
-std::vector<std::string> TextsOf(const std::string& origin)
-{
-    std::vector<std::string> texts;
-    for (const testenv::TraceRecord& record : Trace()) {
-        if (record.origin == origin)
-            texts.push_back(record.text);
-    }
-    return texts;
-}
-
-std::string TraceBytes()
-{
-    return testenv::FileExists(kTraceFile) ? testenv::ReadFile(kTraceFile) : std::string();
 }
 
 }  // namespace logintest

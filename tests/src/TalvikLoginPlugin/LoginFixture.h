@@ -5,17 +5,14 @@
 // store as the test sees it; and the engine's record of calls.
 #pragma once
 
+#include "HostTest.h"
 #include "RecordingLoginWindow.h"
 #include "StoreFile.h"
-#include "TraceLog.h"
 
 #include "host/DashboardHost.h"
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginIdentity.h"
-#include "win32/ui_driver.h"
 #include "zoph/script.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -23,26 +20,15 @@
 
 namespace logintest {
 
-inline constexpr char kStorePassword[] = "Morvel_QuipsXN_1986";
-inline const std::string kTraceFile = "ikuromts_trace_0.log";
-
 // The login logic and the recording login window.
 inline const std::vector<std::string> kLoginPlugins = {"TalvikLoginPlugin", "TalvikLoginUIPlugin"};
 // With the call and conference plug-ins: every GUID of the teardown.
-inline const std::vector<std::string> kAllPlugins = {"TalvikLoginPlugin", "TalvikLoginUIPlugin",
-                                                     "TalvikCallPlugin",  "TalvikCallUIPlugin",
-                                                     "TalvikConfPlugin",  "TalvikConfUIPlugin"};
+inline const std::vector<std::string> kAllPlugins = host::DefaultPlugins();
 
 // The settings store of a host folder as the test opens it beside the
 // component (every write is on disk when it returns).
-class TestStore : public testenv::StoreFile
-{
-public:
-    explicit TestStore(const std::string& path, const char* password = kStorePassword)
-        : StoreFile(path, password)
-    {
-    }
-};
+using TestStore = clienttest::StoreFile;
+using clienttest::kStorePassword;
 
 inline constexpr char kNumber[] = "13800000001";
 inline constexpr char kUserPassword[] = "user-Pw-77";
@@ -60,6 +46,10 @@ inline constexpr char kLocaleTable[] =
     "IDS_LOGIN_LOGIN_ERRO_NOPARM=Missing parameter.\r\n"
     "IDS_LOGIN_NUM_MANYOUFAIL=Too many failures.\r\n"
     "IDS_LOGIN_QARV_EXIT=Exit now?\r\n"
+    "IDS_LOGIN_STORE_UNREADABLE=%s unreadable, left alone.\r\n"
+    "IDS_LOGIN_STORE_LOCKED=%s locked.\r\n"
+    "IDS_LOGIN_STORE_UNWRITABLE=%s unwritable.\r\n"
+    "IDS_LOGIN_PASSWORD_NOT_KEPT=No key, no password kept.\r\n"
     "IDS_LOGIN_QARV_EXIT_TITLE=Exit\r\n"
     "[XFramePlugin]\r\n"
     "IDS_OK=Sure\r\n"
@@ -85,38 +75,27 @@ std::string Cp936(const std::wstring& text);
 IZophSipStackPtr EngineStack();
 
 // One server's stored entry: the nine items.
-struct ServerEntry
-{
-    std::string name;
-    std::vector<std::string> items;
-};
+using ServerEntry = clienttest::StoredServer;
 
-class LoginTest : public ::testing::Test
+class LoginTest : public clienttest::HostTest
 {
 protected:
     LoginTest();
     ~LoginTest() override;
 
     // The host over the folder, loading these plug-ins in order.
-    host::DashboardHost& Load(const std::vector<std::string>& plugins = kLoginPlugins);
-    // Ends the host: its plug-ins are released and their modules closed.
-    void Unload();
-    host::DashboardHost& Host() { return *m_host; }
-    win32::UiDriver& Driver() { return m_driver; }
+    host::DashboardHost& Load(const std::vector<std::string>& plugins = kLoginPlugins)
+    {
+        return HostTest::Load(plugins);
+    }
 
     // The login component through the host (made on the first request).
     IUIPLoginBasic* Login();
     // NOTIFY_TEARDOWN to the login logic, delivered.
     void Teardown();
 
-    // The folder, ending with "/".
-    const std::string& Folder() const { return m_folder; }
-    std::string Path(const std::string& relative) const { return m_folder + relative; }
-    void Write(const std::string& relative, const std::string& content) const;
-    std::string Read(const std::string& relative) const;
-    bool Exists(const std::string& relative) const;
     // Puts the message box module into the folder.
-    void AddMessageBoxModule() const;
+    void AddMessageBoxModule() const { LinkMessageBox(); }
 
     // The folder's store, opened by the test (made with the default
     // password when missing) and kept open until CloseStore.
@@ -141,28 +120,33 @@ protected:
     std::vector<size_t> WindowLookups() const;
 
 private:
-    win32::UiDriver m_driver;
-    std::string m_folder;
-    std::unique_ptr<host::DashboardHost> m_host;
     std::unique_ptr<TestStore> m_store;
+};
+
+// The host started and the login component made; unless a test starts it
+// otherwise, over a store listing server A, its default.
+class StartedLoginTest : public LoginTest
+{
+protected:
+    void SetUp() override;
+    // Load, then the login component as `login`.
+    void Start();
+
+    IUIPLoginBasic* login = nullptr;
 };
 
 // The engine's calls as "Class.method(arg, ...)", in order, optionally only
 // those of one class (and of its parameter lists, "Class.Params").
 std::vector<std::string> CallTexts(const std::wstring& objectClass = L"");
-// The engine's calls as recorded.
-std::vector<zoph::script::Call> CallsOf(const std::wstring& objectClass, const std::wstring& method = L"");
+using clienttest::EngineCalls;
 
 // A document's text (the declaration and one root with these children).
 std::string Document(const std::string& root, const std::vector<std::pair<std::string, std::string>>& children);
 // The text of a document's child of the root, and whether there is one.
 std::string ChildText(const std::string& document, const char* child, bool* found = nullptr);
 
-// Every line of the trace file.
-std::vector<testenv::TraceRecord> Trace();
-// The texts of the lines with this origin, in order.
-std::vector<std::string> TextsOf(const std::string& origin);
-// The trace file's bytes.
-std::string TraceBytes();
+using clienttest::TextsOf;
+using clienttest::Trace;
+using clienttest::TraceBytes;
 
 }  // namespace logintest

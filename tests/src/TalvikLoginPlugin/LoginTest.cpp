@@ -2,11 +2,11 @@
 // registration it starts, the failures told to the login window, cancelled
 // and nested answers, and logout.
 #include "LoginFixture.h"
-#include "LoginReply.h"
-#include "LoginTexts.h"
 
 #include "TestEnv.h"
 
+#include "login_rules/LoginReply.h"
+#include "login_rules/LoginTexts.h"
 #include "markup/MarkupSTL.h"
 #include "win32/text.h"
 
@@ -37,20 +37,17 @@ std::string Param(const zoph::script::Call& call, const std::wstring& name)
     return "(none)";
 }
 
-class LoginRoad : public LoginTest
+class LoginRoad : public StartedLoginTest
 {
 protected:
     void SetUp() override
     {
-        SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
+        StartedLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         zoph::script::SetRegistration(win32::WideFromUtf8(kSipUser),
                                       {{{ZOPH_REG_STATE_REGISTERING}, {ZOPH_REG_STATE_REGISTERED}}, 0});
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -67,6 +64,7 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         std::string sipAddr;
         long fax;
         std::string flag;
+        bool faxRefused = false;  // a number out of range
     };
     const std::string full =
         "<data><staffid>7</staffid><maxPerPBook>5</maxPerPBook><maxPerTeam>3</maxPerTeam>"
@@ -87,6 +85,13 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         {"no faxFileLimit", "<data><imageServerPort>2</imageServerPort><y>1</y></data>", std::nullopt, "", "", 0,
          "1"},
         {"faxFileLimit no number", "<data><faxFileLimit>many</faxFileLimit></data>", std::nullopt, "", "", 0, ""},
+        {"faxFileLimit of the top", "<data><faxFileLimit>2147483647</faxFileLimit></data>", std::nullopt, "", "",
+         2147483647, ""},
+        {"faxFileLimit beyond int", "<data><faxFileLimit>4294967297</faxFileLimit></data>", std::nullopt, "", "", 0,
+         "", true},
+        {"faxFileLimit of 10,000 digits", "<data><faxFileLimit>" + std::string(10000, '9') + "</faxFileLimit></data>",
+         std::nullopt, "", "", 0, "", true},
+        {"faxFileLimit negative", "<data><faxFileLimit>-1</faxFileLimit></data>", std::nullopt, "", "", 0, "", true},
         {"flag 01", "<data><faxFileLimit>9</faxFileLimit><flag>01</flag></data>", std::nullopt, "", "", 9, "01"},
         {"service without its terminal", "<data><service addr=\"a\" port=\"9\"/></data>", std::nullopt, "", "", 0,
          ""},
@@ -100,6 +105,7 @@ TEST(LoginReplyReader, TakesEachValueAsItsSearchRuleSays)
         EXPECT_EQ(reply.maxPerTeam, row.maxPerTeam);
         EXPECT_EQ(reply.sipServerAddr, row.sipAddr);
         EXPECT_EQ(reply.faxFileLimit, row.fax);
+        EXPECT_EQ(reply.faxFileLimitRefused, row.faxRefused);
         EXPECT_EQ(reply.flag, row.flag);
     }
 }
@@ -134,19 +140,19 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
 
     EXPECT_THAT(EventCodes(), ElementsAre(10026, 10010));
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_ONLINE);
-    const auto setServer = CallsOf(L"ZophLogin", L"SetServer");
+    const auto setServer = EngineCalls(L"ZophLogin", L"SetServer");
     ASSERT_EQ(setServer.size(), 1u);
     EXPECT_THAT(Args(setServer[0]), ElementsAre("10.0.0.1", "8080"));
-    const auto loginAsync = CallsOf(L"ZophLogin", L"LoginAsync");
+    const auto loginAsync = EngineCalls(L"ZophLogin", L"LoginAsync");
     ASSERT_EQ(loginAsync.size(), 1u);
     EXPECT_THAT(Args(loginAsync[0]), ElementsAre(kNumber, kUserPassword));
     EXPECT_EQ(Param(loginAsync[0], L"isKicker"), "int:0");
     EXPECT_EQ(Param(loginAsync[0], L"IsKicker"), "int:0");
-    const auto start = CallsOf(L"ZophSipStack", L"Start");
+    const auto start = EngineCalls(L"ZophSipStack", L"Start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(Param(start[0], L"Expires"), "int:300");
     EXPECT_EQ(Param(start[0], L"ForceDeregister"), "int:1");
-    const auto addReg = CallsOf(L"ZophSipStack", L"AddReg");
+    const auto addReg = EngineCalls(L"ZophSipStack", L"AddReg");
     ASSERT_EQ(addReg.size(), 1u);
     EXPECT_THAT(Args(addReg[0]), ElementsAre(kSipUser, "10.0.0.5", "5060", "3000", kSipPassword));
     EXPECT_EQ(Param(addReg[0], L"ForceDeregister"), "int:1");
@@ -197,6 +203,18 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
 TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
 {
     using Reply = std::vector<zoph::script::ReplyElement>;
+    const auto withSipPort = [](const std::wstring& port) {
+        Reply reply = SampleReply();
+        for (zoph::script::ReplyElement& element : reply) {
+            for (zoph::script::ReplyElement& child : element.children) {
+                for (auto& [name, value] : child.attributes) {
+                    if (child.name == L"service" && name == L"port")
+                        value = port;
+                }
+            }
+        }
+        return reply;
+    };
     struct Row
     {
         const char* name;
@@ -227,6 +245,10 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
                                {"VideoServerIP", ""},
                                {"VideoServerPort", ""}}),
          {10026, 10010}, "10.1.1.1", "5070", 20, "50"},
+        {"SIP port beyond 65535", withSipPort(L"4294972356"),
+         AdvanceChildren(), {10026, 10010}, "10.0.0.5", "0", 20, "50"},
+        {"faxFileLimit of 10,000 digits", WithText(SampleReply(), L"faxFileLimit", std::wstring(10000, L'9')),
+         AdvanceChildren(), {10026, 10010}, "10.0.0.5", "5060", 0, "50"},
         {"servers set by hand", SampleReply(),
          AdvanceChildren("A", {{"MsgServerIP", ""},
                                {"MsgServerPort", ""},
@@ -250,7 +272,7 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
         Settle();
         const std::vector<int> all = EventCodes();
         EXPECT_EQ(std::vector<int>(all.begin() + static_cast<long>(before), all.end()), row.events);
-        const auto addReg = CallsOf(L"ZophSipStack", L"AddReg");
+        const auto addReg = EngineCalls(L"ZophSipStack", L"AddReg");
         if (row.regAddr == nullptr) {
             EXPECT_TRUE(addReg.empty());
             // The previous reply stays: none was accepted.
@@ -270,6 +292,9 @@ TEST_F(LoginRoad, RepliesAreReadAsTheirElementsSay)
         login->GetMaxPerPBookAndTeam(pbook, team);
         EXPECT_EQ(team, row.maxPerTeam);
     }
+    EXPECT_NE(TraceBytes().find("the SIP server's port is beyond 65535: read as none"), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the reply's faxFileLimit is out of range (0 to 2147483647): 0 taken"),
+              std::string::npos);
 }
 
 TEST_F(LoginRoad, ValuesOnlyTakenWhenPresentStayFromTheLastReply)
@@ -290,7 +315,7 @@ TEST_F(LoginRoad, ValuesOnlyTakenWhenPresentStayFromTheLastReply)
     zoph::script::SetCommandAnswer(L"applyToken", {true, 0, {{L"token", L"t-1"}}});
     std::string token;
     ASSERT_EQ(login->GetToken(token), 0);
-    const auto execute = CallsOf(L"ZophCmd", L"Execute");
+    const auto execute = EngineCalls(L"ZophCmd", L"Execute");
     ASSERT_EQ(execute.size(), 1u);
     EXPECT_EQ(Param(execute[0], L"StaffID"), "bstr:1001");
 }
@@ -302,22 +327,24 @@ TEST_F(LoginRoad, FailuresAreToldWithTheEnginesTextOrTheTipOfTheirCode)
         LONG status;
         LONG code;
         const wchar_t* engineText;  // nullptr: none scripted
-        std::string text;
+        std::wstring text;
         intptr_t told;
         bool askedEngine;
     };
     const Row rows[] = {
-        {404, 999, L"Server says no", "Server says no", 404, true},
-        {404, 999, nullptr, "", 404, true},
-        {0, 55, L"not asked", "Wrong number or password.(120-55)", 55, false},
-        {401, 55, L"replaced", "Wrong number or password.(120-55)", 55, true},
-        {401, 57, L"replaced", "Login failed.\r\n(120-57)", 401, true},
-        {401, 73, nullptr, "Too many failures.\r\n(120-73)", 401, true},
-        {401, 52, nullptr, "Login failed.(120-52)", 401, true},
-        {401, 54, nullptr, "Number not in use.(120-54)", 401, true},
-        {401, 58, nullptr, "Missing parameter.(120-58)", 401, true},
-        {401, 205, nullptr, "Login failed.\r\n(120-205)", 401, true},
-        {401, 0, L"not asked", "", 401, false},
+        {404, 999, L"Server says no", L"Server says no", 404, true},
+        {404, 999, nullptr, L"", 404, true},
+        {0, 55, L"not asked", L"Wrong number or password.(120-55)", 55, false},
+        {401, 55, L"replaced", L"Wrong number or password.(120-55)", 55, true},
+        {401, 57, L"replaced", L"Login failed.\r\n(120-57)", 401, true},
+        {401, 73, nullptr, L"Too many failures.\r\n(120-73)", 401, true},
+        {401, 52, nullptr, L"Login failed.(120-52)", 401, true},
+        {401, 54, nullptr, L"Number not in use.(120-54)", 401, true},
+        {401, 58, nullptr, L"Missing parameter.(120-58)", 401, true},
+        {401, 205, nullptr, L"Login failed.\r\n(120-205)", 401, true},
+        {401, 0, L"not asked", L"", 401, false},
+        // A text in a language the ANSI code page lacks passes whole.
+        {404, 998, L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1", L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1", 404, true},
     };
     GiveDocuments();
     for (const Row& row : rows) {
@@ -334,7 +361,7 @@ TEST_F(LoginRoad, FailuresAreToldWithTheEnginesTextOrTheTipOfTheirCode)
         EXPECT_EQ(events.back().code, 10015);
         EXPECT_EQ(events.back().text, row.text);
         EXPECT_EQ(events.back().lParam, row.told);
-        EXPECT_EQ(CallsOf(L"ZophErrMsg", L"GetErrMsg").size(), row.askedEngine ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophErrMsg", L"GetErrMsg").size(), row.askedEngine ? 1u : 0u);
         EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     }
 }
@@ -348,7 +375,7 @@ TEST_F(LoginRoad, WithoutTheErrorTextObjectTheFailureIsStillTold)
     ASSERT_EQ(StartLogin(), 0);
     Settle();
     ASSERT_THAT(EventCodes(), ElementsAre(10015));
-    EXPECT_EQ(Events()[0].text, "");
+    EXPECT_EQ(Events()[0].text, L"");
     EXPECT_EQ(Events()[0].lParam, 404);
     EXPECT_NE(TraceBytes().find(Cp936(L"启动错误码对象失败")), std::string::npos);
 }
@@ -367,6 +394,11 @@ TEST_F(LoginRoad, TheSameNumberTwiceStandsOnceInTheHistoryTheLatestLast)
 
 TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
 {
+    std::vector<std::pair<std::string, std::string>> topPort = AdvanceChildren();
+    for (auto& [name, value] : topPort) {
+        if (name == "ServerPort")
+            value = "65535";
+    }
     struct Row
     {
         const char* name;
@@ -376,6 +408,13 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
     };
     const Row rows[] = {
         {"empty port", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", ""}}, 2, false},
+        {"port beyond 65535", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "65536"}}, 2, false},
+        {"port that wraps to 5060", {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", "4294972356"}}, 2,
+         false},
+        {"port of 10,000 digits",
+         {{"ServerName", "A"}, {"ServerIP", "10.0.0.1"}, {"ServerPort", std::string(10000, '9')}},
+         2, false},
+        {"port of the top", topPort, 0, true},
         {"port before address", {{"ServerName", "A"}, {"ServerPort", "80"}, {"ServerIP", "10.0.0.1"}}, -1, false},
         {"no address", {{"ServerName", "A"}, {"ServerPort", "80"}}, -1, false},
     };
@@ -384,15 +423,16 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         zoph::script::ClearCalls();
         GiveDocuments(row.advance);
         EXPECT_EQ(StartLogin(), row.result);
-        EXPECT_EQ(CallsOf(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
     }
     EXPECT_NE(TraceBytes().find(Cp936(L"strServerIP或strServerPort为空")), std::string::npos);
+    EXPECT_NE(TraceBytes().find("the server port is beyond 65535: read as none"), std::string::npos);
 
     GiveDocuments();
     zoph::script::ClearCalls();
     ASSERT_EQ(StartLogin(1), 0);
     ASSERT_EQ(StartLogin(0), 0);
-    const auto sent = CallsOf(L"ZophLogin", L"LoginAsync");
+    const auto sent = EngineCalls(L"ZophLogin", L"LoginAsync");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Param(sent[0], L"isKicker"), "int:1");
     EXPECT_EQ(Param(sent[1], L"isKicker"), "int:0");
@@ -411,7 +451,7 @@ TEST_F(LoginRoad, ACancelledLoginsAnswerEndsQuietly)
     EXPECT_EQ(zoph::script::ReleaseHeldLogins(), 1);
     Settle();
     EXPECT_THAT(EventCodes(), ElementsAre(10026));
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"AddReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"AddReg").empty());
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
 
     // Cancelled before a failure: nothing is told and the account is
@@ -455,10 +495,10 @@ TEST_F(LoginRoad, AStoreFailureAfterTheRequestAbortsItAndItsAnswerMakesNoOneOnli
     GiveDocuments(AdvanceChildren("ServerList"));
     zoph::script::ClearCalls();
     EXPECT_EQ(StartLogin(), -1);
-    EXPECT_EQ(CallsOf(L"ZophLogin", L"Abort").size(), 1u);
+    EXPECT_EQ(EngineCalls(L"ZophLogin", L"Abort").size(), 1u);
     Settle();
     EXPECT_THAT(EventCodes(), ElementsAre(10026));
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"AddReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"AddReg").empty());
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     EXPECT_NE(TraceBytes().find(Cp936(L"执行SaveAdvanceInfo")), std::string::npos);
 }
@@ -520,7 +560,7 @@ TEST_F(LoginRoad, LogoutWithdrawsTheRegistrationAndIsTold)
     login->Logout();
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
     EXPECT_EQ(EventCodes().back(), 10025);
-    const auto delReg = CallsOf(L"ZophSipStack", L"DelReg");
+    const auto delReg = EngineCalls(L"ZophSipStack", L"DelReg");
     ASSERT_EQ(delReg.size(), 1u);
     EXPECT_THAT(Args(delReg[0]), ElementsAre(kSipUser, "10.0.0.5", "5060", "3000"));
 }

@@ -104,7 +104,7 @@ TEST_F(PluginObject, AnOnlineUserIsAskedAndOnOkUnregisteredAndEveryPlugInTornDow
         EXPECT_EQ(box.text, L"Exit now?");
         EXPECT_EQ(box.caption, L"Exit");
         EXPECT_EQ(box.style, 33u);
-        EXPECT_EQ(CallsOf(L"ZophSipStack", L"DelReg").size(), row.tornDown ? 1u : 0u);
+        EXPECT_EQ(EngineCalls(L"ZophSipStack", L"DelReg").size(), row.tornDown ? 1u : 0u);
         EXPECT_EQ(TeardownTargets(), row.tornDown ? kTeardownOrder : std::vector<std::string>{});
         if (module != nullptr) {
             auto captionsOf = reinterpret_cast<XMessageBoxCaptionsOfFunction>(::dlsym(module, "XMessageBoxCaptionsOf"));
@@ -117,6 +117,38 @@ TEST_F(PluginObject, AnOnlineUserIsAskedAndOnOkUnregisteredAndEveryPlugInTornDow
             ::dlclose(module);
         }
         EXPECT_EQ(Host().OutstandingReferences(), 0);
+    }
+}
+
+// More exit requests while the question is open (a second close, a
+// signal) make no second box: they answer 1 and bring the open question
+// forward; its answer alone decides, with or without the module's box.
+TEST_F(PluginObject, ExitRequestsWhileTheQuestionIsOpenMakeNoSecondBox)
+{
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "the module's box" : "the runtime's box");
+        Unload();
+        zoph::script::Reset();
+        ::unlink(Path("XMessageBox.so").c_str());
+        if (module)
+            AddMessageBoxModule();
+        Load(kAllPlugins);
+        GoOnline();
+        const size_t shown = Driver().Shown().size();
+        std::vector<int> nested;
+        const HWND other = Driver().CreateRecorder(L"Other", L"Another program");
+        Driver().Answer(win32::ModalKind::Box, [&](win32::ModalFrame& frame) {
+            ASSERT_TRUE(SetForegroundWindow(other));
+            nested.push_back(Notify(NOTIFY_EXIT_REQUEST));
+            nested.push_back(Notify(NOTIFY_EXIT_REQUEST));
+            EXPECT_EQ(frame.window, GetForegroundWindow());
+            frame.end(IDOK);
+        });
+        EXPECT_EQ(Notify(NOTIFY_EXIT_REQUEST), 1);
+        Settle();
+        EXPECT_EQ((std::vector<int>{1, 1}), nested);
+        EXPECT_EQ(Driver().Shown().size(), shown + 1);
+        EXPECT_EQ(TeardownTargets(), kTeardownOrder);
     }
 }
 

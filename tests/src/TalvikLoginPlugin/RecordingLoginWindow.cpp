@@ -45,8 +45,10 @@ public:
     int OnEventHandle(int event, intptr_t wParam, intptr_t lParam) override
     {
         logintest::RecordedEvent record{event, wParam, lParam, {}};
-        if (event == LOGIN_EVENT_FAIL && wParam != 0)
-            record.text = reinterpret_cast<const char*>(wParam);
+        const bool withText = event == LOGIN_EVENT_FAIL || event == LOGIN_EVENT_STORE_FAULT ||
+                              event == LOGIN_EVENT_PASSWORD_NOT_KEPT;
+        if (withText && wParam != 0)
+            record.text = reinterpret_cast<const wchar_t*>(wParam);
         g_events.push_back(record);
         return 0;
     }

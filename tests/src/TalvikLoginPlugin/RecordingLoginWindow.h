@@ -9,14 +9,15 @@
 
 namespace logintest {
 
-// One OnEventHandle call; for LOGIN_EVENT_FAIL the text the first
+// One OnEventHandle call; for an event that carries a text (a failure, a
+// failure of the store, passwords not kept) the (wide) text the first
 // parameter pointed to, read during the call.
 struct RecordedEvent
 {
     int code = 0;
     intptr_t wParam = 0;
     intptr_t lParam = 0;
-    std::string text;
+    std::wstring text;
 
     bool operator==(const RecordedEvent&) const = default;
 };

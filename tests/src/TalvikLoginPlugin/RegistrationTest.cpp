@@ -17,16 +17,9 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class Registration : public LoginTest
+class Registration : public StartedLoginTest
 {
 protected:
-    void SetUp() override
-    {
-        SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
 
     // A login whose registration the stack reports as given.
     void LogIn(const std::vector<RegReport>& reports, LONG errorCode = 0)
@@ -37,8 +30,6 @@ protected:
         ASSERT_EQ(StartLogin(), 0);
         Settle();
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -54,16 +45,16 @@ TEST_F(Registration, TheStacksAnswerDecidesAndOnlyTheFirstFinalReportCounts)
         int state;
         bool withdrawn;  // SMS stopped, registration deleted
     };
-    const RecordedEvent online{10010, 0, 0, ""};
+    const RecordedEvent online{10010, 0, 0, L""};
     const std::vector<Row> rows = {
         {"registered", {{ZOPH_REG_STATE_REGISTERED}}, 0, {online}, LOGIN_STATE_ONLINE, false},
         {"registering, registered", {{ZOPH_REG_STATE_REGISTERING}, {ZOPH_REG_STATE_REGISTERED}}, 0, {online},
          LOGIN_STATE_ONLINE, false},
-        {"refused 403", {{ZOPH_REG_STATE_ERROR}}, 403, {{10016, 403, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+        {"refused 403", {{ZOPH_REG_STATE_ERROR}}, 403, {{10016, 403, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"re-registered", {{ZOPH_REG_STATE_RE_REGISTERED}}, 0, {online}, LOGIN_STATE_ONLINE, false},
-        {"unregistered", {{ZOPH_REG_STATE_UNREGISTERED}}, 480, {{10016, 480, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+        {"unregistered", {{ZOPH_REG_STATE_UNREGISTERED}}, 480, {{10016, 480, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"registered after a reported failure", {{ZOPH_REG_STATE_ERROR}, {ZOPH_REG_STATE_REGISTERED}}, 500,
-         {{10016, 500, 0, ""}}, LOGIN_STATE_OFFLINE, true},
+         {{10016, 500, 0, L""}}, LOGIN_STATE_OFFLINE, true},
         {"later reports are not heard", {{ZOPH_REG_STATE_REGISTERED}, {ZOPH_REG_STATE_ERROR}}, 500, {online},
          LOGIN_STATE_ONLINE, false},
         {"the report says registered, the stack does not",
@@ -82,8 +73,8 @@ TEST_F(Registration, TheStacksAnswerDecidesAndOnlyTheFirstFinalReportCounts)
         EXPECT_EQ(all[before].code, 10026);
         EXPECT_EQ(std::vector<RecordedEvent>(all.begin() + static_cast<long>(before) + 1, all.end()), row.events);
         EXPECT_EQ(login->GetLoginState(), row.state);
-        EXPECT_EQ(CallsOf(L"ZophSMS", L"Stop").size(), row.withdrawn ? 1u : 0u);
-        const auto deleted = CallsOf(L"ZophSipStack", L"DelReg");
+        EXPECT_EQ(EngineCalls(L"ZophSMS", L"Stop").size(), row.withdrawn ? 1u : 0u);
+        const auto deleted = EngineCalls(L"ZophSipStack", L"DelReg");
         EXPECT_EQ(deleted.size(), row.withdrawn ? 1u : 0u);
     }
 }
@@ -99,13 +90,13 @@ TEST_F(Registration, AKickOutStopsTheRunningStackOnTheClockAndKeepsTheUserOnline
     zoph::script::Kick();
     Settle();
 
-    const auto stops = CallsOf(L"ZophSipStack", L"Stop");
+    const auto stops = EngineCalls(L"ZophSipStack", L"Stop");
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].atMs, start + 100);
     EXPECT_EQ(win32::NowMs(), start + 250);
     EXPECT_EQ(EventCodes().back(), 10035);
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_ONLINE);
-    EXPECT_TRUE(CallsOf(L"ZophSipStack", L"DelReg").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"DelReg").empty());
     EXPECT_THAT(TextsOf("INFO"), ::testing::Contains("Enter CUIPLoginBasicComp::OnKick m_spSipStack->Stop"));
 
     // A renewal starts the stopped stack again and registers, without
@@ -153,7 +144,7 @@ TEST_F(Registration, UnregisterActsOnlyOnARunningStack)
     zoph::script::ClearCalls();
     Host().Notifications().NotifyPlugin(TALVIK_LOGIN_PLUGIN.guid, NOTIFY_UNREGISTER, 0, 0);
     Driver().Pump();
-    EXPECT_EQ(CallsOf(L"ZophSipStack", L"DelReg").size(), 1u);
+    EXPECT_EQ(EngineCalls(L"ZophSipStack", L"DelReg").size(), 1u);
 
     zoph::script::FailCall(L"ZophSipStack", L"DelReg", E_FAIL, L"network down");
     EXPECT_EQ(login->UnRegister(), -1);
@@ -170,4 +161,26 @@ TEST_F(Registration, ARenewalOnAReadyStackRegistersWithoutStartingIt)
     zoph::script::FailCall(L"ZophSipStack", L"AddReg", E_FAIL, L"network down");
     EXPECT_EQ(login->ReRegister(), -1);
     EXPECT_THAT(TextsOf("CUIPLoginBasicComp::OnTimer"), ElementsAre("network down"));
+}
+
+TEST_F(Registration, AnExpiryOutsideOneToIntsTopIsTheDefaultAndTraced)
+{
+    const std::pair<std::string, const char*> rows[] = {
+        {"600", "int:600"},          {"2147483647", "int:2147483647"}, {"0", "int:300"},
+        {"-5", "int:300"},           {"4294967297", "int:300"},        {std::string(10000, '9'), "int:300"},
+    };
+    for (const auto& [expires, param] : rows) {
+        SCOPED_TRACE(expires.substr(0, 20));
+        Unload();
+        zoph::script::Reset();
+        Write("config.ini", "[SIPSTACK]\r\nExpires=" + expires + "\r\n");
+        Load();
+        login = Login();
+        clienttest::EmptyTrace();
+        zoph::script::ClearCalls();
+        LogIn({RegReport{ZOPH_REG_STATE_REGISTERED}});
+        EXPECT_THAT(CallTexts(L"ZophSipStack"),
+                    ::testing::Contains("ZophSipStack.Params.put_Value(Expires, " + std::string(param) + ")"));
+        EXPECT_EQ(std::string(param) == "int:300", TraceBytes().find("[SIPSTACK] Expires of ") != std::string::npos);
+    }
 }

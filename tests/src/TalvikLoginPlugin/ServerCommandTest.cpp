@@ -17,7 +17,7 @@ namespace {
 // The parameters the command object held when Execute came.
 std::vector<std::string> ExecutedParams(size_t index = 0)
 {
-    const auto calls = CallsOf(L"ZophCmd", L"Execute");
+    const auto calls = EngineCalls(L"ZophCmd", L"Execute");
     std::vector<std::string> params;
     if (index >= calls.size())
         return params;
@@ -26,25 +26,15 @@ std::vector<std::string> ExecutedParams(size_t index = 0)
     return params;
 }
 
-class ServerCommands : public LoginTest
+class ServerCommands : public StartedLoginTest
 {
 protected:
-    void SetUp() override
-    {
-        SeedServers({{"A", {"10.0.0.1", "8080", "0", "", "", "", "", "", ""}}}, "A");
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
-
     int ChangePassword(const std::string& document)
     {
         CMarkupSTL doc;
         doc.SetDoc(document);
         return login->FirstLoginChangePsw(doc);
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -150,7 +140,7 @@ TEST_F(ServerCommands, ChangingThePasswordStartsFromEmptyParametersAndAnswersThe
         zoph::script::SetCommandAnswer(L"ChangePassword", row.answer);
         EXPECT_EQ(ChangePassword(row.document), row.result);
         EXPECT_EQ(ExecutedParams(), row.params);
-        EXPECT_EQ(CallsOf(L"ZophCmd", L"Execute").size(), row.params.empty() ? 0u : 1u);
+        EXPECT_EQ(EngineCalls(L"ZophCmd", L"Execute").size(), row.params.empty() ? 0u : 1u);
     }
     const std::string origin = "CUIPSystemSettingComp::UpdateUserPasw";
     EXPECT_THAT(TextsOf(origin), ElementsAre(Cp936(L"修改密码失败,错误码7"), Cp936(L"修改密码失败,错误码12"),
@@ -185,5 +175,5 @@ TEST_F(ServerCommands, WithoutTheCommandObjectNothingIsSent)
     EXPECT_EQ(login->GetKeyAndSecInfo(a, b), -1);
     EXPECT_EQ(login->GetToken(a), -1);
     EXPECT_EQ(ChangePassword(Document("PasswordInfo", {{"UCNum", "1"}})), -1);
-    EXPECT_TRUE(CallsOf(L"ZophCmd").empty());
+    EXPECT_TRUE(EngineCalls(L"ZophCmd").empty());
 }

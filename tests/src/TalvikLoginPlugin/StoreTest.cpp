@@ -3,10 +3,10 @@
 // and its one-time take-over from "Config.ini", and the message server's
 // files.
 #include "LoginFixture.h"
-#include "PasswordProtection.h"
 
 #include "TestEnv.h"
 
+#include "login_rules/PasswordProtection.h"
 #include "markup/MarkupSTL.h"
 #include "win32/sockets.h"
 
@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> ServerChildren(const std::strin
 const std::vector<std::string> kServerA = {"10.0.0.1", "8080", "0", "", "", "", "", "", ""};
 const std::vector<std::string> kServerB = {"10.0.0.2", "8081", "1", "m.ip", "1", "s.ip", "2", "v.ip", "3"};
 
-class Store : public LoginTest
+class Store : public StartedLoginTest
 {
 protected:
     void SetUp() override
@@ -60,13 +60,6 @@ protected:
         Start();
     }
     void TearDown() override { win32::SetHostResolver(nullptr); }
-
-    void Start()
-    {
-        Load();
-        login = Login();
-        ASSERT_NE(login, nullptr);
-    }
 
     int SaveLoginInfo(const std::vector<std::pair<std::string, std::string>>& children)
     {
@@ -108,8 +101,6 @@ protected:
         }
         return text;
     }
-
-    IUIPLoginBasic* login = nullptr;
 };
 
 }  // namespace
@@ -256,16 +247,20 @@ TEST_F(Store, ConfigIniGivesTheDefaultServerOnceAndOnlyWithBothKeys)
         std::string port;
         std::string left;  // "Config.ini" afterwards
     };
-    const std::string longAddress(300, 'a');
+    const std::string longestAddress(259, 'a');
+    const std::string longAddress(260, 'a');
     const Row rows[] = {
         {"[SERVER]\r\nServerIp=172.16.0.1\r\nServerPort=9443\r\n", "172.16.0.1", "9443",
          "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
         {"[SERVER]\r\nServerIp=172.16.0.1\r\n", "10.0.0.2", "8081", "[SERVER]\r\nServerIp=172.16.0.1\r\n"},
         {"[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n", "10.0.0.2", "8081",
          "[SERVER]\r\nServerIp=\r\nServerPort=9443\r\n"},
-        // Values are read up to 259 characters.
-        {"[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n", longAddress.substr(0, 259), "9443",
+        // Values are at most 259 characters; a longer one is not taken, and
+        // the file keeps it.
+        {"[SERVER]\r\nServerIp=" + longestAddress + "\r\nServerPort=9443\r\n", longestAddress, "9443",
          "[SERVER]\r\nServerIp=\r\nServerPort=\r\n"},
+        {"[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n", "10.0.0.2", "8081",
+         "[SERVER]\r\nServerIp=" + longAddress + "\r\nServerPort=9443\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.config);

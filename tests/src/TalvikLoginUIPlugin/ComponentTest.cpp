@@ -71,20 +71,21 @@ TEST_F(LoginUITest, AFailureTextTravelsAsACopyOfItsOwn)
     ASSERT_NE(nullptr, Open());
     IUICLoginBasic* basic = Basic();
     struct Row {
-        const char* text;
-        const char* copied;
+        const wchar_t* text;
+        const wchar_t* copied;
     };
-    for (const Row& row : {Row{nullptr, ""}, Row{"server says no", "server says no"}}) {
-        SCOPED_TRACE(row.copied);
-        std::string sent = row.text != nullptr ? row.text : "";
+    for (const Row& row : {Row{nullptr, L""}, Row{L"server says no", L"server says no"},
+                           Row{L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1", L"\u05d4\u05e9\u05e8\u05ea \u05de\u05e1\u05e8\u05d1"}}) {
+        SCOPED_TRACE(testing::Message() << row.copied);
+        std::wstring sent = row.text != nullptr ? row.text : L"";
         EXPECT_EQ(0, basic->OnEventHandle(LOGIN_EVENT_FAIL, row.text != nullptr ? reinterpret_cast<intptr_t>(sent.data()) : 0, 7));
         // The sender's text is its own again once the call returns.
-        std::fill(sent.begin(), sent.end(), 'x');
+        std::fill(sent.begin(), sent.end(), L'x');
         const std::vector<Posted> posted = TakePosted();
         ASSERT_EQ(1u, posted.size());
         EXPECT_EQ(static_cast<UINT>(WM_LOGIN_FAIL), posted[0].message);
         EXPECT_EQ(7, posted[0].lParam);
-        char* copy = reinterpret_cast<char*>(posted[0].wParam);
+        wchar_t* copy = reinterpret_cast<wchar_t*>(posted[0].wParam);
         ASSERT_NE(nullptr, copy);
         EXPECT_STREQ(row.copied, copy);
         delete[] copy;
@@ -97,7 +98,7 @@ TEST_F(LoginUITest, WithoutADialogOnlyTheNetworkEventFails)
     IUICLoginBasic* basic = Basic();
     ASSERT_NE(nullptr, basic);
     EXPECT_EQ(-1, basic->OnEventHandle(LOGIN_EVENT_NETSTATE, 1, 5));
-    EXPECT_EQ(0, basic->OnEventHandle(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("no"), 7));
+    EXPECT_EQ(0, basic->OnEventHandle(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"no"), 7));
     EXPECT_EQ(0, basic->OnEventHandle(LOGIN_EVENT_SUCCESS, 0, 0));
     EXPECT_EQ(0, basic->OnCommandFunction(LOGIN_CMD_LOGIN, 0, 0));
     EXPECT_EQ(0, basic->ShowLoginDlg(0, 0, 320, 548, nullptr));
@@ -114,7 +115,7 @@ TEST_F(LoginUITest, AFailedPostIsReportedAndItsTextFreed)
     IUICLoginBasic* basic = Basic();
     Driver().FailPosts(dialog, 3);
     EXPECT_EQ(-1, basic->OnEventHandle(LOGIN_EVENT_REPLY, 0, 0));
-    EXPECT_EQ(-1, basic->OnEventHandle(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("no"), 7));
+    EXPECT_EQ(-1, basic->OnEventHandle(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"no"), 7));
     EXPECT_EQ(-1, basic->OnCommandFunction(LOGIN_CMD_LOGOUT1, 0, 0));
     EXPECT_TRUE(TakePosted().empty());
 }

@@ -4,15 +4,6 @@
 
 using namespace loginuitest;
 
-namespace {
-
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf></ServerList><DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
-}  // namespace
-
 class KeyboardTest : public LoginUITest
 {
 protected:

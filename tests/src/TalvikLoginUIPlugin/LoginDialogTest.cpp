@@ -13,15 +13,6 @@ using namespace loginuitest;
 
 namespace {
 
-// The default server the stand-in login logic lists.
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
 struct Box {
     LONG left, top, right, bottom;
     bool operator==(const Box&) const = default;
@@ -155,7 +146,12 @@ TEST_F(LoginUITest, TheFormLaysOutBelowTheTipLine)
     EXPECT_EQ(loginui::TopBelowTip(tip.bottom, 95), ClientRectOf(dialog, Item(IDC_STATIC_DETAIL)).top);
     const Box login = ClientRectOf(dialog, Item(IDC_BUTTON_LOGIN));
     const Box toggle = ClientRectOf(dialog, Item(ID_PTOP_ADVANCE));
-    EXPECT_EQ((Box{login.left - 3, login.bottom - 23, login.left - 3 + 85, login.bottom - 23 + 25}), toggle);
+    // Below the login button, where the error layout puts it: the button
+    // stays in sight.
+    const int toggleTop = login.top + loginui::LayoutOffset(ID_PTOP_ADVANCE, loginui::kLayoutError) -
+                          loginui::LayoutOffset(IDC_BUTTON_LOGIN, loginui::kLayoutError);
+    EXPECT_EQ((Box{login.left - 3, toggleTop, login.left - 3 + 85, toggleTop + 25}), toggle);
+    EXPECT_GE(toggle.top, login.bottom);
     EXPECT_EQ((Box{53, 300, 53 + 217, 370}), ClientRectOf(dialog, Item(IDC_EXPLORER_AD)));
     EXPECT_EQ((Box{53, 300, 53 + 214, 370}), ClientRectOf(dialog, Item(IDC_STATIC_BOTTOM)));
 }
@@ -384,7 +380,7 @@ TEST_F(LoginUITest, ALanguageChangeRereadsTheTexts)
     OpenShown();
     ASSERT_TRUE(Host().SetLanguage("he"));
     Driver().Pump();
-    const host::IniTable hebrew = host::IniTable::Load(std::string(LOCALE_DIR) + "/he.ini");
+    const host::IniTable hebrew = host::IniTable::Load(clienttest::LocaleTable("he"));
     for (auto [id, key] : {std::pair{IDC_BUTTON_LOGIN, L"IDS_LOGIN_BTN_LOGIN"}, std::pair{IDC_STATIC_URI, L"IDS_LOGIN_STATIC_URI"}}) {
         const std::wstring* text = hebrew.Find(L"TalvikLoginUIPlugin", key);
         ASSERT_NE(nullptr, text);

@@ -8,27 +8,6 @@
 
 using namespace loginuitest;
 
-namespace {
-
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
-// A GIF of two images: header, screen, then two image blocks and the end.
-std::string TwoFrameGif()
-{
-    std::string gif = "GIF89a";
-    gif += std::string("\x01\x00\x01\x00\x00\x00\x00", 7);
-    const std::string image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    return gif + image + image + ";";
-}
-
-}  // namespace
-
 class LoginFlowTest : public LoginUITest
 {
 public:
@@ -81,7 +60,7 @@ protected:
 
 TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
 {
-    Write("images/login/loading.gif", TwoFrameGif());
+    WriteLoadingAnimation();
     const HWND dialog = Start();
     TypePassword(L"pw");
     Driver().LogMessages(dialog);
@@ -98,12 +77,7 @@ TEST_F(LoginFlowTest, AClickHandsTheFormOverAndShowsTheProgress)
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<ServerIP>10.0.0.1</ServerIP>"));
     EXPECT_NE(std::string::npos, Logic().advanceInfoGiven.find("<SetBySelf>0</SetBySelf>"));
     // The animation ticks every 10 ms.
-    Driver().ClearMessages(dialog);
-    Driver().Advance(30);
-    int ticks = 0;
-    for (const win32::LoggedMessage& message : Driver().Messages(dialog))
-        ticks += message.message == WM_TIMER && message.wParam == TIMER_ANIMATION ? 1 : 0;
-    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(3, TimerTicks(dialog, TIMER_ANIMATION, 30));
     EXPECT_FALSE(TraceHolds("pw</PassWord>"));
 }
 
@@ -127,8 +101,10 @@ TEST_F(LoginFlowTest, OutcomesShowTheirTextsOnTheErrorLine)
         int boxAnswer = 0;       // a box's scripted answer, 0: none
     };
     const Row rows[] = {
-        {"refused with a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("Account locked"), 5); },
+        {"refused with a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"Account locked"), 5); },
          L"Account locked"},
+        {"refused with a Hebrew text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05e9\u05d2\u05d5\u05d9\u05d4."), 5); },
+         L"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05e9\u05d2\u05d5\u05d9\u05d4."},
         {"refused without a text", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_FAIL, 0, 5); },
          English("IDS_LOGIN_STATIC_FAIL")},
         {"registration failed", [](LoginFlowTest& t) { t.Event(LOGIN_EVENT_REPLY); t.Event(LOGIN_EVENT_REG_FAIL, 500); },
@@ -214,7 +190,7 @@ TEST_F(LoginFlowTest, CancelBringsTheFormBackAndTheNextLoginCanBeCancelledAgain)
     TypePassword(L"pw");
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     Event(LOGIN_EVENT_REPLY);
-    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("no"), 2);
+    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"no"), 2);
     ASSERT_TRUE(FormShown());
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
@@ -357,7 +333,7 @@ TEST_F(LoginFlowTest, TheHotKeyLogsInOnlyWhileNothingRuns)
     Driver().Pump();
     EXPECT_EQ(1u, Logic().CallsOf("Login").size());
     // So do the login command and a failure that keeps the progress.
-    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>("ignored"), 0);
+    Event(LOGIN_EVENT_FAIL, reinterpret_cast<intptr_t>(L"ignored"), 0);
     EXPECT_TRUE(InProgress()) << "code 0 keeps the progress display";
     EXPECT_EQ(0, Basic()->OnCommandFunction(LOGIN_CMD_LOGIN, 0, 0));
     Driver().Pump();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "FakeLoginState.h"
+#include "HostTest.h"
 #include "LoginUIResource.h"
-#include "TraceLog.h"
 
 #include "host/DashboardHost.h"
 #include "talvik/public/IUICLoginAdvance.h"
@@ -13,15 +13,21 @@
 #include "talvik/public/PluginIdentity.h"
 #include "mfc/control_driver.h"
 #include "skin/kit_driver.h"
-#include "win32/ui_driver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace loginuitest {
+
+// The AdvanceInfo of one server, Main, its default, as the stand-in login
+// logic gives it.
+inline constexpr char kServers[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
+    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
+    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
+    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
+    "<VideoServerPort></VideoServerPort></ServerList>"
+    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
 
 // A posted message taken off the queue.
 struct Posted {
@@ -30,21 +36,12 @@ struct Posted {
     LPARAM lParam;
 };
 
-class LoginUITest : public ::testing::Test
+class LoginUITest : public clienttest::HostTest
 {
 protected:
     LoginUITest();
-    ~LoginUITest() override;
 
-    // The six, in the host's order.
-    host::DashboardHost& Load();
-    host::DashboardHost& Host() { return *m_host; }
-    win32::UiDriver& Driver() { return m_driver; }
     FakeLoginState& Logic() { return FakeLoginState::Get(); }
-
-    // A file of the host folder.
-    void Write(const std::string& relative, const std::string& content) const;
-    const std::string& Folder() const { return m_folder; }
 
     IUICLoginBasic* Basic();
     IUICLoginAdvance* Advance();
@@ -56,7 +53,7 @@ protected:
     HWND Dialog();
     HWND Item(int id);
     HWND PanelItem(int id);
-    win32::WindowState StateOf(int id) { return m_driver.State(Item(id)); }
+    win32::WindowState StateOf(int id) { return Driver().State(Item(id)); }
     std::wstring TextOf(int id) { return StateOf(id).text; }
     // The text of a key in the English table.
     static std::wstring English(const std::string& key);
@@ -66,16 +63,10 @@ protected:
 
     // The number box's edit field.
     HWND NumberEdit();
-
-private:
-    win32::UiDriver m_driver;
-    std::string m_folder;
-    std::unique_ptr<host::DashboardHost> m_host;
 };
 
-// Trace lines.
-std::vector<testenv::TraceRecord> Trace();
-bool TraceHolds(const std::string& part);
+using clienttest::Trace;
+using clienttest::TraceHolds;
 
 // Documents as the login logic gives them.
 std::string HistoryDoc(const std::vector<std::string>& numbers, const std::string& current);

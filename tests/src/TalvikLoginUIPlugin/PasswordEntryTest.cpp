@@ -8,14 +8,6 @@ using namespace loginuitest;
 
 namespace {
 
-const char* const kServers =
-    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<AdvanceInfo>"
-    "<ServerList><ServerName>Main</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>5060</ServerPort>"
-    "<SetBySelf>0</SetBySelf><MsgServerIP></MsgServerIP><MsgServerPort></MsgServerPort>"
-    "<SoftServerIP></SoftServerIP><SoftServerPort></SoftServerPort><VideoServerIP></VideoServerIP>"
-    "<VideoServerPort></VideoServerPort></ServerList>"
-    "<DefaultLoginServer>Main</DefaultLoginServer></AdvanceInfo>";
-
 using Keys = std::function<void(win32::UiDriver&)>;
 
 Keys TypeText(const std::wstring& text)

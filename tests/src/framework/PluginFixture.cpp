@@ -1,18 +1,10 @@
 #include "PluginFixture.h"
 
-#include "TestEnv.h"
-
 #include "mfc/wnd.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fwtest {
-
-namespace {
-int s_folders = 0;
-}
 
 const PluginIdentity& IdentityOf(const std::string& name)
 {
@@ -24,40 +16,11 @@ const PluginIdentity& IdentityOf(const std::string& name)
     return TALVIK_LOGIN_PLUGIN;
 }
 
-PluginTest::PluginTest() : m_folder(testenv::MakeDir("host" + std::to_string(++s_folders)))
+PluginTest::PluginTest()
 {
-    for (const std::string& name : kSix) {
-        const std::string built = std::string(PLUGIN_DIR) + "/" + name + ".so";
-        if (::symlink(built.c_str(), Module(name).c_str()) != 0)
-            ADD_FAILURE() << "cannot link " << built;
-    }
-    for (const char* name : {kTestPluginA, kTestPluginB}) {
-        const std::string built = std::string(TEST_PLUGIN_DIR) + "/" + name + ".so";
-        if (::symlink(built.c_str(), Module(name).c_str()) != 0)
-            ADD_FAILURE() << "cannot link " << built;
-    }
-}
-
-PluginTest::~PluginTest()
-{
-    m_host.reset();
-}
-
-host::DashboardHost& PluginTest::Load(const std::vector<std::string>& plugins)
-{
-    host::HostOptions options;
-    options.folder = m_folder;
-    options.plugins = plugins;
-    m_host = std::make_unique<host::DashboardHost>(options);
-    m_host->Load();
-    return *m_host;
-}
-
-void PluginTest::Write(const std::string& relative, const std::string& content) const
-{
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
-        ::mkdir((m_folder + "/" + relative.substr(0, slash)).c_str(), 0700);
-    testenv::WriteFile(m_folder + "/" + relative, content);
+    LinkPlugins(kSix);
+    for (const char* name : {kTestPluginA, kTestPluginB})
+        Link(std::string(TEST_PLUGIN_DIR) + "/" + name + ".so", std::string(name) + ".so");
 }
 
 void* PluginTest::Export(const std::string& name, const char* symbol) const
@@ -83,7 +46,7 @@ IBasePlugin* PluginTest::CreatePlugin(const std::string& name) const
 IBaseInterface* PluginTest::Lookup(const char* guid, int id, bool* answer)
 {
     IBaseInterface* out = nullptr;
-    const bool said = m_host->LookupComponent(guid, id, &out);
+    const bool said = Host().LookupComponent(guid, id, &out);
     if (answer != nullptr)
         *answer = said;
     return out;
@@ -104,31 +67,6 @@ HWND PluginTest::WindowOf(IDeviceMgrEvent* sink)
 {
     auto* window = dynamic_cast<CWnd*>(sink);
     return window != nullptr ? window->m_hWnd : nullptr;
-}
-
-std::vector<testenv::TraceRecord> Trace()
-{
-    if (!testenv::FileExists(kTraceFile))
-        return {};
-    return testenv::ReadTraceLog(kTraceFile);
-}
-
-std::vector<std::string> TextsOf(const std::string& origin)
-{
-    std::vector<std::string> texts;
-    for (const testenv::TraceRecord& record : Trace()) {
-        if (record.origin == origin)
-            texts.push_back(record.text);
-    }
-    return texts;
-}
-
-size_t CountText(const std::string& text)
-{
-    size_t count = 0;
-    for (const testenv::TraceRecord& record : Trace())
-        count += record.text == text ? 1 : 0;
-    return count;
 }
 
 }  // namespace fwtest

@@ -3,23 +3,19 @@
 // thread, run by the UI driver), and ways into what the host loaded.
 #pragma once
 
-#include "TraceLog.h"
+#include "HostTest.h"
+
 #include "host/DashboardHost.h"
 #include "talvik/public/IPlugin.h"
 #include "talvik/public/IPluginSinks.h"
 #include "talvik/public/PluginIdentity.h"
-#include "win32/ui_driver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace fwtest {
 
-inline const std::vector<std::string> kSix = {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
-                                              "TalvikCallUIPlugin", "TalvikConfPlugin", "TalvikConfUIPlugin"};
+inline const std::vector<std::string> kSix = host::DefaultPlugins();
 inline const char* const kTestPluginA = "TestFrameworkPluginA";
 inline const char* const kTestPluginB = "TestFrameworkPluginB";
 inline const char* const kTestGuidA = "00000000-0000-0000-0000-00000000000A";
@@ -27,27 +23,15 @@ inline const char* const kTestGuidB = "00000000-0000-0000-0000-00000000000B";
 inline constexpr int kTestMainId = 0x7101;
 inline constexpr int kTestOtherId = 0x7102;
 
-inline const std::string kTraceFile = "ikuromts_trace_0.log";
-
 // The identity row of one of the six.
 const PluginIdentity& IdentityOf(const std::string& name);
 
-class PluginTest : public ::testing::Test
+class PluginTest : public clienttest::HostTest
 {
 protected:
     PluginTest();
-    ~PluginTest() override;
 
-    // The host over the folder, loading these plug-ins in order.
-    host::DashboardHost& Load(const std::vector<std::string>& plugins = kSix);
-    host::DashboardHost& Host() { return *m_host; }
-    win32::UiDriver& Driver() { return m_driver; }
-
-    const std::string& Folder() const { return m_folder; }
-    std::string Module(const std::string& name) const { return m_folder + "/" + name + ".so"; }
-    // Writes a file under the folder (before Load, for what the host reads
-    // when it starts).
-    void Write(const std::string& relative, const std::string& content) const;
+    std::string Module(const std::string& name) const { return Path(name + ".so"); }
 
     // The plug-in module's export, the module staying as loaded as it is.
     void* Export(const std::string& name, const char* symbol) const;
@@ -60,18 +44,10 @@ protected:
     // The hidden window of a sink.
     static HWND WindowOf(INotifySink* sink);
     static HWND WindowOf(IDeviceMgrEvent* sink);
-
-private:
-    win32::UiDriver m_driver;
-    std::string m_folder;
-    std::unique_ptr<host::DashboardHost> m_host;
 };
 
-// Every line of the trace file (none yet: empty).
-std::vector<testenv::TraceRecord> Trace();
-// The texts of the lines with this origin, in order.
-std::vector<std::string> TextsOf(const std::string& origin);
-// How many lines have this text.
-size_t CountText(const std::string& text);
+using clienttest::CountText;
+using clienttest::TextsOf;
+using clienttest::Trace;
 
 }  // namespace fwtest

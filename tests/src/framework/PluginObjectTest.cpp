@@ -5,6 +5,8 @@
 
 #include "talvik/public/PluginDefines.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 using fwtest::CountText;
@@ -40,6 +42,9 @@ std::vector<std::string> Destructions()
     }
     return names;
 }
+
+// The test plug-in's component whose teardown throws.
+constexpr int kTestFailingId = 0x7103;
 
 struct ComponentRow
 {
@@ -253,6 +258,21 @@ TEST_F(PluginTest, TeardownEndsTheComponentsInTheirOrderAndALaterRequestMakesThe
     EXPECT_EQ(0, Host().OutstandingReferences());
 }
 
+TEST_F(PluginTest, AComponentWhoseTeardownThrowsIsForgottenAndTheNextRequestMakesANewOne)
+{
+    Load({fwtest::kTestPluginA});
+    ASSERT_NE(nullptr, Lookup(fwtest::kTestGuidA, kTestFailingId));
+    Host().Notifications().NotifyPlugin(fwtest::kTestGuidA, NOTIFY_TEARDOWN, 0, 0);
+    Driver().Pump();
+    ASSERT_EQ(std::vector<std::string>{"CTestFailingComp"}, Destructions());
+
+    ASSERT_NE(nullptr, Lookup(fwtest::kTestGuidA, kTestFailingId));
+    EXPECT_EQ(2u, CountText(Created("CTestFailingComp")));
+    // The plug-in's end ends the new one, once.
+    Host().End();
+    EXPECT_EQ((std::vector<std::string>{"CTestFailingComp", "CTestFailingComp"}), Destructions());
+}
+
 TEST_F(PluginTest, TeardownWithNoComponentOnlyUnregisters)
 {
     Load({"TalvikCallUIPlugin"});
@@ -310,8 +330,11 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
     }
     Host().End();
 
-    // Each release ended the main component and unregistered.
-    EXPECT_EQ(kSix.size(), Destructions().size());
+    // Each release ended the main component and unregistered; the call
+    // window also ended the dial pad, which the call logic asked for.
+    const std::vector<std::string> ended = Destructions();
+    EXPECT_EQ(kSix.size() + 1, ended.size());
+    EXPECT_EQ(1, std::count(ended.begin(), ended.end(), "CUICCallDailComp"));
     for (const std::string& name : kSix) {
         SCOPED_TRACE(name);
         const PluginIdentity& identity = IdentityOf(name);
@@ -328,7 +351,7 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
         EXPECT_NE(nullptr, component);
         fresh->Release();
     }
-    EXPECT_EQ(2 * kSix.size(), Destructions().size());
+    EXPECT_EQ(2 * kSix.size() + 1, Destructions().size());
     const auto calls = Host().Devices().Registrations();
     EXPECT_EQ(kSix.size(), Count(calls, true));
     EXPECT_EQ(kSix.size(), Count(calls, false));

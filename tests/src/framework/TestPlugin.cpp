@@ -6,6 +6,7 @@
 // Notification 113 runs a message box and answers with its result. A few
 // exports let tests reach framework parts that the six plug-ins use only in
 // later work: scopes, the resource scope and self-deleting dialogs.
+#include "talvik/public/Component.h"
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/PluginObject.h"
 #include "talvik/public/PluginResource.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int kMainId = 0x7101;
 constexpr int kOtherId = 0x7102;
-constexpr int kComponents[] = {kMainId, kOtherId};
+constexpr int kFailingId = 0x7103;
+constexpr int kComponents[] = {kMainId, kOtherId, kFailingId};
 constexpr PluginIdentity kIdentity = {TEST_PLUGIN_NAME, TEST_PLUGIN_GUID, PLUGIN_KIND_WINDOW, PLUGIN_VERSION,
                                       kComponents};
 
@@ -57,6 +59,18 @@ public:
     static constexpr const char* kClassName = "CTestOtherComp";
 };
 
+// A component whose teardown fails.
+class CTestFailingComp : public CComponent<CTestFailingComp>
+{
+    friend CComponent<CTestFailingComp>;
+
+public:
+    static constexpr const char* kClassName = "CTestFailingComp";
+
+private:
+    void BeforeDestroy() { throw std::runtime_error("teardown failed"); }
+};
+
 class CTestFrameworkPluginImpl : public CUIPluginObject<CTestFrameworkPluginImpl>
 {
 public:
@@ -70,12 +84,13 @@ public:
         static const Slot slots[] = {
             ComponentSlot<Self, &Self::m_pMainComp, CTestMainComp>(kMainId),
             ComponentSlot<Self, &Self::m_pOtherComp, CTestOtherComp>(kOtherId),
+            ComponentSlot<Self, &Self::m_pFailingComp, CTestFailingComp>(kFailingId),
         };
         return slots;
     }
     static std::span<const int> TeardownOrder()
     {
-        static const int order[] = {kOtherId, kMainId};
+        static const int order[] = {kFailingId, kOtherId, kMainId};
         return order;
     }
 
@@ -98,8 +113,8 @@ public:
     static bool OnDeviceEvent(int id, intptr_t param)
     {
         std::string text = "OnDeviceEvent " + std::to_string(id);
-        // The parameter of 20507 points into the host's memory.
-        if (id == 20507)
+        // The status event's parameter points into the host's memory.
+        if (id == DEVICE_EVENT_STATUS)
             text += " status " + std::to_string(*reinterpret_cast<const std::int32_t*>(param));
         Trace(text + Where());
         return IsKnownDeviceEvent(id);
@@ -108,6 +123,7 @@ public:
 private:
     CTestMainComp* m_pMainComp = nullptr;
     CTestOtherComp* m_pOtherComp = nullptr;
+    CTestFailingComp* m_pFailingComp = nullptr;
 };
 
 TALVIK_PLUGIN_ENTRY(CTestFrameworkPluginImpl)

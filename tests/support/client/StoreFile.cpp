@@ -3,8 +3,13 @@
 #include "zoph/module.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
+#include <sqlcipher/sqlite3.h>
 
-namespace testenv {
+#include <cstring>
+#include <unistd.h>
+
+namespace clienttest {
 
 StoreFile::StoreFile(const std::string& path, const char* password)
 {
@@ -41,6 +46,11 @@ std::string StoreFile::Value(const std::string& name)
     return std::string(static_cast<const char*>(m_store->GetValueStr(name.c_str(), "")));
 }
 
+_variant_t StoreFile::TypedValue(const std::string& name)
+{
+    return m_store->GetValue(name.c_str());
+}
+
 void StoreFile::SetValue(const std::string& name, const std::string& text)
 {
     m_store->SetValue(name.c_str(), text.c_str());
@@ -57,9 +67,108 @@ std::vector<std::string> StoreFile::List(const std::string& name)
 
 void StoreFile::SetList(const std::string& name, const std::vector<std::string>& items)
 {
+    BeginChange();
     m_store->ClearList(name.c_str());
     for (size_t i = 0; i < items.size(); ++i)
         m_store->InsertListItem(name.c_str(), items[i].c_str(), static_cast<LONG>(i));
+    CommitChange();
 }
 
-}  // namespace testenv
+void StoreFile::BeginChange()
+{
+    m_store->BeginTrans();
+}
+
+void StoreFile::CommitChange()
+{
+    m_store->CommitTrans();
+}
+
+void StoreFile::SetServers(const std::vector<StoredServer>& servers, const std::string& defaultServer)
+{
+    std::vector<std::string> names;
+    for (const StoredServer& server : servers) {
+        names.push_back(server.name);
+        SetList(server.name, server.items);
+    }
+    SetList("ServerList", names);
+    SetList("DefaultLoginServer", {defaultServer});
+}
+
+namespace {
+
+void Execute(const std::string& path, const std::string& sql)
+{
+    ::unlink(path.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+void WriteUnencryptedStore(const std::string& path, const std::vector<std::string>& history, const std::string& cost,
+                           const char* password)
+{
+    ASSERT_GE(sodium_init(), 0);
+    char made[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(made, password, std::strlen(password), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    std::string hash = made;
+    if (!cost.empty()) {
+        const size_t from = hash.find("$m=") + 1;
+        hash.replace(from, hash.find('$', from) - from, cost);
+    }
+    std::string sql = "CREATE TABLE store_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                      "CREATE TABLE store_values(name BLOB PRIMARY KEY, text BLOB NOT NULL);"
+                      "CREATE TABLE list_items(list BLOB NOT NULL, position INTEGER NOT NULL, text BLOB NOT NULL);"
+                      "CREATE INDEX list_items_position ON list_items(list, position);"
+                      "INSERT INTO store_info(key, value) VALUES('format', 'zoph-usercfg 1'), ('password', '" +
+                      hash + "');";
+    for (size_t i = 0; i < history.size(); ++i)
+        sql += "INSERT INTO list_items(list, position, text) VALUES(CAST('HistoryNumber' AS BLOB), " +
+               std::to_string(i) + ", CAST('" + history[i] + "' AS BLOB));";
+    Execute(path, sql);
+}
+
+void WriteListDirectly(const std::string& path, const std::string& list, const std::vector<std::string>& items,
+                       const char* password)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_key(db, password, static_cast<int>(std::strlen(password))), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO list_items(list, position, text) VALUES(?1, ?2, ?3)", -1, &insert,
+                                 nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    for (size_t i = 0; i < items.size(); ++i) {
+        sqlite3_bind_blob(insert, 1, list.data(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, static_cast<sqlite3_int64>(i));
+        sqlite3_bind_blob(insert, 3, items[i].data(), static_cast<int>(items[i].size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void WriteForeignDatabase(const std::string& path)
+{
+    Execute(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes(text) VALUES('kept');");
+}
+
+bool ReadsWithoutKey(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    const bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return read;
+}
+
+}  // namespace clienttest

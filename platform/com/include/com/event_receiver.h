@@ -152,46 +152,18 @@ private:
 // The base of the adapters that COM_EVENT_ADAPTER writes: a sink for
 // `Events` that passes each event to the subscribed handlers.
 template <typename Events>
-class EventAdapter : public DispatchStubs<Events>, public detail::EventAdapterCore {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
-    {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == __uuidof(Events) ||
-            (std::is_base_of_v<IDispatch, Events> && riid == IID_IDispatch)) {
-            *ppvObject = static_cast<Events*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
+class EventAdapter : public Object<Events>, public detail::EventAdapterCore {
 protected:
-    virtual ~EventAdapter() = default;
-
     template <typename... Args>
     HRESULT Raise(HRESULT (Events::*event)(Args...), std::type_identity_t<Args>... args) noexcept
     {
         // A handler may drop the last other reference (unhook, or destroy
         // the receiver); the adapter lives until the raise is over.
-        AddRef();
-        const HRESULT hr = CallHandlers<Events, Args...>(event, args...);
-        Release();
+        this->AddRef();
+        const HRESULT hr = this->template CallHandlers<Events, Args...>(event, args...);
+        this->Release();
         return hr;
     }
-
-private:
-    ULONG m_refs = 0;
 };
 
 namespace detail {

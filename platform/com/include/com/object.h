@@ -1,6 +1,7 @@
 // Helpers for objects served by a module (the engine stand-in, test
-// servers): reference counting and QueryInterface over a list of
-// interfaces, ISupportErrorInfo, and IRunnableObject with a settable result.
+// servers): QueryInterface over a list of interfaces, counted by
+// com::RefCounted, ISupportErrorInfo, and IRunnableObject with a settable
+// result.
 //
 //   class Login : public com::Object<IZophLogin, com::SupportErrorInfo<IZophLogin>, com::RunnableObject> { ... };
 //
@@ -10,9 +11,9 @@
 // AddRefs it (a _com_ptr_t does).
 #pragma once
 
+#include "com/ref_counted.h"
 #include "com/runtime.h"
 
-#include <atomic>
 #include <type_traits>
 
 namespace com {
@@ -59,12 +60,8 @@ public:
 };
 
 template <typename First, typename... Rest>
-class Object : public DispatchStubs<First>, public DispatchStubs<Rest>... {
+class Object : public RefCounted<DispatchStubs<First>, DispatchStubs<Rest>...> {
 public:
-    Object() = default;
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
-
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
         if (ppvObject == nullptr)
@@ -78,20 +75,13 @@ public:
             (OfferDispatch<First>(ppvObject) || ... || OfferDispatch<Rest>(ppvObject));
         if (*ppvObject == nullptr)
             return E_NOINTERFACE;
-        AddRef();
+        this->AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
 protected:
-    virtual ~Object() = default;
+    Object() = default;
+    ~Object() override = default;
 
 private:
     template <typename Part>
@@ -113,8 +103,6 @@ private:
         }
         return false;
     }
-
-    std::atomic<ULONG> m_refs{0};
 };
 
 // ISupportErrorInfo answering S_OK for the interfaces listed.

@@ -1,6 +1,7 @@
-// What the engine's module libraries (ZophUC.so, later ZophMedia.so and
-// ZophUSBPhone.so) serve: each exports only DllGetClassObject, which asks
-// the engine for the factory of one of its own classes.
+// What the engine's module libraries (ZophUC.so, ZophMedia.so and
+// ZophUSBPhone.so) serve: each exports DllGetClassObject, which asks the
+// engine for the factory of one of its own classes; ZophUC.so also exports
+// ZophScriptLine, through which a host plays the far end of calls.
 #pragma once
 
 #include "com/runtime.h"
@@ -13,3 +14,8 @@ namespace zoph {
 HRESULT GetClassObject(const wchar_t* module, REFCLSID clsid, REFIID riid, void** ppv);
 
 }  // namespace zoph
+
+// ZophScriptLine(line): applies one script line now (script::ApplyLine);
+// false, with the problem written to standard error, when it does not
+// read or finds nothing to act on.
+typedef bool (*ZophScriptLineFn)(const char* line);

@@ -82,6 +82,15 @@ public:
     // in or there is no login window.
     bool OpenLoginWindow();
 
+    // The user's login as the host has seen it: "Not signed in" at first,
+    // "Signed in as N" once the login success (NOTIFY_LOGIN_SUCCESS) has
+    // gone to the login logic, "Signed out" after a logout, an
+    // unregistration (NOTIFY_UNREGISTER) or the teardown.
+    std::string LoginStatus() const;
+    // The login logic's Logout, as the plug-in the user logs out from asks
+    // for it; false without a login logic or when it refused.
+    bool Logout();
+
     // Reads another locale table and, when it could, sends
     // NOTIFY_LANGUAGE_CHANGED to every plug-in.
     bool SetLanguage(const std::string& language);
@@ -176,6 +185,7 @@ private:
     std::vector<Activation> m_activations;
     std::map<std::string, LookupSwitch> m_switches;  // by normalized GUID
     HWND m_window = nullptr;  // the host's own messages, on the UI thread
+    std::string m_loginStatus = "Not signed in";
     bool m_exitPending = false;
     bool m_teardownReachedLogin = false;
     bool m_endScheduled = false;

@@ -13,9 +13,6 @@
 
 namespace host {
 
-// The event whose parameter points to a 32-bit status rather than being one.
-inline constexpr int kDeviceStatusEvent = 20507;
-
 class DeviceManager : public CountedService<IDeviceMgr>
 {
 public:
@@ -23,7 +20,7 @@ public:
     bool UnregisterEventSink(IDeviceMgrEvent* sink) override;  // true also for a sink never registered
 
     // Calls OnDeviceMgrEvent(id, param) of every registered sink, on the
-    // calling thread. For kDeviceStatusEvent the param points to a copy of
+    // calling thread. For DEVICE_EVENT_STATUS the param points to a copy of
     // `status` that stays readable until the manager ends; for any other id
     // it is `status`. Returns the number of sinks called.
     int RaiseDeviceEvent(int id, std::int32_t status);

@@ -2,6 +2,7 @@
 //   dashboard-host [--folder DIR] [--plugins A,B,...] [--activate NAME]
 //                  [--language LANG] [--offscreen | --headless]
 //                  [--screenshot DIR] [--demo] [--play FILE]
+//   dashboard-host --help
 #pragma once
 
 #include <optional>
@@ -21,10 +22,18 @@ struct HostOptions
     std::string screenshotDir;         // each window shown saved there as a PNG
     bool demo = false;                 // the engine plays the demo script of the host folder
     std::string play;                  // a person's steps (host/Steps.h) played on the view
+    bool help = false;                 // --help: the usage, and nothing else
 };
+
+// What --help prints: the command line and what each option does.
+extern const char* const kUsage;
 
 // The demo's engine script, in the host folder.
 inline constexpr const char* kDemoScript = "demo.zoph";
+
+// The client's trace file, in the current folder: the plug-ins' and the
+// host's lines.
+inline constexpr const char* kTraceFile = "ikuromts_trace_0.log";
 
 // Whether the view needs a display that is not there: no --offscreen or
 // --headless, no platform that needs none (QT_QPA_PLATFORM offscreen or

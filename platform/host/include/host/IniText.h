@@ -3,6 +3,7 @@
 // without case; the first of repeated keys wins.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <utility>
 
 namespace host {
+
+inline constexpr size_t kMaxIniBytes = 1024 * 1024;
 
 class IniTable
 {
@@ -19,7 +22,9 @@ public:
     // a leading byte-order mark are accepted.
     static IniTable Parse(std::string_view utf8);
 
-    // Empty when the file cannot be read.
+    // Empty when the file cannot be read. Only a regular file of at most
+    // kMaxIniBytes is read; anything else under the name (a FIFO, a device,
+    // a folder) is named in the client's trace.
     static IniTable Load(const std::string& path);
 
     const std::wstring* Find(std::wstring_view section, std::wstring_view key) const;

@@ -1,7 +1,8 @@
 // Plays a person's steps (host/Steps.h) at the client through the UI
 // driver: each step waits until the client is where it can be taken (a
 // window shown, a control clickable, notifications delivered), then acts as
-// a person does, through the runtime's queue. It writes each step taken and
+// a person does, through the runtime's queue. It writes each step taken
+// (a text typed into a password box only as its number of characters) and
 // each notification the host delivered, in order, to `out`.
 //
 // On the UI thread, called each time the runtime has gone idle.

@@ -13,28 +13,36 @@
 //   wait-hidden                 until the window is hidden
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
-//   shot <name>                 the window's picture as <name>.png; every
-//                               text it shows must be a real text
+//   shot <name> [<control>...]  the window's picture as <name>.png; every
+//                               text it shows must be a real text, and each
+//                               control listed must show one (not be empty)
+//   logout                      the login logic's Logout, as the plug-in
+//                               the user logs out from asks for it
 //   exit                        the host's exit request
 //   box <button>                a click on that button of the message box
-//                               shown
+//                               shown, which must have a caption and a text
 // Template, control, code, count and button are decimal numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
 
+// A steps file is read only when it is a regular file of at most this.
+inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
+
 struct Step
 {
-    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Exit, Box };
+    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout, Exit, Box };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, code or button
     int count = 0;       // wait-notified
     std::string text;    // type: the text; shot: the name
+    std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;
 };

@@ -5,8 +5,8 @@
 #include "mfc/gdi_objects.h"
 #include "mfc/string.h"
 
+#include <optional>
 #include <string>
-#include <vector>
 
 class CSkinAniPicture {
 public:
@@ -15,7 +15,7 @@ public:
     CSkinAniPicture(const CSkinAniPicture&) = delete;
     CSkinAniPicture& operator=(const CSkinAniPicture&) = delete;
 
-    // TRUE for a file that exists and starts "GIF8".
+    // TRUE for a regular file of at most 64 MiB that starts "GIF8".
     BOOL Load(LPCWSTR lpszPath);
     void UnLoad();
     BOOL IsLoaded() const { return m_loaded; }
@@ -26,7 +26,9 @@ public:
     // Steps the animation; TRUE when a new frame is due, which for an
     // animated picture is every call.
     BOOL IncreaseTick(int nStep, int nReserved);
-    // Records the frame drawn, where and on which window.
+    // Records the frame drawn, where and on which window: the last drawing
+    // and how many there were, so that an animation running for hours
+    // keeps no more than one.
     BOOL Draw(CDC* pDC, CPoint point);
 
     struct Drawing {
@@ -34,7 +36,8 @@ public:
         POINT point;
         int frame;
     };
-    const std::vector<Drawing>& Drawings() const { return m_drawings; }
+    const std::optional<Drawing>& LastDrawing() const { return m_lastDrawing; }
+    long long DrawCount() const { return m_drawCount; }
     // The file loaded, as a native path; empty when none is.
     const std::string& LoadedPath() const { return m_path; }
 
@@ -43,7 +46,8 @@ private:
     std::string m_path;
     int m_images = 0;
     int m_frame = 0;
-    std::vector<Drawing> m_drawings;
+    std::optional<Drawing> m_lastDrawing;
+    long long m_drawCount = 0;
 };
 
 namespace skin {

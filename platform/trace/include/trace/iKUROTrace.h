@@ -11,9 +11,11 @@
 class TRACE_API CiKUROTrace
 {
 public:
-    // The trace object of `path` (as spelled; NULL counts as ""), created on
-    // the first call. Never NULL: a file that cannot be opened gives an
-    // object that drops its lines.
+    // The trace object of `path` (as spelled, but for leading "./"; NULL
+    // counts as ""), created on the first call. Never NULL: a file that
+    // cannot be opened gives an object that drops its lines. A file of
+    // another user is never written: the lines go to the file beside it
+    // named for the user ("name.<user>.log"), and stderr says so once.
     static CiKUROTrace* instance(const char* path);
 
     // Thread-safe; never throws. Levels 1-4 are written CRIT, ERRO, WARN,

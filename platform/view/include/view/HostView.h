@@ -26,14 +26,18 @@ struct HostViewOptions {
     std::function<void()> start;
     // The window plug-ins, one entry each in the main window.
     std::function<std::vector<std::string>()> windowPlugins;
-    // An entry was chosen.
-    std::function<void(const std::string&)> activate;
+    // An entry was chosen: what the plug-in's Activate answered (0: its
+    // window is up).
+    std::function<int(const std::string&)> activate;
     // The main window was closed.
     std::function<void()> requestExit;
     // The host has ended: the view's loop stops.
     std::function<bool()> ended;
-    // The login window, opened from the main window's entry for it.
-    std::function<void()> openLogin;
+    // The login window, opened from the main window's entry for it; false
+    // when there is none to open (the user is signed in already).
+    std::function<bool()> openLogin;
+    // The user's login as the host has seen it, shown in the main window.
+    std::function<std::string()> loginStatus;
 
     // Saves a top-level window's picture now as <screenshotDir>/<name>.png
     // (or the working folder's, without one); false when it is not shown.

@@ -1,12 +1,17 @@
 // Message boxes: a box window (class "#32770", its title the caption) and a
 // modal loop that ends when a button's command reaches it (WM_COMMAND with
 // the button's id, or WM_CLOSE for Cancel). The owner is disabled while it
-// runs. Each box is recorded (win32/modal.h) with text, caption and style;
+// runs. The box has the focus and answers the keyboard as the window
+// system's boxes do: Tab (Shift+Tab) moves the focus to the next (previous)
+// button, and the default button goes with it; Return presses the default
+// button, Space the focused one; Escape is Cancel, or OK in a box with OK
+// alone. Each box is recorded (win32/modal.h) with text, caption and style;
 // under the UI driver an unanswered box ends with IDCANCEL, marked as such.
 #pragma once
 
 #include "win32/types.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,9 +62,16 @@ struct MessageBoxState {
     std::wstring caption;
     UINT style = 0;
     std::vector<int> buttons;  // in order, IDOK and so on
-    int defaultButton = 0;
+    int defaultButton = 0;     // also the focused one
+    // Texts a box customiser gave its buttons, by id; the others show the
+    // system's own.
+    std::map<int, std::wstring> buttonTexts;
 };
 bool DescribeMessageBox(HWND box, MessageBoxState& state);
+
+// What a box customiser does from its CBT hook as the box is made: gives
+// button `id` of box window `box` its own text. FALSE for no text.
+BOOL SetMessageBoxButtonText(HWND box, int id, LPCWSTR text);
 
 // The buttons of a box style, and the one that is the default.
 std::vector<int> MessageBoxButtons(UINT style);

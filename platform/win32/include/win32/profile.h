@@ -3,12 +3,35 @@
 // temporary file beside it that is renamed over it, with CR LF line ends,
 // in code page 936; lines a write does not touch stay byte for byte. A
 // relative file name is relative to the current folder.
+//
+// Only a regular file of at most kMaxProfileBytes is read: anything else
+// under the name (a FIFO, a device, a folder) or a larger file reads as a
+// missing one, with the reason as the last error (ERROR_BAD_FILE_TYPE,
+// ERROR_FILE_TOO_LARGE; ERROR_FILE_NOT_FOUND for a missing file), and a
+// write to it fails with ERROR_ACCESS_DENIED, leaving it as it is.
 #pragma once
 
 #include "win32/types.h"
 
+#include <cstddef>
+
+#ifndef ERROR_BAD_FILE_TYPE
+#define ERROR_BAD_FILE_TYPE 222
+#endif
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223
+#endif
+#ifndef ERROR_ARITHMETIC_OVERFLOW
+#define ERROR_ARITHMETIC_OVERFLOW 534
+#endif
+
+namespace win32 {
+inline constexpr size_t kMaxProfileBytes = 1024 * 1024;
+}
+
 // The key's value read as a leading decimal number (with an optional sign;
-// 0 when the value starts with none), or nDefault when the key is missing.
+// 0 when the value starts with none), or nDefault when the key is missing
+// or its number is outside INT's range (ERROR_ARITHMETIC_OVERFLOW).
 UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName);
 UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 

@@ -1,5 +1,8 @@
 // The host's services, each looked up through IPluginHost::LookupComponent
-// with its GUID and id (PluginDefines.h) and released after each use.
+// with its GUID and id (PluginDefines.h) and released after each use. They
+// are called on the host's UI thread, except INotifyService, which any
+// thread may call: it only queues the notification in the plug-in's notify
+// sink (IPluginSinks.h). Texts handed in stay the caller's.
 #pragma once
 
 #include "talvik/public/IBaseInterface.h"

@@ -1,5 +1,14 @@
 // The plug-in object as the host sees it. Every plug-in module exports
-// CreatePlugin (C linkage), which hands out the module's one plug-in object.
+// CreatePlugin (C linkage), which hands out the module's one plug-in object;
+// the host ends it with Release, which deletes it after ending its
+// components. Every operation runs on the host's UI thread; the texts it
+// hands out are the plug-in's and live as long as its module.
+//
+// GetComponent answers true for the ids of the plug-in's components (with
+// the component in *out, or NULL when it could not be made; the next
+// request tries again) and for NOTIFY_SINK_ID (IPluginSinks.h), false for
+// any other id. A component stays the plug-in's: its Release does nothing,
+// and it lives until the plug-in's teardown (NOTIFY_TEARDOWN) or release.
 #pragma once
 
 #include "talvik/public/IBaseInterface.h"

@@ -1,4 +1,5 @@
-// The host object that SetHost hands to every plug-in.
+// The host object that SetHost hands to every plug-in; it outlives every
+// plug-in object. Called on the host's UI thread.
 #pragma once
 
 #include "talvik/public/IBaseInterface.h"
@@ -19,7 +20,9 @@ public:
     virtual void Reserved12();
     virtual void Reserved13();
     // 14: a plug-in's component (the plug-in's GUID) or a host service (the
-    // service's GUID and id). The caller clears *out first.
+    // service's GUID and id); GUIDs are matched without braces or case. The
+    // caller clears *out first. A service is released after each use; a
+    // component is not (IPlugin.h).
     virtual bool LookupComponent(const char* guid, int componentId, IBaseInterface** out) = 0;
     ~IPluginHost() override;
 };

@@ -13,6 +13,113 @@
 #include <cstdint>
 #include <string>
 
+// The documents the operations carry. Every one the login logic or the
+// login window writes begins with kLoginDocDeclaration; each has one root
+// and lists its children in the order given here, and a reader searches
+// each child forward from the one found before, so that children in
+// another order do not read. Values are element texts.
+inline constexpr char kLoginDocDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
+
+// The login settings: SetLoginInfo, GetLoginInfo, SaveLoginInfo. The store
+// keeps each value under its element's name.
+struct LoginInfoDoc {
+    static constexpr char kRoot[] = "LoginInfo";
+    static constexpr char kAutoLogin[] = "AutoLogin";                // "1" or "0"
+    static constexpr char kRememberPassWord[] = "RememberPassWord";  // a decimal integer, non-zero: yes
+    static constexpr char kCurrentNumber[] = "CurrentNumber";
+    static constexpr char kPassWord[] = "PassWord";
+};
+
+// GetAutoInfo, SaveAutoInfo; stored as LoginInfo's values are.
+struct AutoInfoDoc {
+    static constexpr char kRoot[] = "AutoInfo";
+    static constexpr char kAutoSD[] = "AutoSD";
+    static constexpr char kAutoZD[] = "AutoZD";
+    static constexpr char kAutoWaitTime[] = "AutoWaitTime";
+};
+
+// The server settings, in two forms. The single-server form (SetAdvanceInfo,
+// GetCurrentAdvanceInfo) holds under its root ServerName, ServerListPos
+// (only for a server not yet in the stored list: its position there),
+// ServerIP, ServerPort, SetBySelf and the self-set servers. The list form
+// (GetAdvanceInfo) holds one ServerList per stored server, each with
+// ServerName to VideoServerPort, then DefaultLoginServer.
+struct AdvanceInfoDoc {
+    static constexpr char kRoot[] = "AdvanceInfo";
+    static constexpr char kServerList[] = "ServerList";
+    static constexpr char kServerName[] = "ServerName";
+    static constexpr char kServerListPos[] = "ServerListPos";
+    static constexpr char kServerIP[] = "ServerIP";  // the login server
+    static constexpr char kServerPort[] = "ServerPort";
+    static constexpr char kSetBySelf[] = "SetBySelf";  // "1": the servers below were set by hand
+    static constexpr char kMsgServerIP[] = "MsgServerIP";
+    static constexpr char kMsgServerPort[] = "MsgServerPort";
+    static constexpr char kSoftServerIP[] = "SoftServerIP";  // the SIP server
+    static constexpr char kSoftServerPort[] = "SoftServerPort";
+    static constexpr char kVideoServerIP[] = "VideoServerIP";
+    static constexpr char kVideoServerPort[] = "VideoServerPort";
+    static constexpr char kDefaultLoginServer[] = "DefaultLoginServer";
+};
+
+// GetHistoryNumber: HistoryNumber once per number, oldest first, then
+// CurrentNumber.
+struct HistoryNumberListDoc {
+    static constexpr char kRoot[] = "HistoryNumberList";
+    static constexpr char kHistoryNumber[] = "HistoryNumber";
+    static constexpr char kCurrentNumber[] = "CurrentNumber";
+};
+
+// The record stored under a number (GetPassWordInfo): Contact, holding Pwd
+// and Remeber ("1" or "0").
+struct PassWordRecordDoc {
+    static constexpr char kRoot[] = "PassWord";
+    static constexpr char kContact[] = "Contact";
+    static constexpr char kPwd[] = "Pwd";
+    static constexpr char kRemeber[] = "Remeber";
+};
+
+// FirstLoginChangePsw's document.
+struct PasswordInfoDoc {
+    static constexpr char kRoot[] = "PasswordInfo";
+    static constexpr char kUCNum[] = "UCNum";
+    static constexpr char kOldPsw[] = "OldPsw";
+    static constexpr char kNewPsw[] = "NewPsw";
+};
+
+// GetHeadImgInfo: the image server of the last reply and the user.
+struct HeadImgInfoDoc {
+    static constexpr char kRoot[] = "HeadImgInfo";
+    static constexpr char kSerIp[] = "SerIp";
+    static constexpr char kPort[] = "Port";
+    static constexpr char kMuUser[] = "MuUser";
+    static constexpr char kMuPwd[] = "MuPwd";
+};
+
+// The server's login reply, as GetLoginXMLInfo hands it out: children of
+// the root, the SIP account as attributes of service_terminal and its
+// server as attributes of the service element inside it; the reply flag is
+// whatever element follows faxFileLimit.
+struct LoginReplyDoc {
+    static constexpr char kRoot[] = "data";
+    static constexpr char kStaffId[] = "staffid";
+    static constexpr char kCorpAccount[] = "corpAccount";
+    static constexpr char kComNo[] = "comno";
+    static constexpr char kFirstPage[] = "firstPage";
+    static constexpr char kMaxPerPBook[] = "maxPerPBook";
+    static constexpr char kMaxPerTeam[] = "maxPerTeam";
+    static constexpr char kServiceTerminal[] = "service_terminal";
+    static constexpr char kUserAttribute[] = "user";
+    static constexpr char kPwdAttribute[] = "pwd";
+    static constexpr char kService[] = "service";
+    static constexpr char kAddrAttribute[] = "addr";
+    static constexpr char kPortAttribute[] = "port";
+    static constexpr char kVideoServerIP[] = "VideoServerIP";
+    static constexpr char kVideoServerPort[] = "VideoServerPort";
+    static constexpr char kImageServerIP[] = "imageServerIP";
+    static constexpr char kImageServerPort[] = "imageServerPort";
+    static constexpr char kFaxFileLimit[] = "faxFileLimit";
+};
+
 // The login state GetLoginState gives; no other value is ever held.
 enum LoginStateValue : int {
     LOGIN_STATE_OFFLINE = 0,  // at creation and after Logout

@@ -6,20 +6,12 @@
 
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/IPluginSinks.h"
+#include "talvik/public/PostedRecordSink.h"
 
-#include "mfc/frame.h"
-#include "mfc/sync.h"
-
-#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <new>
 #include <string>
 
 #define WM_NOTIFYSINK (WM_USER + 1111)
-
-// The hidden windows of both sinks: an overlapped window, never shown.
-inline constexpr DWORD SINK_WINDOW_STYLE = 0x00CF0000;
 
 struct NotifyRecord
 {
@@ -29,30 +21,13 @@ struct NotifyRecord
 };
 
 template <class T>
-class CNotifySink : public INotifySink, public CFrameWnd
+class CNotifySink : public INotifySink, public CPostedRecordSink<CNotifySink<T>, T, NotifyRecord>
 {
-public:
-    // The module's sink, made with its window on the calling thread the
-    // first time, bound to `owner` every time. NULL when the window cannot
-    // be made.
-    static CNotifySink* GetInstance(T* owner)
-    {
-        if (s_pInstance == nullptr) {
-            CNotifySink* sink = new (std::nothrow) CNotifySink();
-            if (sink == nullptr)
-                return nullptr;
-            if (!sink->Create(nullptr, L"Notify Sink", SINK_WINDOW_STYLE, CRect(0, 0, 0, 0), nullptr, nullptr, 0)) {
-                delete sink;
-                return nullptr;
-            }
-            s_pInstance = sink;
-        }
-        s_pInstance->m_pOwner.store(owner);
-        return s_pInstance;
-    }
+    friend CPostedRecordSink<CNotifySink<T>, T, NotifyRecord>;
 
-    // Unbinds, drops what is still queued and destroys the window.
-    static void DeleteInstance() { delete s_pInstance; }
+public:
+    static constexpr UINT kMessage = WM_NOTIFYSINK;
+    static constexpr const wchar_t* kWindowTitle = L"Notify Sink";
 
     // IBaseInterface: the sink lives as long as its plug-in object.
     void Release() override {}
@@ -60,67 +35,21 @@ public:
 
     int Notify(int code, intptr_t param, int mode) override
     {
+        const NotifyRecord record{code, param, mode};
         if (mode == 1) {
-            T* owner = m_pOwner.load();
+            T* owner = this->BoundOwner();
             if (owner == nullptr)
                 return -1;
-            return Handle(*owner, NotifyRecord{code, param, mode});
+            return Handle(*owner, record);
         }
-        {
-            CSingleLock lock(&m_csQueue, TRUE);
-            try {
-                m_queue.push_back(NotifyRecord{code, param, mode});
-            } catch (...) {
-                return 0;
-            }
-        }
-        TraceLine(TRACE_LEVEL_INFO, Origin("Notify").c_str(), __FILE__, 148, std::to_string(code).c_str());
-        return ::PostMessageW(m_hWnd, WM_NOTIFYSINK, 0, 0);
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_NOTIFYSINK)
-            return CFrameWnd::WindowProc(message, wParam, lParam);
-        return DeliverOldest();
+        return this->Queue(record);
     }
 
 private:
     CNotifySink() = default;
+    ~CNotifySink() override = default;
 
-    ~CNotifySink() override
-    {
-        m_pOwner.store(nullptr);
-        if (s_pInstance == this)
-            s_pInstance = nullptr;
-        {
-            CSingleLock lock(&m_csQueue, TRUE);
-            m_queue.clear();
-        }
-        DestroyWindow();
-    }
-
-    // One record per message. The record leaves the queue before its
-    // handler runs, so that a handler running a modal loop sees the
-    // records after it delivered there, each once.
-    LRESULT DeliverOldest()
-    {
-        NotifyRecord record{};
-        {
-            CSingleLock lock(&m_csQueue, TRUE);
-            if (m_queue.empty())
-                return -1;
-            record = m_queue.front();
-            m_queue.pop_front();
-        }
-        T* owner = m_pOwner.load();
-        if (owner == nullptr)
-            return -1;
-        const int result = Handle(*owner, record);
-        TraceLine(TRACE_LEVEL_INFO, Origin("WindowProc").c_str(), __FILE__, 170, std::to_string(record.code).c_str());
-        return result;
-    }
+    static LRESULT Deliver(T& owner, const NotifyRecord& record) { return Handle(owner, record); }
 
     // The handler's exceptions stay in the plug-in.
     static int Handle(T& owner, const NotifyRecord& record)
@@ -132,15 +61,18 @@ private:
         }
     }
 
+    static void TraceQueued(const NotifyRecord& record)
+    {
+        TraceLine(TRACE_LEVEL_INFO, Origin("Notify").c_str(), __FILE__, 148, std::to_string(record.code).c_str());
+    }
+
+    static void TraceDelivered(const NotifyRecord& record)
+    {
+        TraceLine(TRACE_LEVEL_INFO, Origin("WindowProc").c_str(), __FILE__, 170, std::to_string(record.code).c_str());
+    }
+
     static std::string Origin(const char* method)
     {
         return std::string("CNotifySink<class ") + T::kClassName + ">::" + method;
     }
-
-    // Read by callers on any thread, written on the UI thread.
-    std::atomic<T*> m_pOwner{nullptr};
-    std::deque<NotifyRecord> m_queue;  // in arrival order
-    CCriticalSection m_csQueue;
-
-    inline static CNotifySink* s_pInstance = nullptr;
 };

@@ -1,22 +1,15 @@
 // Numbers and GUID strings shared by the host and the plug-ins.
 #pragma once
 
+// The notify sink's component id and codes.
+#include "talvik/public/IPluginSinks.h"
+
 // Every plug-in's GetVersion.
 inline constexpr int PLUGIN_VERSION = 257;
 
 // GetPluginKind.
 inline constexpr int PLUGIN_KIND_WINDOW = 0;
 inline constexpr int PLUGIN_KIND_LOGIC = 1;
-
-// The component every plug-in answers with its notify sink.
-inline constexpr int NOTIFY_SINK_ID = 0x6FFF0002;
-
-// Host notifications (INotifySink::Notify codes).
-inline constexpr int NOTIFY_LANGUAGE_CHANGED = 1;
-inline constexpr int NOTIFY_LOGIN_SUCCESS = 105;
-inline constexpr int NOTIFY_TEARDOWN = 112;
-inline constexpr int NOTIFY_EXIT_REQUEST = 113;
-inline constexpr int NOTIFY_UNREGISTER = 114;
 
 // Host services: GUID string and component id.
 inline constexpr const char* DEVICE_MGR_GUID = "5D31EE0B-DA93-4641-BD21-7DCE3DB15D15";

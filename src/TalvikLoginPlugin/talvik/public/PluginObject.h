@@ -30,7 +30,7 @@
 
 // One row of a plug-in's component table: how the component of `id` is
 // read, made (its class's CreateInstance, kept in the plug-in's member) and
-// ended (DestroyCOMP(0), then the member cleared).
+// ended (the member cleared, then DestroyCOMP(0)).
 template <class T>
 struct PluginComponentSlot
 {
@@ -48,15 +48,18 @@ constexpr PluginComponentSlot<T> ComponentSlot(int id)
     return {id, [](T& plugin) -> IBaseInterface* { return plugin.*Member; },
             [](T& plugin) { plugin.*Member = Component::CreateInstance(); },
             [](T& plugin) {
-                static_cast<Component*>(plugin.*Member)->DestroyCOMP(0);
+                // Forgotten first: a component whose DestroyCOMP throws is
+                // gone all the same and must never be handed out again.
+                auto* component = static_cast<Component*>(plugin.*Member);
                 plugin.*Member = nullptr;
+                component->DestroyCOMP(0);
             }};
 }
 
 // Device events every plug-in answers true without acting on them.
 inline bool IsKnownDeviceEvent(int id)
 {
-    return id == 20102 || id == 20505 || id == 20507 || id == 20509;
+    return id == DEVICE_EVENT_REMOVED || id == DEVICE_EVENT_A || id == DEVICE_EVENT_STATUS || id == DEVICE_EVENT_B;
 }
 
 template <class T, class Base>

@@ -1,12 +1,12 @@
-// The key functions of the interfaces that cross modules: defined here once,
-// so that each interface's type information exists in this library alone.
+// The key functions of the framework's and the host's interfaces: defined
+// here once, so that each interface's type information exists in this
+// library alone. Each plug-in subsystem keeps its own interfaces' key
+// functions in its <Subsystem>Interfaces.cpp beside this file.
 #include "talvik/public/IBaseInterface.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IPlugin.h"
 #include "talvik/public/IPluginHost.h"
 #include "talvik/public/IPluginSinks.h"
-#include "talvik/public/IUICLoginBasic.h"
-#include "talvik/public/IUIPLoginBasic.h"
 
 IBaseInterface::~IBaseInterface() = default;
 IBasePlugin::~IBasePlugin() = default;
@@ -60,6 +60,3 @@ IAddrBookService::~IAddrBookService() = default;
 AddrBookContext::~AddrBookContext() = default;
 AddrBookCursor::~AddrBookCursor() = default;
 IAddrBookUIService::~IAddrBookUIService() = default;
-
-IUIPLoginBasic::~IUIPLoginBasic() = default;
-IUICLoginBasic::~IUICLoginBasic() = default;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace loginui;
 
 namespace {
@@ -102,6 +104,8 @@ TEST(LoginDocuments, StoredDocumentsReadWithMissingPartsEmpty)
         {"<LoginInfo><AutoLogin>1</AutoLogin><RememberPassWord>1</RememberPassWord><PassWord>p</PassWord></LoginInfo>", 1, 1, "p"},
         {"<LoginInfo><AutoLogin>yes</AutoLogin><RememberPassWord>2</RememberPassWord></LoginInfo>", 0, 2, ""},
         {"<LoginInfo/>", 0, 0, ""},
+        {"<LoginInfo><AutoLogin>4294967297</AutoLogin><RememberPassWord>-2147483648</RememberPassWord></LoginInfo>",
+         0, INT_MIN, ""},
         {"<Other><AutoLogin>1</AutoLogin></Other>", 0, 0, ""},
     };
     for (const Row& row : rows) {
@@ -112,6 +116,63 @@ TEST(LoginDocuments, StoredDocumentsReadWithMissingPartsEmpty)
         EXPECT_EQ(row.remember, login.rememberPassword) << row.doc;
         EXPECT_EQ(row.password, login.password) << row.doc;
     }
+}
+
+TEST(LoginDocuments, TheServerListReadsEachServerAfterItsNameAndTheDefaultAfterTheLast)
+{
+    const std::string a = "<ServerList><ServerName>A</ServerName><ServerIP>10.0.0.1</ServerIP><ServerPort>80</ServerPort>"
+                          "<SetBySelf>1</SetBySelf><MsgServerIP>m</MsgServerIP><MsgServerPort>1</MsgServerPort>"
+                          "<SoftServerIP>s</SoftServerIP><SoftServerPort>2</SoftServerPort>"
+                          "<VideoServerIP>v</VideoServerIP><VideoServerPort>3</VideoServerPort></ServerList>";
+    // No name: its values are searched from its first child.
+    const std::string unnamed = "<ServerList><ServerIP>10.0.0.2</ServerIP><ServerPort>81</ServerPort></ServerList>";
+    struct Row {
+        const char* name;
+        std::string doc;
+        bool readable;
+        std::vector<std::string> names;  // "-" for a server without one
+        std::vector<bool> complete;
+        const char* defaultServer;  // nullptr: none
+    };
+    const Row rows[] = {
+        {"two servers", "<AdvanceInfo>" + a + unnamed + "<DefaultLoginServer>A</DefaultLoginServer></AdvanceInfo>",
+         true, {"A", "-"}, {true, false}, "A"},
+        {"the default before a server is not read",
+         "<AdvanceInfo><DefaultLoginServer>A</DefaultLoginServer>" + a + "</AdvanceInfo>", true, {"A"}, {true}, nullptr},
+        {"no servers", "<AdvanceInfo><DefaultLoginServer/></AdvanceInfo>", true, {}, {}, ""},
+        {"another root", "<LoginInfo>" + a + "</LoginInfo>", false, {}, {}, nullptr},
+        {"empty", "", false, {}, {}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMarkupSTL doc;
+        doc.SetDoc(row.doc);
+        const ServerList list = ReadServerList(doc);
+        EXPECT_EQ(row.readable, list.readable);
+        std::vector<std::string> names;
+        std::vector<bool> complete;
+        for (const ServerEntry& server : list.servers) {
+            names.push_back(server.named ? server.name : "-");
+            complete.push_back(server.complete);
+        }
+        EXPECT_EQ(row.names, names);
+        EXPECT_EQ(row.complete, complete);
+        EXPECT_EQ(row.defaultServer != nullptr, list.hasDefault);
+        EXPECT_EQ(row.defaultServer != nullptr ? row.defaultServer : "", list.defaultServer);
+    }
+
+    CMarkupSTL doc;
+    doc.SetDoc("<AdvanceInfo>" + a + unnamed + "</AdvanceInfo>");
+    const ServerList list = ReadServerList(doc);
+    ASSERT_EQ(2u, list.servers.size());
+    const ServerEntry& first = list.servers[0];
+    EXPECT_EQ((std::vector<std::string>{"10.0.0.1", "80", "1", "m", "1", "s", "2", "v", "3"}),
+              (std::vector<std::string>{first.serverIP, first.serverPort, first.setBySelf, first.msgServerIP,
+                                        first.msgServerPort, first.softServerIP, first.softServerPort,
+                                        first.videoServerIP, first.videoServerPort}));
+    EXPECT_EQ("10.0.0.2", list.servers[1].serverIP);
+    EXPECT_EQ("81", list.servers[1].serverPort);
+    EXPECT_EQ("", list.servers[1].setBySelf);
 }
 
 TEST(LoginDocuments, PasswordRecordsReadInBothForms)

@@ -19,12 +19,20 @@ struct LayoutRow {
 };
 
 std::span<const LayoutRow> LoginLayout();
+// A control's offset in a layout; kNotMoved for a control without a row.
+int LayoutOffset(int id, LayoutColumn column);
 
 // The top of a control placed below the tip line.
 constexpr int TopBelowTip(int tipBottom, int offset)
 {
     return tipBottom + offset - 20;
 }
+
+// The server-settings toggle's panel (20593) as a resize places it: 3
+// pixels left of the login button (20451), and as far below the button's
+// top as the error layout puts it, so that the button stays in sight.
+inline constexpr int kToggleLeftOfLogin = 3;
+int ToggleTopBelowLogin(int loginTop);
 
 // Where the banner static 20591 and the browser stand below the form.
 inline constexpr int kBrowserLeft = 53;

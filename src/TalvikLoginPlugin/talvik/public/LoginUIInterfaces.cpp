@@ -1,4 +1,0 @@
-// The key function of the login window's server-settings interface.
-#include "talvik/public/IUICLoginAdvance.h"
-
-IUICLoginAdvance::~IUICLoginAdvance() = default;

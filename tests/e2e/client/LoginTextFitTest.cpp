@@ -1,0 +1,260 @@
+// Every caption of the login plug-ins' windows fits its control, in each
+// shipped language: the real plug-ins over the engine stand-in, their
+// windows on the view (Qt's offscreen platform, the fonts make deps
+// installs), every window in each of its states. A label, button, check
+// box, group title or skin panel unit whose text needs more room than it
+// has, or that the window's edge cuts, fails with the language, the state
+// and the text.
+#include "ClientFixture.h"
+
+#include "view/View.h"
+
+#include "mfc/control_driver.h"
+#include "skin/kit_driver.h"
+#include "talvik/public/IUICLoginBasic.h"
+#include "win32/message_box.h"
+#include "win32/modal.h"
+#include "win32/text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace e2e;
+using zoph::script::LoginAnswer;
+
+namespace {
+
+const Server kMain{"Main", {"10.0.0.1", "5060", "0", "", "", "", "", "", ""}};
+
+std::vector<zoph::script::ReplyElement> AcceptedReply()
+{
+    using zoph::script::ReplyElement;
+    const ReplyElement service{L"service", {{L"addr", L"10.0.0.5"}, {L"port", L"5060"}}, {}, {}};
+    return {{L"service_terminal", {{L"user", L"sip1001"}, {L"pwd", L"sip-secret"}}, {}, {service}}};
+}
+
+std::string Utf8(const QString& text) { return '"' + text.toStdString() + '"'; }
+
+std::string Size(const QSize& size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+
+QRect RectIn(const QWidget* widget, const QWidget* top) { return QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()); }
+
+// Shown in `top` itself, not in a window of its own.
+bool ShownIn(const QWidget* widget, const QWidget* top) { return widget->isVisible() && widget->window() == top; }
+
+class LoginTextFit : public ClientTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "client_text_fit";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        m_view = std::make_unique<view::View>(Driver());
+        // The port and the hand-set servers' box shown: every caption the
+        // server-settings panel has.
+        Write("UICConfig.ini", "[UICLogin]\r\nDialog_UICLoginAdv_UC=1\r\n");
+        SeedStore({"13800000001"}, "13800000001", {}, {kMain}, kMain.name);
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        m_view.reset();
+    }
+
+    void Settle()
+    {
+        for (int round = 0; round < 100 && Driver().Pump() > 0; ++round) {
+        }
+        m_view->Sync();
+        QApplication::processEvents();
+    }
+
+    // Every caption of the runtime's top-level window `hwnd` against its
+    // control.
+    void ExpectFits(HWND hwnd, const std::string& state)
+    {
+        Settle();
+        QWidget* top = m_view->WindowOf(hwnd);
+        ASSERT_NE(nullptr, top) << state << ": the window is not on the view";
+        const std::string where = GetParam() + ", " + state + ": ";
+        ++m_measured;
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+            if (!ShownIn(label, top) || label->text().isEmpty())
+                continue;
+            const QSize needed = label->wordWrap()
+                                     ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                     : label->sizeHint();
+            EXPECT_TRUE(needed.width() <= label->width() && needed.height() <= label->height())
+                << where << "label " << Utf8(label->text()) << " needs " << Size(needed) << ", has "
+                << Size(label->size());
+            ExpectInside(label, top, where + "label " + Utf8(label->text()));
+        }
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+            if (!ShownIn(button, top) || button->text().isEmpty())
+                continue;
+            const int needed = button->sizeHint().width();
+            EXPECT_LE(needed, button->width()) << where << "button " << Utf8(button->text()) << " needs " << needed
+                                               << " px, has " << button->width();
+            ExpectInside(button, top, where + "button " + Utf8(button->text()));
+        }
+        for (QGroupBox* group : top->findChildren<QGroupBox*>()) {
+            if (!ShownIn(group, top) || group->title().isEmpty())
+                continue;
+            const int needed = group->fontMetrics().horizontalAdvance(group->title());
+            EXPECT_LT(needed, group->width()) << where << "group " << Utf8(group->title());
+        }
+    }
+
+    // The skin panel's units: each caption, normal and pressed (bold), in
+    // the part of its unit that the panel shows, inside its border.
+    void ExpectPanelFits(HWND panel, const std::string& state)
+    {
+        Settle();
+        QWidget* widget = m_view->WidgetOf(panel);
+        ASSERT_NE(nullptr, widget) << state;
+        const skin::driver::PanelState units = skin::driver::Panel(panel);
+        ASSERT_FALSE(units.units.empty()) << state;
+        for (size_t i = 0; i < units.units.size() && i < units.unitRects.size(); ++i) {
+            const RECT& r = units.unitRects[i];
+            const QRect shown = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersected(widget->rect());
+            const QString caption = QString::fromStdWString(std::wstring(units.units[i].strCaption.GetString()));
+            for (const bool bold : {false, true}) {
+                QFont font = widget->font();
+                font.setBold(bold);
+                const int needed = QFontMetrics(font).horizontalAdvance(caption) + 2 * kUnitBorder;
+                EXPECT_LE(needed, shown.width()) << GetParam() << ", " << state << ": panel unit " << Utf8(caption)
+                                                 << (bold ? " pressed" : "") << " needs " << needed << " px, has "
+                                                 << shown.width();
+            }
+        }
+    }
+
+    void ExpectInside(const QWidget* widget, const QWidget* top, const std::string& what)
+    {
+        EXPECT_TRUE(top->rect().contains(RectIn(widget, top))) << what << " is cut by the window's edge";
+    }
+
+    void TypeAndSignIn(const std::wstring& number, const std::wstring& password)
+    {
+        ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), number.c_str());
+        ASSERT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
+        Driver().KeyDown('A', MOD_CONTROL);
+        Driver().KeyDown(VK_DELETE);
+        Driver().Type(password);
+        ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
+    }
+
+    // The box shown now, measured from inside its loop, then answered.
+    void MeasureNextBox(const std::string& state, int answer)
+    {
+        Driver().Answer(win32::ModalKind::Box, [this, state, answer](win32::ModalFrame& frame) {
+            ExpectFits(frame.window, state);
+            frame.end(answer);
+        });
+    }
+
+    static constexpr int kUnitBorder = 4;  // the unit picture's border
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<view::View> m_view;
+    int m_measured = 0;
+};
+
+}  // namespace
+
+TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
+{
+    Start(GetParam());
+    const HWND dialog = OpenShown();
+    ASSERT_NE(nullptr, dialog);
+    ExpectFits(dialog, "the form");
+    ExpectPanelFits(Item(ID_PTOP_ADVANCE), "the form");
+
+    // The server settings folded out, and in again.
+    ASSERT_TRUE(Driver().Click(Item(ID_PTOP_ADVANCE)));
+    ExpectFits(dialog, "the server settings");
+    IUICLoginAdvance* panel = Host().Lookup<IUICLoginAdvance>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_ADVANCE_ID);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(::IsWindowVisible(panel->GetComponentHWnd()));
+    ASSERT_TRUE(Driver().Click(Item(ID_PTOP_ADVANCE)));
+
+    // Every reason the window may give for a refused login, on the error
+    // line: the window's own and the server's by error code.
+    TypeAndSignIn(L"", L"");
+    ExpectFits(dialog, "no number");
+    ExpectPanelFits(Item(ID_PTOP_ADVANCE), "no number");
+    for (const LONG code : {52, 53, 54, 57, 58, 73}) {
+        zoph::script::AddLoginAnswer(L"13800000002", LoginAnswer::Failure(401, code));
+        TypeAndSignIn(L"13800000002", L"pw");
+        ASSERT_TRUE(Driver().State(Item(IDC_STATIC_ERROR)).visible) << code;
+        ExpectFits(dialog, "refused with code " + std::to_string(code));
+    }
+
+    // The reasons the login logic gives when its store fails it, naming
+    // the store's file, and when passwords cannot be kept.
+    for (const char* key : {"IDS_LOGIN_STORE_UNREADABLE", "IDS_LOGIN_STORE_LOCKED", "IDS_LOGIN_STORE_UNWRITABLE",
+                            "IDS_LOGIN_PASSWORD_NOT_KEPT"}) {
+        std::wstring text = clienttest::LocaleText(GetParam(), L"TalvikLoginPlugin", key);
+        if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
+            text.replace(at, 2, L"UCSystem.db");
+        const int event = std::string(key) == "IDS_LOGIN_PASSWORD_NOT_KEPT" ? LOGIN_EVENT_PASSWORD_NOT_KEPT
+                                                                            : LOGIN_EVENT_STORE_FAULT;
+        Window()->OnEventHandle(event, reinterpret_cast<intptr_t>(text.c_str()), 0);
+        Settle();
+        ASSERT_EQ(TextOf(IDC_STATIC_ERROR), text) << key;
+        ExpectFits(dialog, key);
+    }
+
+    // Signing in: the progress, held until the server answers.
+    zoph::script::AddLoginAnswer(L"13800000001", LoginAnswer::Success({}).Held());
+    TypeAndSignIn(L"13800000001", L"pw");
+    ASSERT_TRUE(Driver().State(Item(IDC_BUTTON_CANCEL)).visible);
+    ExpectFits(dialog, "signing in");
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
+
+    // The question before the number list is cleared.
+    MeasureNextBox("the clear-history question", IDCANCEL);
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_DEL)));
+    Settle();
+
+    // The network notices: lost, then back.
+    IUICLoginBasic* window = Window();
+    for (const int ok : {0, 1}) {
+        window->OnEventHandle(LOGIN_EVENT_NETSTATE, 1, ok);
+        Settle();
+        win32::WindowQuery query;
+        query.templateId = IDD_NETERROR_DIALOG;
+        const HWND notice = Driver().Find(query);
+        ASSERT_NE(nullptr, notice);
+        ExpectFits(notice, ok != 0 ? "the network is back" : "the network is lost");
+    }
+
+    // The exit question of a signed-in user, answered Cancel.
+    zoph::script::Reset();
+    zoph::script::AddLoginAnswer(L"13800000001", LoginAnswer::Success(AcceptedReply()));
+    zoph::script::SetRegistration(L"sip1001", {{zoph::script::RegReport{ZOPH_REG_STATE_REGISTERED}}, 0});
+    ::ShowWindow(dialog, SW_SHOW);
+    TypeAndSignIn(L"13800000001", L"pw");
+    Settle();
+    ASSERT_EQ(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
+    MeasureNextBox("the exit question", IDCANCEL);
+    Host().RequestExit();
+    Settle();
+    EXPECT_FALSE(Host().Ended());
+    EXPECT_EQ(18, m_measured) << "a window or state was not measured";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LoginTextFit, ::testing::Values("en", "he"));
