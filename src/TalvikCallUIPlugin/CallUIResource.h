@@ -2,6 +2,8 @@
 // window plug-in.
 #pragma once
 
+#include "callui_rules/MonitorControls.h"
+
 #include "win32/messages.h"
 
 // Dialog templates and the list menu.
@@ -9,6 +11,7 @@
 #define IDD_RAISEBOX_DIALOG 20009
 #define IDD_TRANSFER_DIALOG 20008
 #define IDR_MENU_CALLLIST 20004
+#define IDD_CALLMONITOR_DIALOG 20007
 
 // The call window's children: the tab panel and the three lists, made at
 // WM_CREATE; the call-device row and two idle buttons from the template.
@@ -41,6 +44,38 @@
 #define IDC_BTN_TRANSFER_CANCEL 19103
 #define IDC_STATIC_TRANSFER_INPUT 19104
 #define IDC_EDIT_TRANSFER_NUMBER 19555
+
+// The call monitor's controls, its menu commands and timers
+// (callui_rules/MonitorControls.h).
+#define IDC_MONITOR_PROMPT callui::kMonitorPrompt
+#define IDC_MONITOR_DELETE callui::kMonitorDelete
+#define IDC_MONITOR_SPEAKER callui::kMonitorSpeaker
+#define IDC_MONITOR_MIKE callui::kMonitorMike
+#define IDC_MONITOR_CONFERENCE callui::kMonitorConference
+#define IDC_MONITOR_HOLD callui::kMonitorHold
+#define IDC_MONITOR_SMS callui::kMonitorSms
+#define IDC_MONITOR_IM callui::kMonitorIm
+#define IDC_MONITOR_VIDEO callui::kMonitorVideo
+#define IDC_MONITOR_TALKTIME callui::kMonitorTalkTime
+#define IDC_MONITOR_NAME callui::kMonitorName
+#define IDC_MONITOR_NUMBER callui::kMonitorNumber
+#define IDC_MONITOR_PREVIOUS callui::kMonitorPrevious
+#define IDC_MONITOR_NEXT callui::kMonitorNext
+#define IDC_MONITOR_HISTORY_POS callui::kMonitorHistoryPos
+#define IDC_MONITOR_MEASURE callui::kMonitorMeasure
+#define IDC_MONITOR_PERSONAL callui::kMonitorPersonal
+#define IDC_MONITOR_CONTACTS callui::kMonitorContacts
+#define IDC_MONITOR_RECENT callui::kMonitorRecent
+#define IDC_MONITOR_FIELD callui::kMonitorField
+#define IDC_MONITOR_SEPARATOR callui::kMonitorSeparator
+#define IDC_MONITOR_LINE1 callui::kMonitorLine1
+#define IDC_MONITOR_LINE2 callui::kMonitorLine2
+#define IDC_MONITOR_MENU_CUT callui::kMonitorMenuCut
+#define IDC_MONITOR_MENU_COPY callui::kMonitorMenuCopy
+#define IDC_MONITOR_MENU_PASTE callui::kMonitorMenuPaste
+#define IDC_MONITOR_MENU_DELETE_ALL callui::kMonitorMenuDeleteAll
+#define IDT_MONITOR_ANIMATION callui::kMonitorAnimationTimer
+#define IDT_MONITOR_TALKTIME callui::kMonitorTalkTimer
 
 // Window messages between the client's windows.
 #define WM_ACCEPT_NEW_CALL 2025

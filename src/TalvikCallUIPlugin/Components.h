@@ -1,10 +1,11 @@
 // The components of the TalvikCallUIPlugin plug-in: the main component,
-// and the others as stubs (made once, ended by DestroyCOMP) until each
+// the call monitor, and the others as stubs (made once, ended by DestroyCOMP) until each
 // gets its own behaviour; a lookup of a stub for its interface finds
 // nothing, so the call window does without it.
 #pragma once
 
 #include "UICCallBasicComp.h"
+#include "UICCallMonitorComp.h"
 
 #include "talvik/public/StubComponent.h"
 
@@ -20,13 +21,6 @@ class CUICCallMissedComp : public CStubComponent<CUICCallMissedComp>
 {
 public:
     static constexpr const char* kClassName = "CUICCallMissedComp";
-};
-
-// IUICCallMonitor (UIC_CALL_MONITOR_ID): the call monitor.
-class CUICCallMonitorComp : public CStubComponent<CUICCallMonitorComp>
-{
-public:
-    static constexpr const char* kClassName = "CUICCallMonitorComp";
 };
 
 // IUICCallReceived (UIC_CALL_RECEIVED_ID): the received list.

@@ -71,6 +71,8 @@ public:
     // the state lock, and the monitor told.
     void ChangeState(int state);
     int CurStateId() const { return m_nCurStateId; }
+    // The current state; NULL before the states are made.
+    CUICCallState* CurState() const { return m_pCurState; }
     IUICCallMonitor* Monitor() const { return m_pCallMonitor; }
 
     // The current calls (UICCallMessages.cpp). The current line, 1 or 2.

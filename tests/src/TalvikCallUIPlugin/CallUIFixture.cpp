@@ -1,5 +1,7 @@
 #include "CallUIFixture.h"
 
+#include "talvik/public/IUICCallMonitor.h"
+
 #include "win32/modal.h"
 
 namespace calluitest {
@@ -13,6 +15,17 @@ HWND CallUITest::CallHwnd()
 HWND CallUITest::CallItem(int id)
 {
     return ::GetDlgItem(CallHwnd(), id);
+}
+
+HWND CallUITest::MonitorHwnd()
+{
+    auto* monitor = Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID);
+    return monitor != nullptr ? monitor->GetComponentHWnd() : nullptr;
+}
+
+HWND CallUITest::MonitorItem(int id)
+{
+    return ::GetDlgItem(MonitorHwnd(), id);
 }
 
 std::vector<win32::LoggedMessage> CallUITest::CallMessages()

@@ -46,6 +46,10 @@ protected:
     HWND CallHwnd();
     // A child of the call window.
     HWND CallItem(int id);
+    // The call monitor's window (a child of the call window), NULL without
+    // one; and one of its controls.
+    HWND MonitorHwnd();
+    HWND MonitorItem(int id);
     // The messages the call window got since the last look, its own
     // window-management ones left out.
     std::vector<win32::LoggedMessage> CallMessages();

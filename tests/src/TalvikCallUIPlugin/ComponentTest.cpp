@@ -6,8 +6,11 @@
 #include "CallUIResource.h"
 
 #include "talvik/public/CallRecords.h"
+#include "talvik/public/IUICCallMonitor.h"
 #include "talvik/public/PluginDefines.h"
 #include "talvik/public/PluginIdentity.h"
+
+#include "markup/MarkupSTL.h"
 
 using namespace calluitest;
 
@@ -159,7 +162,6 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         int code;
         intptr_t wParam, lParam;
     };
-    // Without a monitor the three it takes are posted as any other.
     const Row rows[] = {
         {CALL_EVT_BEGIN_TALK, 3, 0},         {CALL_EVT_CALL_CLOSED, 3, 200},   {CALL_EVT_HOLD, 3, 0},
         {CALL_EVT_RESUME, 3, 0},             {CALL_EVT_RING_BACK, 3, 0},       {CALL_EVT_TRANSFER_DND, 3, 0},
@@ -167,9 +169,7 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         {CALL_EVT_VIDEO_REMOVED, 3, 0},      {CALL_EVT_VIDEO_ADDED, 3, 0},     {CALL_EVT_CTD_CREATE_SUCC, 9, 0},
         {CALL_EVT_CTD_QUERY_SUCC, 9, 16},    {CALL_EVT_CTD_BEGIN_TALK, 9, 0},  {CALL_EVT_CTD_TERMINATE, 9, 0},
         {CALL_EVT_LOG_DATA_CHANGE, 0, 0},    {CALL_EVT_CALL_SET_CHANGE, 0, 0}, {CALL_EVT_CALL_VOICE_CHANGE, 0, 0},
-        {CALL_EVT_MISSED_RECORD_ADD, 0, 0},  {CALL_EVT_RECORD_LIST_CHANGE, 2, 0},
-        {EVT_CONTACT_SELECT, 0x1234, 0},     {CALL_EVT_IN_VOLUME_CHANGE, 70, 0}, {CALL_EVT_OUT_VOLUME_CHANGE, 30, 0},
-        {4321, 5, 6},
+        {CALL_EVT_MISSED_RECORD_ADD, 0, 0},  {CALL_EVT_RECORD_LIST_CHANGE, 2, 0}, {4321, 5, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -180,6 +180,27 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         EXPECT_EQ(static_cast<UINT>(1024 + row.code), got[0].message);
         EXPECT_EQ(static_cast<WPARAM>(row.wParam), got[0].wParam);
         EXPECT_EQ(row.lParam, got[0].lParam);
+    }
+
+    // The three the monitor takes are sent to it at once, as 1024 + code.
+    const HWND monitor = MonitorHwnd();
+    ASSERT_NE(nullptr, monitor);
+    Driver().LogMessages(monitor);
+    const CMarkupSTL noContact;
+    const Row sent[] = {
+        {EVT_CONTACT_SELECT, reinterpret_cast<intptr_t>(&noContact), 0},
+        {CALL_EVT_IN_VOLUME_CHANGE, 70, 0},
+        {CALL_EVT_OUT_VOLUME_CHANGE, 30, 0},
+    };
+    for (const Row& row : sent) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(0, CallWindow()->OnEventHandle(row.code, row.wParam, row.lParam));
+        EXPECT_TRUE(CallMessages().empty());
+        const std::vector<win32::LoggedMessage> got = Driver().Messages(monitor);
+        Driver().ClearMessages(monitor);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(static_cast<UINT>(1024 + row.code), got[0].message);
+        EXPECT_EQ(static_cast<WPARAM>(row.wParam), got[0].wParam);
     }
 }
 
