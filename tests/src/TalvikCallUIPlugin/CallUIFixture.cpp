@@ -17,9 +17,14 @@ HWND CallUITest::CallItem(int id)
     return ::GetDlgItem(CallHwnd(), id);
 }
 
+IUICCallMonitor* CallUITest::Monitor()
+{
+    return Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID);
+}
+
 HWND CallUITest::MonitorHwnd()
 {
-    auto* monitor = Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID);
+    IUICCallMonitor* monitor = Monitor();
     return monitor != nullptr ? monitor->GetComponentHWnd() : nullptr;
 }
 
