@@ -2,6 +2,7 @@
 // window plug-in.
 #pragma once
 
+#include "callui_rules/DialKeys.h"
 #include "callui_rules/MonitorControls.h"
 
 #include "win32/messages.h"
@@ -12,6 +13,8 @@
 #define IDD_TRANSFER_DIALOG 20008
 #define IDR_MENU_CALLLIST 20004
 #define IDD_CALLMONITOR_DIALOG 20007
+#define IDD_CALLDAIL_DIALOG 18501
+#define IDR_MENU_CALLTYPE 20002
 
 // The call window's children: the tab panel and the three lists, made at
 // WM_CREATE; the call-device row and two idle buttons from the template.
@@ -77,12 +80,28 @@
 #define IDT_MONITOR_ANIMATION callui::kMonitorAnimationTimer
 #define IDT_MONITOR_TALKTIME callui::kMonitorTalkTimer
 
+// The dial pad's last digit key (9); the other keys are in
+// callui_rules/DialKeys.h.
+#define IDC_PAD_NINE 19027
+
+// The tabs of the call window's pages, and the dial pad's unit.
+enum CallTabId : int {
+    CALL_TAB_DIALPANEL = 1001,
+    CALL_TAB_DIALED = 1002,
+    CALL_TAB_RECEIVED = 1003,
+    CALL_TAB_MISSED = 1004,
+};
+inline constexpr int kDialPadUnit = 19;
+
 // Window messages between the client's windows.
 #define WM_ACCEPT_NEW_CALL 2025
 #define WM_SNAP_MOVING 2029
 #define WM_SNAP_REGISTER 2034
 #define WM_MONITOR_KEY 2234
 #define WM_SHOW_HISTORY_NUMBER 2239
+// To the dial pad: a handset key (value, kind), and a double-clicked key.
+#define WM_USB_PHONE_KEY 2231
+#define WM_DOUBLE_CLICK_BTN 3030
 // Sent to the call monitor's window.
 #define WM_MONITOR_CONTACT_SELECT 12144
 #define WM_MONITOR_IN_VOLUME 13315

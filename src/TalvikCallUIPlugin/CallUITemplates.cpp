@@ -77,6 +77,9 @@ const mfc::DialogTemplate kDialogs[] = {
      L"MS Shell Dlg", 8, L"", kRaiseBoxControls, std::size(kRaiseBoxControls)},
     {IDD_CALLMONITOR_DIALOG, WS_CHILD | WS_SYSMENU, 0, 0, 0, 201, 98, L"MS Shell Dlg", 8, L"", kCallMonitorControls,
      std::size(kCallMonitorControls)},
+    // The dial pad: no controls; its keys are those its skin lays on it.
+    {IDD_CALLDAIL_DIALOG, WS_CHILD | WS_CAPTION | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS, 0, 0, 0, 183, 0,
+     L"MS Shell Dlg", 8, L"", nullptr, 0},
     {IDD_TRANSFER_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 0, 0, 0, 149,
      57, L"MS Shell Dlg", 8, L"", kTransferControls, std::size(kTransferControls)},
 };
@@ -86,7 +89,14 @@ const mfc::MenuItemTemplate kListMenuItems[] = {
     {0, MF_POPUP, 0, L"List"},
 };
 
+// The dial pad's call-type menu: its entries are put in by its texts.
+const mfc::MenuItemTemplate kCallTypeMenuItems[] = {
+    {0, MF_POPUP, 0, L"Type"},
+    {1, MF_STRING, 0, L"-"},
+};
+
 const mfc::MenuTemplate kMenus[] = {
+    {IDR_MENU_CALLTYPE, kCallTypeMenuItems, std::size(kCallTypeMenuItems)},
     {IDR_MENU_CALLLIST, kListMenuItems, std::size(kListMenuItems)},
 };
 

@@ -1,20 +1,14 @@
 // The components of the TalvikCallUIPlugin plug-in: the main component,
-// the call monitor, and the others as stubs (made once, ended by DestroyCOMP) until each
+// the dial pad, the call monitor, and the others as stubs (made once, ended by DestroyCOMP) until each
 // gets its own behaviour; a lookup of a stub for its interface finds
 // nothing, so the call window does without it.
 #pragma once
 
 #include "UICCallBasicComp.h"
+#include "UICCallDailComp.h"
 #include "UICCallMonitorComp.h"
 
 #include "talvik/public/StubComponent.h"
-
-// IUICCallDail (UIC_CALL_DAIL_ID): the dial pad.
-class CUICCallDailComp : public CStubComponent<CUICCallDailComp>
-{
-public:
-    static constexpr const char* kClassName = "CUICCallDailComp";
-};
 
 // IUICCallMissed (UIC_CALL_MISSED_ID): the missed list.
 class CUICCallMissedComp : public CStubComponent<CUICCallMissedComp>

@@ -53,13 +53,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-enum CallTabId : int {
-    CALL_TAB_DIALPANEL = 1001,
-    CALL_TAB_DIALED = 1002,
-    CALL_TAB_RECEIVED = 1003,
-    CALL_TAB_MISSED = 1004,
-};
-
 // A list's column: its text key and width.
 struct Column {
     const wchar_t* key;

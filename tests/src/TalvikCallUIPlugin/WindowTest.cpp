@@ -24,8 +24,9 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
         const char* caption;
         int tab;
     } tabs[] = {{19, "Dial pad", 1001}, {20, "Dialled", 1002}, {21, "Received", 1003}, {22, "Missed", 1004}};
-    for (const auto& tab : tabs)
-        EXPECT_EQ(0, window->RegisterControlPannel(tab.unit, tab.caption, tab.tab));
+    // The dial pad registered its own.
+    for (size_t i = 1; i < std::size(tabs); ++i)
+        EXPECT_EQ(0, window->RegisterControlPannel(tabs[i].unit, tabs[i].caption, tabs[i].tab));
     const HWND panel = CallItem(IDC_CONTROL_PANNEL);
     const skin::driver::PanelState state = skin::driver::Panel(panel);
     ASSERT_EQ(4u, state.units.size());
@@ -58,8 +59,8 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
 
 TEST_F(CallUITest, TheLanguageNotificationRenewsTitleAndDialPadTab)
 {
+    // The dial pad's tab is registered in English.
     StartLoggedIn();
-    ASSERT_EQ(0, CallWindow()->RegisterControlPannel(19, "Dial pad", 1001));
     ASSERT_TRUE(Host().SetLanguage("he"));
     Driver().Pump();
     EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", "IDS_DIAL_TITLE_TEXT"),
