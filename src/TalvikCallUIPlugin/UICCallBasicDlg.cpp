@@ -143,6 +143,9 @@ BOOL CUICCallBasicDlg::OnInitDialog()
     m_panelControl.SetPressedTextColor(kTabTextColor);
     InitCallState();
     InitAllModule();
+    // The pages registered their tabs in the ANSI code page, which may not
+    // hold the language's script: the tabs get their texts again, wide.
+    SetLanguage();
     m_nCallSetFlag = 1;
     RegStatePannelUnReadMissed();
     for (int id : {IDC_BTN_SPARE_A, IDC_BTN_SPARE_B}) {

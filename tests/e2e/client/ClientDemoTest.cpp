@@ -299,6 +299,48 @@ TEST_P(ClientDemo, LeavesPicturesOfATalkingCallAndOneHeldByTheFarEnd)
     }
 }
 
+// The demo's login, then the call window from the dashboard: a number
+// typed on the dial pad's keypad, then the connecting view after its green
+// key, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/dial-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "activate TalvikCallUIPlugin\n"
+                       "window 18500\n"
+                       "click 19019\n"
+                       "click 19018\n"
+                       "click 19018\n"
+                       "click 19020\n"
+                       "wait-shown 19100\n"
+                       "shot call-dialpad 19100\n"
+                       "click 18560\n"
+                       "wait-shown 19060\n"
+                       "shot call-connecting 19060\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "", {{"images/dial/dial.gif", clienttest::TwoImageGif()}});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-dialpad", "call-connecting"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
 // What ends dashboard-host before or while it plays, and with what code;

@@ -10,6 +10,8 @@
 #include "callui_rules/MonitorControls.h"
 
 #include "win32/clipboard.h"
+#include "win32/menu.h"
+#include "win32/message_queue.h"
 
 using namespace e2e;
 
@@ -185,4 +187,104 @@ TEST_F(DialPadRoad, DigitsDuringACallAreTonesAndFollowTheNumberLine)
     EXPECT_EQ(L"3", tones[2].args.at(0));
     // Seventeen characters: the last sixteen.
     EXPECT_EQ(L"3800001001999123", MonitorText(callui::kMonitorNumber));
+}
+
+TEST_F(DialPadRoad, HandsetKeysTypeHangUpAndOpenTheHistory)
+{
+    Engine(std::string("call-record ") + kAccount + " dialled 1002 2024-03-01T10:00:00 00:01:00");
+    // Plugged in before the call logic starts, which opens it.
+    ASSERT_TRUE(zoph::script::SetHandsetPresent(true));
+    StartLoggedIn();
+    for (const char* key : {"handset key 1", "handset key 10", "handset key 12"})
+        Engine(key);
+    EXPECT_EQ(CALLUI_STATE_INPUT, State());
+    EXPECT_EQ(Cells(L"10#"), Field());
+    EXPECT_TRUE(Driver().State(CallWindow()->GetComponentHWnd()).visible);
+    // BACKSPACE clears the last one.
+    Engine("handset key 13");
+    EXPECT_EQ(Cells(L"10"), Field());
+    // HANGUP is the red key: the number goes.
+    Engine("handset char 2");
+    EXPECT_EQ(CALLUI_STATE_INIT, State());
+    // PAGEUP opens the dialled history.
+    Engine("handset char 6");
+    EXPECT_EQ(CALLUI_STATE_DIALED, State());
+    EXPECT_EQ(L"1002", MonitorText(callui::kMonitorNumber));
+}
+
+TEST_F(DialPadRoad, APickedContactsNumberIsTyped)
+{
+    StartAtThePad();
+    Host().Picker().ScriptContacts({{L"13800005555", L"Dana"}, {L"13800006666", L"Eli"}});
+    Driver().Answer(win32::ModalKind::Picker, 1);
+    ASSERT_TRUE(Driver().Click(MonitorItem(callui::kMonitorContacts)));
+    Settle();
+    EXPECT_EQ(CALLUI_STATE_INPUT, State());
+    EXPECT_EQ(Cells(L"13800005555"), Field());
+    EXPECT_EQ(0, Host().Picker().LiveObjects());
+}
+
+TEST_F(DialPadRoad, TheSpeakerSliderSetsTheCallsVolumeAndAVolumeEventOnlyMovesIt)
+{
+    StartAtThePad();
+    Talk();
+    const HWND speaker = MonitorItem(callui::kMonitorSpeaker);
+    ASSERT_TRUE(mfc::driver::MoveSlider(Driver(), speaker, 30));
+    Settle();
+    std::vector<zoph::script::Call> set = EngineCalls(L"ZophAudio", L"put_OutVolume");
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(L"30", set.back().args.at(0));
+    auto* logic = Host().Lookup<IUIPCall>(TALVIK_CALL_PLUGIN.guid, UIP_CALL_ID);
+    int kept = 0;
+    ASSERT_EQ(0, logic->GetLoadSpeakerVolume(0, &kept));
+    EXPECT_EQ(30, kept);
+    // The engine's event moves the slider; the slider tells nobody back.
+    const size_t before = EngineCalls(L"ZophAudio", L"put_OutVolume").size();
+    Engine("volume out 80");
+    EXPECT_EQ(80, mfc::driver::Slider(speaker).position);
+    set = EngineCalls(L"ZophAudio", L"put_OutVolume");
+    EXPECT_LE(set.size(), before + 1);
+    ASSERT_EQ(0, logic->GetLoadSpeakerVolume(0, &kept));
+    EXPECT_EQ(80, kept);
+}
+
+TEST_F(DialPadRoad, TheNumberFieldsMenuFollowsTheSelectionAndTheClipboard)
+{
+    StartAtThePad();
+    FocusField();
+    Driver().Type(L"123");
+    const HWND field = MonitorItem(callui::kMonitorField);
+    struct Row {
+        const char* name;
+        bool select;
+        std::wstring clipboard;
+        bool cutCopy, paste;
+    };
+    const Row rows[] = {
+        {"no selection, digits on the clipboard", false, L"456", false, true},
+        {"a selection, letters on the clipboard", true, L"45a", true, false},
+        {"a selection, nothing on the clipboard", true, L"", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.clipboard.empty())
+            Driver().ClearClipboard();
+        else
+            Driver().SetClipboardText(row.clipboard);
+        ::SendMessageW(field, EM_SETSEL, row.select ? 25 : 27, 27);
+        const size_t shown = Menus().size();
+        ASSERT_TRUE(Driver().RightClick(field));
+        Settle();
+        const std::vector<win32::ShownRecord> menus = Menus();
+        ASSERT_EQ(shown + 1, menus.size());
+        const std::vector<win32::ShownMenuItem>& items = menus.back().items;
+        ASSERT_EQ(4u, items.size());
+        EXPECT_EQ(static_cast<UINT>(callui::kMonitorMenuCut), items[0].id);
+        EXPECT_EQ(Text("IDS_GLOBAL_CUT"), items[0].text);
+        EXPECT_EQ(!row.cutCopy, items[0].grey);
+        EXPECT_EQ(!row.cutCopy, items[1].grey);
+        EXPECT_EQ(!row.paste, items[2].grey);
+        EXPECT_FALSE(items[3].grey);
+        EXPECT_EQ(static_cast<UINT>(TPM_RIGHTBUTTON), menus.back().style & TPM_RIGHTBUTTON);
+    }
 }

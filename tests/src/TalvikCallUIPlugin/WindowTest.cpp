@@ -227,3 +227,14 @@ TEST_F(CallUITest, APanelNoticeWithoutItsPartsIsIgnored)
         EXPECT_EQ(0, ::SendMessageW(CallHwnd(), WM_VARNIX_NOTIFY, wParam, lParam));
     EXPECT_EQ(pressed, skin::driver::Panel(panel).pressedCommand);
 }
+
+TEST_F(CallUITest, AWindowMadeInALanguageOutsideTheAnsiCodePageNamesItsTabsInIt)
+{
+    // The dial pad registers its tab in the ANSI code page, which has no
+    // Hebrew; the window names it afresh.
+    StartLoggedIn("he");
+    const skin::driver::PanelState panel = skin::driver::Panel(CallItem(IDC_CONTROL_PANNEL));
+    ASSERT_EQ(1u, panel.units.size());
+    EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", "IDS_DIAL_CTRLPANEL_DIALPANEL"),
+              std::wstring(panel.units[0].strCaption.GetString()));
+}
