@@ -1,6 +1,7 @@
 // The call monitor's pure rules: where its controls stand, what each view
 // shows, its lines and the number field's cells, the dialled history and
 // one key applied to the number.
+#include "callui_rules/AddressBook.h"
 #include "callui_rules/MonitorControls.h"
 #include "callui_rules/MonitorLayout.h"
 #include "callui_rules/MonitorText.h"
@@ -345,5 +346,42 @@ TEST(MonitorRules, AKeyChangesTheNumberAtTheCaretOrItsSelection)
         if (row.outcome == Outcome::Commit) {
             EXPECT_EQ(row.caret, edit.caret);
         }
+    }
+}
+
+TEST(MonitorRules, AnAddressBookCarriesEveryTextAndGivesItsFirstNumber)
+{
+    const CMarkupSTL document =
+        BuildAddressBook({{"A&B <\"Co\">", "13800000001"}, {"Eli", "13800000002"}});
+    EXPECT_EQ(std::optional<std::string>("13800000001"), FirstContactNumber(document));
+    CMarkupSTL read;
+    ASSERT_TRUE(read.SetDoc(document.GetDoc()));
+    ASSERT_TRUE(read.FindElem("AddressBook"));
+    ASSERT_TRUE(read.IntoElem());
+    ASSERT_TRUE(read.FindElem("Contact"));
+    ASSERT_TRUE(read.IntoElem());
+    ASSERT_TRUE(read.FindElem("Name"));
+    EXPECT_EQ("A&B <\"Co\">", read.GetData());
+    EXPECT_EQ(std::string::npos, document.GetDoc().find("<?xml"));
+
+    struct Row {
+        const char* name;
+        const char* text;
+        std::optional<std::string> number;
+    };
+    const Row rows[] = {
+        {"no AddressBook", "<Book><Contact><Name>a</Name><Number>1</Number></Contact></Book>", std::nullopt},
+        {"no Contact", "<AddressBook><Person><Number>1</Number></Person></AddressBook>", std::nullopt},
+        {"no Number", "<AddressBook><Contact><Name>a</Name></Contact></AddressBook>", std::nullopt},
+        {"an empty book", "<AddressBook/>", std::nullopt},
+        {"a number with letters, whole", "<AddressBook><Contact><Name>a</Name><Number>12ab</Number></Contact>"
+                                         "</AddressBook>",
+         std::string("12ab")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMarkupSTL doc;
+        doc.SetDoc(row.text);
+        EXPECT_EQ(row.number, FirstContactNumber(doc));
     }
 }

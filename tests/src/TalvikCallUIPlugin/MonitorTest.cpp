@@ -8,7 +8,9 @@
 #include "talvik/public/IUICCallMonitor.h"
 #include "talvik/public/PluginIdentity.h"
 
+#include "markup/MarkupSTL.h"
 #include "mfc/wnd.h"
+#include "skin/kit.h"
 
 using namespace calluitest;
 
@@ -78,4 +80,42 @@ TEST_F(CallUITest, TheMonitorComponentAnswersWithoutAWindowAndIsMadeOnce)
     EXPECT_EQ(std::wstring(13, L' ') + L"\r\n" + std::wstring(11, L' ') + L"56",
               Driver().State(MonitorItem(IDC_MONITOR_FIELD)).text);
     EXPECT_TRUE(Driver().State(MonitorItem(IDC_MONITOR_FIELD)).visible);
+}
+
+TEST_F(CallUITest, TheMonitorIgnoresSliderNoticesItCannotReadAndContactsWithoutANumber)
+{
+    StartLoggedIn();
+    const HWND monitor = MonitorHwnd();
+    ASSERT_NE(nullptr, monitor);
+    const size_t before = clienttest::EngineCalls(L"ZophUserCfg", L"PutValue").size();
+    const int moved = 8;
+    const int other = 7;
+    VarnixNotify wrongKind{MonitorItem(IDC_MONITOR_SPEAKER), static_cast<UINT_PTR>(IDC_MONITOR_SPEAKER), 1, nullptr};
+    VarnixNotify slider{MonitorItem(IDC_MONITOR_SPEAKER), static_cast<UINT_PTR>(IDC_MONITOR_SPEAKER), 2, nullptr};
+    struct Row {
+        const char* name;
+        WPARAM code;
+        LPARAM notify;
+    };
+    const Row rows[] = {
+        {"no code", 0, reinterpret_cast<LPARAM>(&slider)},
+        {"no control", reinterpret_cast<WPARAM>(&moved), 0},
+        {"another code", reinterpret_cast<WPARAM>(&other), reinterpret_cast<LPARAM>(&slider)},
+        {"another kind", reinterpret_cast<WPARAM>(&moved), reinterpret_cast<LPARAM>(&wrongKind)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(0, ::SendMessageW(monitor, WM_VARNIX_NOTIFY, row.code, row.notify)) << row.name;
+    EXPECT_EQ(before, clienttest::EngineCalls(L"ZophUserCfg", L"PutValue").size());
+    // Contacts: no document, one without a number, an empty book.
+    CMarkupSTL noNumber;
+    noNumber.SetDoc("<AddressBook><Contact><Name>a</Name></Contact></AddressBook>");
+    const CMarkupSTL empty;
+    EXPECT_EQ(-1, ::SendMessageW(monitor, WM_MONITOR_CONTACT_SELECT, 0, 0));
+    EXPECT_EQ(-1, ::SendMessageW(monitor, WM_MONITOR_CONTACT_SELECT, reinterpret_cast<WPARAM>(&noNumber), 0));
+    EXPECT_EQ(-1, ::SendMessageW(monitor, WM_MONITOR_CONTACT_SELECT, reinterpret_cast<WPARAM>(&empty), 0));
+    EXPECT_EQ(CALLUI_STATE_INIT, State());
+    // Previous and Next of an empty history change nothing.
+    ::SendMessageW(monitor, WM_SHOW_HISTORY_NUMBER, 1, 0);
+    ::SendMessageW(monitor, WM_SHOW_HISTORY_NUMBER, 2, 0);
+    EXPECT_EQ(L"", Driver().State(MonitorItem(IDC_MONITOR_HISTORY_POS)).text);
 }
