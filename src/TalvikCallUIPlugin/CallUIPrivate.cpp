@@ -32,29 +32,25 @@ std::string Narrow(const std::wstring& wide)
     return CPublicFunction::WideToMultiByte(wide.c_str(), 0);
 }
 
-namespace {
-
-int UICCallSetting(const wchar_t* key)
+int UICCallSettingValue(const wchar_t* key)
 {
     const std::wstring file = CPublicFunction::GetExeDirectory() + L"UICConfig.ini";
     return static_cast<int>(GetPrivateProfileIntW(L"UICCall", key, 0, file.c_str()));
 }
 
-}  // namespace
-
 int CalleeCountTwo()
 {
-    return UICCallSetting(L"CALL_CALLEE_COUNT_TWO");
+    return UICCallSettingValue(L"CALL_CALLEE_COUNT_TWO");
 }
 
 bool MonitorInputLimited()
 {
-    return UICCallSetting(L"CALL_MONITOR_CANINPUT_MAX") == 1;
+    return UICCallSettingValue(L"CALL_MONITOR_CANINPUT_MAX") == 1;
 }
 
 bool MonitorInputAny()
 {
-    return UICCallSetting(L"CALL_MONITOR_CANINPUT_EN") != 0;
+    return UICCallSettingValue(L"CALL_MONITOR_CANINPUT_EN") != 0;
 }
 
 std::string SoftTypeFlag()

@@ -12,6 +12,13 @@
 #define IDD_RAISEBOX_DIALOG 20009
 #define IDD_TRANSFER_DIALOG 20008
 #define IDR_MENU_CALLLIST 20004
+#define IDR_MENU_CALLSET 20003
+// The call-device menu's other numbers and PC headset entries.
+#define IDM_CALLSET_OTHER 19071
+#define IDM_CALLSET_SOFTPHONE 19072
+// The command range of the list menu's entries and the bound numbers.
+#define IDM_CALL_MENU_FIRST 20201
+#define IDM_CALL_MENU_LAST 20250
 #define IDD_CALLMONITOR_DIALOG 20007
 #define IDD_CALLDAIL_DIALOG 18501
 #define IDR_MENU_CALLTYPE 20002

@@ -20,7 +20,7 @@ const mfc::ControlTemplate kCallBasicControls[] = {
     {IDC_BTN_CALLEQUIPMENT, WC_BUTTONW, BS_PUSHBUTTON | kVisible, 60, 270, 70, 12, L""},
     {IDC_BTN_CALLNUMBER, WC_BUTTONW, BS_PUSHBUTTON | kVisible, 134, 270, 70, 12, L""},
     {IDC_STATIC_CALLSET_A, WC_STATICW, SS_LEFT | kVisible, 206, 272, 10, 8, L""},
-    {IDC_STATIC_CALLSET_B, WC_STATICW, SS_LEFT | kVisible, 218, 272, 10, 8, L""},
+    {IDC_STATIC_CALLSET_B, WC_BUTTONW, BS_PUSHBUTTON | kVisible, 218, 272, 10, 8, L""},
     {IDC_BTN_SPARE_A, WC_BUTTONW, BS_PUSHBUTTON, 8, 284, 40, 6, L""},
     {IDC_BTN_SPARE_B, WC_BUTTONW, BS_PUSHBUTTON, 52, 284, 40, 6, L""},
 };
@@ -84,9 +84,22 @@ const mfc::DialogTemplate kDialogs[] = {
      57, L"MS Shell Dlg", 8, L"", kTransferControls, std::size(kTransferControls)},
 };
 
-// The call lists' context menu: its entries are put in when it is shown.
+// The call lists' context menu: a placeholder, which gives way to the
+// registered entries when the menu is first shown.
 const mfc::MenuItemTemplate kListMenuItems[] = {
     {0, MF_POPUP, 0, L"List"},
+    {1, MF_STRING, 1, L"-"},
+};
+
+// The call-device menu: the bound numbers go into its first sub-menu,
+// before the separator standing in for them and the other numbers entry;
+// then the PC headset. The texts are the language's.
+const mfc::MenuItemTemplate kCallSetMenuItems[] = {
+    {0, MF_POPUP, 0, L"Device"},
+    {1, MF_POPUP, 0, L"-"},
+    {2, MF_SEPARATOR, 0, nullptr},
+    {2, MF_STRING, IDM_CALLSET_OTHER, L"-"},
+    {1, MF_STRING, IDM_CALLSET_SOFTPHONE, L"-"},
 };
 
 // The dial pad's call-type menu: its entries are put in by its texts.
@@ -98,6 +111,7 @@ const mfc::MenuItemTemplate kCallTypeMenuItems[] = {
 const mfc::MenuTemplate kMenus[] = {
     {IDR_MENU_CALLTYPE, kCallTypeMenuItems, std::size(kCallTypeMenuItems)},
     {IDR_MENU_CALLLIST, kListMenuItems, std::size(kListMenuItems)},
+    {IDR_MENU_CALLSET, kCallSetMenuItems, std::size(kCallSetMenuItems)},
 };
 
 }  // namespace

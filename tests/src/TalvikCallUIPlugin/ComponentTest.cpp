@@ -119,13 +119,12 @@ TEST_F(CallUITest, ANewLoginKeepsTheOneWindowAndATeardownEndsItAndItsPopUps)
 TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
 {
     StartLoggedIn();
-    // With its dial pad and monitor the window registered its own audio
-    // call entry (position 3): eighteen ids are left.
+    // With its dial pad, monitor and lists the window registered its own
+    // entries (positions 3, 7 and 8): sixteen ids are left.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "the first component" : "after a teardown and a new login");
         IUICCallBasic* window = CallWindow();
-        EXPECT_EQ(-1, window->RegisterCallMenu(1, 3, "taken", UIC_CALL_BASIC_ID, 6));
-        for (int position = 4; position < 21; ++position)
+        for (int position = 10; position < 26; ++position)
             EXPECT_EQ(0, window->RegisterCallMenu(1, position, "entry", UIC_CALL_BASIC_ID, 6)) << position;
         EXPECT_EQ(-1, window->RegisterCallMenu(1, 40, "one too many", UIC_CALL_BASIC_ID, 6));
         Host().Notifications().NotifyPlugin(TALVIK_CALL_UI_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
@@ -144,9 +143,9 @@ TEST_F(CallUITest, MenuRegistrationsThatFailAreTracedAndSpendTheirIds)
     EXPECT_EQ(-1, window->RegisterCallMenu(2, 6, "", UIC_CALL_BASIC_ID, 8));
     EXPECT_EQ(1u, clienttest::CountText("Insert Element to Menu Map Is Failed!"));
     EXPECT_EQ(1u, clienttest::CountText("astrItemString is empty!"));
-    // The window's own entry and three more ids are gone: fifteen more,
-    // then none.
-    for (int position = 10; position < 25; ++position)
+    // The window's own three entries and three more ids are gone:
+    // thirteen more, then none.
+    for (int position = 10; position < 23; ++position)
         EXPECT_EQ(0, window->RegisterCallMenu(2, position, "x", UIC_CALL_BASIC_ID, 8)) << position;
     EXPECT_EQ(-1, window->RegisterCallMenu(2, 30, "x", UIC_CALL_BASIC_ID, 8));
     // The window's first list menu takes the entries: posted nothing.

@@ -65,9 +65,9 @@ TEST_F(DialPadTest, ThePadComponentAnswersWithoutAPadAndIsMadeOnce)
     const HWND window = pad->GetComponentHWnd();
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(CallHwnd(), ::GetParent(window));
-    // The pad's tab, registered by the pad.
+    // The pad's tab, registered by the pad, first.
     const skin::driver::PanelState panel = skin::driver::Panel(CallItem(IDC_CONTROL_PANNEL));
-    ASSERT_EQ(1u, panel.units.size());
+    ASSERT_EQ(4u, panel.units.size());
     EXPECT_EQ(19, panel.units[0].nUnitId);
     EXPECT_EQ(1001, panel.units[0].nCommand);
     EXPECT_EQ(Text("IDS_DIAL_CTRLPANEL_DIALPANEL"), std::wstring(panel.units[0].strCaption.GetString()));
