@@ -285,10 +285,14 @@ bool SipStack::ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE s
         }
     }
     Ref<SipStack> self(this);
-    for (const auto& [account, generation] : reached) {
+    for (const auto& reachedOne : reached) {
         SipReport report;
         report.state = report.eventState = state;
-        m_thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+        // Named copies: clang 14, which builds the fuzz targets, captures
+        // no structured binding.
+        m_thread.Post([self, account = reachedOne.first, generation = reachedOne.second, report] {
+            self->Deliver(account, generation, report);
+        });
     }
     return !reached.empty();
 }
