@@ -69,11 +69,12 @@ bench: deps
 	@scripts/bench.sh $(BUILD)
 
 # libFuzzer targets (clang, build-fuzz/), one after another, each for
-# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores).
+# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores),
+# or until FUZZ_RUNS executions when that is given.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
-	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh build-fuzz
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz.sh build-fuzz
 
 # The tests under ASan+UBSan (build-asan/) and the engine's under TSan (build-tsan/).
 test-sanitize: deps
