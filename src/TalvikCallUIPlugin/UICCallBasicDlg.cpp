@@ -163,6 +163,10 @@ BOOL CUICCallBasicDlg::OnInitDialog()
     m_menuList.LoadMenu(IDR_MENU_CALLLIST);
     m_panelControl.SetFocusTextColor(kTabTextColor);
     m_panelControl.SetPressedTextColor(kTabTextColor);
+    // The lists draw in the window's font: the missed list's read and
+    // unread rows are its normal and bold forms.
+    for (CSkinListCtrlEx* list : {&m_listDialed, &m_listReceived, &m_listMissed})
+        list->SetFont(GetFont(), FALSE);
     InitCallState();
     InitAllModule();
     // The pages registered their tabs in the ANSI code page, which may not
