@@ -40,7 +40,8 @@ demo: deps
 	@scripts/demo.sh $(BUILD)
 	@scripts/demo-client.sh $(BUILD)
 
-# The client's login as a person does it, offscreen, in English and Hebrew:
+# The client's login and calls as a person makes them, offscreen, in English
+# and Hebrew:
 # steps and notifications printed, pictures in $(BUILD)/screenshots/client/.
 demo-client: deps
 	$(MAKE) build-client-demo

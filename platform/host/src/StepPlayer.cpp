@@ -4,6 +4,9 @@
 #include "talvik/public/PluginIdentity.h"
 
 #include "mfc/commctrl.h"
+#include "mfc/control_driver.h"
+#include "skin/kit_driver.h"
+#include "win32/crt.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -38,6 +41,28 @@ bool ApplyEngineLine(const std::string& folder, const std::string& line)
 bool ShowsTextKey(const std::wstring& text)
 {
     return text.find(L"IDS_") != std::wstring::npos;
+}
+
+// Every text a window shows: its own, and a list's headers and cells and
+// a button panel's unit captions.
+std::vector<std::wstring> ShownTexts(win32::UiDriver& driver, HWND hwnd)
+{
+    const win32::WindowState state = driver.State(hwnd);
+    std::vector<std::wstring> texts{state.text};
+    if (_wcsicmp(state.className.c_str(), WC_LISTVIEWW) == 0) {
+        const mfc::driver::ListState list = mfc::driver::List(hwnd);
+        for (const mfc::driver::ColumnState& column : list.columns)
+            texts.push_back(column.text);
+        for (const mfc::driver::RowState& row : list.rows) {
+            for (const mfc::driver::CellState& cell : row.cells)
+                texts.push_back(cell.text);
+        }
+    }
+    for (const CSkinControlUnit& unit : skin::driver::Panel(hwnd).units) {
+        texts.emplace_back(unit.strCaption.GetString());
+        texts.emplace_back(unit.strTooltip.GetString());
+    }
+    return texts;
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM list)
@@ -164,6 +189,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_driver.Pump();
         return Outcome::Taken;
     }
+    case Kind::Unit: {
+        const HWND panel = Control(step.number);
+        if (panel == nullptr || !m_driver.State(panel).effectivelyVisible)
+            return Outcome::NotYet;
+        return skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken : Outcome::NotYet;
+    }
     case Kind::WaitShown: {
         const HWND control = Control(step.number);
         return control != nullptr && m_driver.State(control).effectivelyVisible ? Outcome::Taken : Outcome::NotYet;
@@ -229,10 +260,11 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             shown.push_back(child);
     }
     for (HWND hwnd : shown) {
-        const std::wstring text = m_driver.State(hwnd).text;
-        if (ShowsTextKey(text)) {
-            Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
-            return Outcome::Failed;
+        for (const std::wstring& text : ShownTexts(m_driver, hwnd)) {
+            if (ShowsTextKey(text)) {
+                Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+                return Outcome::Failed;
+            }
         }
     }
     for (int id : step.controls) {

@@ -259,7 +259,8 @@ TEST(HostText, APersonsStepsRead)
                                  "exit\n"
                                  "box 1\n"
                                  "activate TalvikCallUIPlugin\n"
-                                 "engine incoming 13800000002 audio\n",
+                                 "engine incoming 13800000002 audio\n"
+                                 "unit 20301 1002\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -272,6 +273,7 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
         {Kind::Activate, 0, 0, "TalvikCallUIPlugin", 15},
         {Kind::Engine, 0, 0, "incoming 13800000002 audio", 16},
+        {Kind::Unit, 20301, 1002, "", 17},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -307,6 +309,8 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"activate", "activate needs one plug-in name"},
         {"activate A B", "activate needs one plug-in name"},
         {"engine", "engine needs a text"},
+        {"unit 20301", "unit needs 2 numbers"},
+        {"unit 20301 1002 3", "more words than unit takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

@@ -16,8 +16,10 @@ struct FakeConfWindowState
     int isInConferenceCalls = 0;
     // RegisterCallMenu's answer when the creation page was made.
     int menuRegistration = 1;
-    // Each OnCommandFunction as "type wParam lParam".
+    // Each OnCommandFunction as "type wParam lParam", and the text of each
+    // AddressBook document one carried.
     std::vector<std::string> commands;
+    std::vector<std::string> documents;
 
     static FakeConfWindowState& Get();
     void Reset();

@@ -13,13 +13,17 @@
 //   type <text>                 the text typed, to the focus window
 //   press <control>             the control's command (BN_CLICKED), for a
 //                               button the window keeps hidden
+//   unit <panel> <command>      a click on the unit with that command of
+//                               the window's button panel (a tab)
 //   wait-shown <control>        until the control is shown
 //   wait-hidden                 until the window is hidden
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
-//                               text it shows must be a real text, and each
-//                               control listed must show one (not be empty)
+//                               text it shows (lists' headers and cells and
+//                               panels' units included) must be a real text,
+//                               and each control listed must show one (not
+//                               be empty)
 //   logout                      the login logic's Logout, as the plug-in
 //                               the user logs out from asks for it
 //   exit                        the host's exit request
@@ -43,13 +47,13 @@ inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
 struct Step
 {
     enum class Kind {
-        OpenLogin, Activate, Engine, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout,
-        Exit, Box
+        OpenLogin, Activate, Engine, Window, Click, Type, Press, Unit, WaitShown, WaitHidden, WaitNotified, Shot,
+        Logout, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
-    int number = 0;      // template, control, code or button
-    int count = 0;       // wait-notified
+    int number = 0;      // template, control, code, button or panel
+    int count = 0;       // wait-notified; unit: the command
     std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
