@@ -57,6 +57,7 @@ public:
     void Log(const std::wstring& line) const { m_log->Write(line); }
     struct sip* Sip() const { return m_sip; }
     struct sipevent_sock* EventSock() const { return m_eventSock; }
+    struct sipsess_sock* SessionSock() const { return m_sessSock; }
     const script::SipSettings& Settings() const { return m_settings; }
     // A new call's key, for the calls that arrive.
     uint64_t NewKey() { return --m_lastIncomingKey; }

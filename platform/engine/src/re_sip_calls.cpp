@@ -380,7 +380,7 @@ std::unique_ptr<CallLeg> PlaceCall(Loop& loop, const Registration& from, const s
     const std::string target = "sip:" + Utf8(number) + "@" + from.server;
     const std::string aor = "sip:" + from.user + "@" + Utf8(from.account.addr);
     if (err == 0)
-        err = sipsess_connect(&leg->sess, nullptr, target.c_str(), nullptr, aor.c_str(), from.user.c_str(), nullptr, 0,
+        err = sipsess_connect(&leg->sess, loop.SessionSock(), target.c_str(), nullptr, aor.c_str(), from.user.c_str(), nullptr, 0,
                               "application/sdp", offer, AnswerChallenge, leg->credentials, true, Offered,
                               AnswerArrived, Progress, Established, nullptr, nullptr, SessionClosed, leg.get(), nullptr);
     mem_deref(offer);

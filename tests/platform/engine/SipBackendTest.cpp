@@ -117,6 +117,35 @@ TEST(SipText, TheStacksNumbersAreReadFromTheirTypedText)
     EXPECT_EQ(zoph::ParamNumber(params, L"Missing", 9), 9);
 }
 
+// The call events that tell how a call went, in order.
+class CallEvents : public com::EventReceiver {
+public:
+    explicit CallEvents(IZophCallModule* module)
+    {
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnRingBack, this, &CallEvents::OnRingBack), S_OK);
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnBegin, this, &CallEvents::OnBegin), S_OK);
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnEnd, this, &CallEvents::OnEnd), S_OK);
+    }
+
+    HRESULT OnRingBack(IDispatch*)
+    {
+        seen.push_back("ring back");
+        return S_OK;
+    }
+    HRESULT OnBegin(IDispatch*)
+    {
+        seen.push_back("begin");
+        return S_OK;
+    }
+    HRESULT OnEnd(IDispatch*, VARIANT_BOOL byRemote)
+    {
+        seen.push_back(byRemote != VARIANT_FALSE ? "end by the far end" : "end");
+        return S_OK;
+    }
+
+    std::vector<std::string> seen;
+};
+
 class ReSipStack : public ::testing::Test {
 protected:
     void SetUp() override
@@ -213,6 +242,24 @@ TEST_F(ReSipStack, TheLogHasALinePerMessageAndNeverThePasswordOrItsDigest)
     EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
     EXPECT_EQ(log.find("Authorization"), std::string::npos) << log;
     EXPECT_EQ(log.find("response="), std::string::npos) << log;
+}
+
+TEST_F(ReSipStack, AnOutgoingCallRingsIsAnsweredAndEndsWithTheFarEndsBye)
+{
+    SippPeer server({SipScenario("call_answer_bye.xml"), 2, {}, {}, host.Folder()});
+    AddReg(server.Port());
+    ASSERT_EQ(Outcome(server.Port()), ZOPH_REG_STATE_REGISTERED) << FileText(logPath);
+    IZophCallModulePtr module = host.Make<IZophCallModule>(CLSID_ZophCallModule);
+    ASSERT_TRUE(module);
+    module->PutSipStack(stack);
+    module->Start();
+    CallEvents events(module);
+    IZophCallSessionPtr call = module->MakeCall("2001", ZOPH_MAKE_CALL_AUDIO);
+    PumpFor([&] { return events.seen.size() >= 3; });
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"ring back", "begin", "end by the far end"})) << FileText(logPath);
+    EXPECT_EQ(call->GetState(), ZOPH_CALL_STATE_CLOSED);
+    stack->DelReg(kUser, "127.0.0.1", server.Port(), kServType);
+    EXPECT_EQ(server.Wait(), 0) << server.Errors();
 }
 
 }  // namespace
