@@ -207,7 +207,7 @@ int OpenMedia(CallLeg& leg, uint16_t port)
     if (err != 0)
         return err;
     const uint16_t bound = sa_port(rtp_local(leg.rtp));
-    if (bound != port)
+    if (port != 0 && bound != port)
         leg.loop->Log(L"RTP of session " + std::to_wstring(leg.session) + L" on port " + std::to_wstring(bound));
     err = sdp_session_alloc(&leg.sdp, &local);
     if (err == 0)

@@ -4,6 +4,7 @@
 // means for a call, a transfer's NOTIFY) is tested directly first.
 #include "EngineHost.h"
 
+#include "RtpSink.h"
 #include "SippPeer.h"
 #include "TestEnv.h"
 
@@ -13,14 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
 namespace {
 
 using clienttest::FreeUdpPort;
+using clienttest::RtpSink;
 using clienttest::SippPeer;
 using clienttest::SipScenario;
 
@@ -117,33 +122,70 @@ TEST(SipText, TheStacksNumbersAreReadFromTheirTypedText)
     EXPECT_EQ(zoph::ParamNumber(params, L"Missing", 9), 9);
 }
 
-// The call events that tell how a call went, in order.
+// Whether a WAV file's samples rise above a whisper somewhere.
+bool Audible(const std::string& path)
+{
+    const std::string bytes = FileText(path);
+    const size_t data = bytes.find("data");
+    if (data == std::string::npos)
+        return false;
+    int loudest = 0;
+    for (size_t at = data + 8; at + 1 < bytes.size(); at += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
+                                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest > 1000;
+}
+
+#define SIP_CALL_EVENTS(X)                                                                                          \
+    X(OnRingBack, "ring back")                                                                                      \
+    X(OnBegin, "begin") X(OnHold, "hold") X(OnResume, "resume") X(OnNoAnswer, "no answer") X(OnFail, "fail")      \
+        X(OnCancel, "cancel") X(OnTransferSuccess, "transferred") X(OnClose, "close")
+
+// The call events that tell how calls went, in order; the sessions that
+// arrived.
 class CallEvents : public com::EventReceiver {
 public:
     explicit CallEvents(IZophCallModule* module)
     {
-        EXPECT_EQ(Hook(module, &IZophCallEvents::OnRingBack, this, &CallEvents::OnRingBack), S_OK);
-        EXPECT_EQ(Hook(module, &IZophCallEvents::OnBegin, this, &CallEvents::OnBegin), S_OK);
+#define SIP_HOOK(name, text) EXPECT_EQ(Hook(module, &IZophCallEvents::name, this, &CallEvents::name), S_OK);
+        SIP_CALL_EVENTS(SIP_HOOK)
+#undef SIP_HOOK
         EXPECT_EQ(Hook(module, &IZophCallEvents::OnEnd, this, &CallEvents::OnEnd), S_OK);
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnNew, this, &CallEvents::OnNew), S_OK);
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnTransferFail, this, &CallEvents::OnTransferFail), S_OK);
     }
 
-    HRESULT OnRingBack(IDispatch*)
-    {
-        seen.push_back("ring back");
-        return S_OK;
+#define SIP_NOTE(name, text)                                                                                       \
+    HRESULT name(IDispatch*)                                                                                        \
+    {                                                                                                               \
+        seen.push_back(text);                                                                                       \
+        return S_OK;                                                                                                \
     }
-    HRESULT OnBegin(IDispatch*)
-    {
-        seen.push_back("begin");
-        return S_OK;
-    }
+    SIP_CALL_EVENTS(SIP_NOTE)
+#undef SIP_NOTE
     HRESULT OnEnd(IDispatch*, VARIANT_BOOL byRemote)
     {
         seen.push_back(byRemote != VARIANT_FALSE ? "end by the far end" : "end");
         return S_OK;
     }
+    HRESULT OnNew(IDispatch* session, IDispatch*)
+    {
+        arrived.push_back(IZophCallSessionPtr(session));
+        seen.push_back("new");
+        return S_OK;
+    }
+    HRESULT OnTransferFail(IDispatch* session)
+    {
+        seen.push_back("transfer failed " + std::to_string(IZophCallSessionPtr(session)->GetTransferError()));
+        return S_OK;
+    }
+
+    bool Saw(const std::string& event) const { return std::find(seen.begin(), seen.end(), event) != seen.end(); }
 
     std::vector<std::string> seen;
+    std::vector<IZophCallSessionPtr> arrived;
 };
 
 class ReSipStack : public ::testing::Test {
@@ -152,7 +194,8 @@ protected:
     {
         zoph::script::SetSipBackend(zoph::script::SipBackendKind::Re);
         zoph::script::SipSettings settings;
-        settings.localPort = FreeUdpPort();
+        settings.localPort = localPort = FreeUdpPort();
+        settings.audioOut = received = host.Folder() + "received.wav";
         zoph::script::SetSipSettings(settings);
         sms = host.Make<IZophSMS>(CLSID_ZophSMS);
         ASSERT_TRUE(sms);
@@ -175,6 +218,7 @@ protected:
         stack->GetParams()->PutValue("ForceDeregister", _variant_t(1, VT_INT));
         stack->AddReg(kUser, "127.0.0.1", port, kServType, password);
     }
+    void DelReg(uint16_t port) { stack->DelReg(kUser, "127.0.0.1", port, kServType); }
     ZOPH_SIP_REG_STATE RegState(uint16_t port) { return stack->GetRegState(kUser, "127.0.0.1", port, kServType); }
     LONG RegError(uint16_t port) { return stack->GetRegErrorCode(kUser, "127.0.0.1", port, kServType); }
     // The registration's state once it is no longer REGISTERING.
@@ -183,11 +227,29 @@ protected:
         PumpFor([&] { return RegState(port) != ZOPH_REG_STATE_REGISTERING; }, seconds);
         return RegState(port);
     }
+    // A started call module over the stack.
+    IZophCallModulePtr StartCalls()
+    {
+        IZophCallModulePtr module = host.Make<IZophCallModule>(CLSID_ZophCallModule);
+        if (module) {
+            module->PutSipStack(stack);
+            module->Start();
+        }
+        return module;
+    }
+    // SIPp as the caller of the client.
+    SippPeer Caller(const char* scenario)
+    {
+        return SippPeer({SipScenario(scenario), 1, {}, "127.0.0.1:" + std::to_string(localPort), host.Folder()});
+    }
+    std::string Log() { return FileText(logPath); }
 
     EngineHost host;
     IZophSMSPtr sms;
     IZophSipStackPtr stack;
     std::string logPath;
+    std::string received;
+    uint16_t localPort = 0;
 };
 
 TEST_F(ReSipStack, RegistersWithARealRegistrarAndWithdrawsWithExpiresZero)
@@ -210,19 +272,26 @@ TEST_F(ReSipStack, RegistersWithARealRegistrarAndWithdrawsWithExpiresZero)
         ASSERT_TRUE(registrar.Started());
         AddReg(registrar.Port(), row.password);
         EXPECT_EQ(Outcome(registrar.Port()), row.state);
-        EXPECT_EQ(RegError(registrar.Port()), row.error) << FileText(logPath);
-        stack->DelReg(kUser, "127.0.0.1", registrar.Port(), kServType);
+        EXPECT_EQ(RegError(registrar.Port()), row.error) << Log();
+        DelReg(registrar.Port());
         EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
     }
 }
 
-TEST_F(ReSipStack, ARegistrarThatNeverAnswersFailsWith408After10Seconds)
+TEST_F(ReSipStack, RegistrarsThatNeverAnswerReadablyFailWith408After10Seconds)
 {
+    // Both at once: a registrar that is silent, and one whose answers do not
+    // read as SIP.
     const uint16_t silent = FreeUdpPort();
+    SippPeer garbled({SipScenario("registrar_malformed.xml"), 1, {}, {}, host.Folder()});
     const auto started = std::chrono::steady_clock::now();
     AddReg(silent);
-    EXPECT_EQ(Outcome(silent, 40), ZOPH_REG_STATE_ERROR);
-    EXPECT_EQ(RegError(silent), 408);
+    AddReg(garbled.Port());
+    for (const uint16_t port : {silent, garbled.Port()}) {
+        SCOPED_TRACE(port == silent ? "silent" : "garbled");
+        EXPECT_EQ(Outcome(port, 40), ZOPH_REG_STATE_ERROR);
+        EXPECT_EQ(RegError(port), 408) << Log();
+    }
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(9));
 }
 
@@ -231,10 +300,10 @@ TEST_F(ReSipStack, TheLogHasALinePerMessageAndNeverThePasswordOrItsDigest)
     SippPeer registrar({SipScenario("registrar.xml"), 1, {}, {}, host.Folder()});
     AddReg(registrar.Port());
     ASSERT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_REGISTERED);
-    stack->DelReg(kUser, "127.0.0.1", registrar.Port(), kServType);
+    DelReg(registrar.Port());
     EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
     stack->Stop();
-    const std::string log = FileText(logPath);
+    const std::string log = Log();
     EXPECT_NE(log.find("SIP transport udp 127.0.0.1:"), std::string::npos) << log;
     EXPECT_NE(log.find("SIP sent REGISTER Call-ID: "), std::string::npos) << log;
     EXPECT_NE(log.find("SIP received 401 Call-ID: "), std::string::npos) << log;
@@ -244,22 +313,136 @@ TEST_F(ReSipStack, TheLogHasALinePerMessageAndNeverThePasswordOrItsDigest)
     EXPECT_EQ(log.find("response="), std::string::npos) << log;
 }
 
-TEST_F(ReSipStack, AnOutgoingCallRingsIsAnsweredAndEndsWithTheFarEndsBye)
+TEST_F(ReSipStack, OutgoingCallsGoAsTheFarEndAnswers)
 {
-    SippPeer server({SipScenario("call_answer_bye.xml"), 2, {}, {}, host.Folder()});
+    enum class Then { Nothing, HoldAndResume, Transfer };
+    const struct {
+        const char* scenario;
+        Then then;  // what the user does once the call talks
+        std::vector<std::string> events;
+        ZOPH_CALL_STATE state;
+        const char* logged;  // a line of the stack's log
+    } rows[] = {
+        {"call_answer_bye.xml", Then::Nothing, {"ring back", "begin", "end by the far end", "close"},
+         ZOPH_CALL_STATE_CLOSED, "ended by the far end"},
+        {"call_busy.xml", Then::Nothing, {"fail", "close"}, ZOPH_CALL_STATE_FAIL, "failed with 486"},
+        {"call_no_answer.xml", Then::Nothing, {"ring back", "no answer", "close"}, ZOPH_CALL_STATE_NOANSWER,
+         "failed with 480"},
+        {"call_hold_resume.xml", Then::HoldAndResume, {"begin", "hold", "resume", "end by the far end", "close"},
+         ZOPH_CALL_STATE_CLOSED, "SIP received 200"},
+        {"call_transfer.xml", Then::Transfer, {"begin", "transferred", "end", "close"}, ZOPH_CALL_STATE_HUNGUP,
+         "Transfer of the call with 2001 done"},
+        {"call_no_codec.xml", Then::Nothing, {"fail", "close"}, ZOPH_CALL_STATE_FAIL,
+         "answered without G.711: ended with 488"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scenario);
+        SippPeer server({SipScenario(row.scenario), 2, {}, {}, host.Folder()});
+        AddReg(server.Port());
+        ASSERT_EQ(Outcome(server.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
+        IZophCallModulePtr module = StartCalls();
+        ASSERT_TRUE(module);
+        CallEvents events(module);
+        IZophCallSessionPtr call = module->MakeCall("2001", ZOPH_MAKE_CALL_AUDIO);
+        PumpFor([&] { return events.Saw("begin") || events.Saw("close"); });
+        if (events.Saw("begin")) {
+            switch (row.then) {
+            case Then::Nothing:
+                break;
+            case Then::HoldAndResume:
+                call->Hold();
+                call->Resume();
+                break;
+            case Then::Transfer:
+                call->Transfer("2002");
+                break;
+            }
+        }
+        PumpFor([&] { return events.Saw("close"); });
+        EXPECT_EQ(events.seen, row.events) << Log();
+        EXPECT_EQ(call->GetState(), row.state);
+        EXPECT_NE(Log().find(row.logged), std::string::npos) << Log();
+        DelReg(server.Port());
+        EXPECT_EQ(server.Wait(), 0) << server.Errors();
+    }
+}
+
+TEST_F(ReSipStack, ACallSendsG711AndAKeyAsItsTelephoneEvent)
+{
+    RtpSink farEnd;
+    SippPeer server(
+        {SipScenario("call_media.xml"), 2, {"-set", "rtp_port", std::to_string(farEnd.Port())}, {}, host.Folder()});
     AddReg(server.Port());
-    ASSERT_EQ(Outcome(server.Port()), ZOPH_REG_STATE_REGISTERED) << FileText(logPath);
-    IZophCallModulePtr module = host.Make<IZophCallModule>(CLSID_ZophCallModule);
+    ASSERT_EQ(Outcome(server.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
+    IZophCallModulePtr module = StartCalls();
     ASSERT_TRUE(module);
-    module->PutSipStack(stack);
-    module->Start();
     CallEvents events(module);
     IZophCallSessionPtr call = module->MakeCall("2001", ZOPH_MAKE_CALL_AUDIO);
-    PumpFor([&] { return events.seen.size() >= 3; });
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"ring back", "begin", "end by the far end"})) << FileText(logPath);
-    EXPECT_EQ(call->GetState(), ZOPH_CALL_STATE_CLOSED);
-    stack->DelReg(kUser, "127.0.0.1", server.Port(), kServType);
+    ASSERT_TRUE(PumpFor([&] { return events.Saw("begin"); })) << Log();
+    ASSERT_TRUE(PumpFor([&] {
+        farEnd.Drain();
+        return farEnd.Count(0) >= 5;
+    })) << "no PCMU arrived";
+    // The key as the call logic sends it: through the audio channel that
+    // serves the session.
+    IZophAudioPtr audio = host.Make<IZophAudio>(CLSID_ZophAudio);
+    ASSERT_TRUE(audio);
+    audio->ApplySessionParams(call->GetID(), "<root/>");
+    audio->SendDtmf(5);
+    EXPECT_TRUE(PumpFor([&] {
+        farEnd.Drain();
+        return farEnd.Events().count(5) > 0;
+    }));
+    EXPECT_EQ(farEnd.Events(), std::set<int>{5});
+    EXPECT_EQ(farEnd.Count(8), 0);
+    call->Hangup();
+    audio->ApplySessionParams(call->GetID(), "");
+    PumpFor([&] { return events.Saw("close"); });
+    DelReg(server.Port());
     EXPECT_EQ(server.Wait(), 0) << server.Errors();
+}
+
+TEST_F(ReSipStack, AnIncomingCallRingsIsAnsweredAndItsAudioIsWritten)
+{
+    IZophCallModulePtr module = StartCalls();
+    ASSERT_TRUE(module);
+    CallEvents events(module);
+    SippPeer caller = Caller("incoming_call.xml");
+    ASSERT_TRUE(PumpFor([&] { return events.Saw("new"); })) << Log();
+    ASSERT_EQ(events.arrived.size(), 1u);
+    EXPECT_EQ(events.arrived[0]->GetRemoteNumber(), _bstr_t("2002"));
+    events.arrived[0]->Answer();
+    PumpFor([&] { return events.Saw("close"); });
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"new", "begin", "end by the far end", "close"})) << Log();
+    EXPECT_EQ(caller.Wait(), 0) << caller.Errors();
+    stack->Stop();
+    EXPECT_TRUE(PumpFor([&] { return Audible(received); })) << "the received audio is silent";
+}
+
+TEST_F(ReSipStack, WhatCannotBeACallIsRefusedAndTheStackGoesOn)
+{
+    const struct {
+        const char* scenario;
+        std::vector<std::string> logged;  // lines of the stack's log
+    } rows[] = {
+        {"incoming_no_codec.xml", {"offers neither PCMU nor PCMA", "SIP sent 488 Call-ID: "}},
+        // Broken headers are dropped unanswered; the rest is refused, and
+        // the OPTIONS after them still answered.
+        {"peer_malformed.xml",
+         {"SIP sent 488 Call-ID: wrong-length-", "SIP sent 488 Call-ID: oversized-", "SIP sent 501 Call-ID: "}},
+    };
+    IZophCallModulePtr module = StartCalls();
+    ASSERT_TRUE(module);
+    CallEvents events(module);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scenario);
+        SippPeer caller = Caller(row.scenario);
+        EXPECT_EQ(caller.Wait(), 0) << caller.Errors();
+        for (const std::string& line : row.logged)
+            EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+    }
+    PumpAll();
+    EXPECT_TRUE(events.seen.empty());
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ SippPeer::SippPeer(const Options& options)
     m_port = FreeUdpPort();
     const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
     m_errorFile = folder + "/sipp-" + std::to_string(m_port) + "-errors.log";
-    std::vector<std::string> args = {"sipp",    "-sf",        options.scenario, "-i",     "127.0.0.1",
-                                     "-p",      std::to_string(m_port),         "-m",     std::to_string(options.calls),
-                                     "-nostdin", "-timeout",  "30s",            "-trace_err", "-error_file",
-                                     m_errorFile};
+    // Its media port is one of its own too, so that peers run side by side.
+    std::vector<std::string> args = {"sipp",     "-sf",      options.scenario,        "-i",
+                                     "127.0.0.1", "-p",      std::to_string(m_port),  "-mp",
+                                     std::to_string(FreeUdpPort()), "-m", std::to_string(options.calls),
+                                     "-nostdin",  "-timeout", "30s",                  "-timeout_error",
+                                     "-trace_err", "-error_file", m_errorFile};
     args.insert(args.end(), options.extra.begin(), options.extra.end());
     if (!options.remote.empty())
         args.push_back(options.remote);
