@@ -167,6 +167,7 @@ void SipStack::Restart()
     std::lock_guard<std::mutex> lock(m_lock);
     m_backend->Stop();
     // A new script starts with the backend ZOPH_SIP_BACKEND names, afresh.
+    m_environmentKind = EnvironmentKind();
     m_backend = MakeBackend(m_environmentKind, m_log);
     m_registrations.clear();
     m_state = ZOPH_STACK_STATE_READY;

@@ -71,7 +71,7 @@ private:
 
     std::mutex m_lock;
     EventThread m_thread;
-    const script::SipBackendKind m_environmentKind;
+    script::SipBackendKind m_environmentKind;  // ZOPH_SIP_BACKEND's, read when made or made afresh
     const std::shared_ptr<SipLog> m_log;
     std::unique_ptr<SipBackend> m_backend;
     SIP_STACK_STATE m_state = ZOPH_STACK_STATE_READY;

@@ -122,6 +122,83 @@ TEST(SipText, TheStacksNumbersAreReadFromTheirTypedText)
     EXPECT_EQ(zoph::ParamNumber(params, L"Missing", 9), 9);
 }
 
+TEST(SipScript, TheBackendsLinesRead)
+{
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript("sip-backend re\n"
+                                          "sip-local 10.0.0.5:5062\n"
+                                          "sip-audio-in /tmp/some where/in.wav\n"
+                                          "sip-audio-out out.wav\n",
+                                          script, problems))
+        << problems.front();
+    EXPECT_EQ(script.sipBackend, zoph::script::SipBackendKind::Re);
+    EXPECT_EQ(script.sipLocal, (std::pair<std::string, uint16_t>{"10.0.0.5", 5062}));
+    EXPECT_EQ(script.sipAudioIn, "/tmp/some where/in.wav");
+    EXPECT_EQ(script.sipAudioOut, "out.wav");
+
+    const struct {
+        const char* line;
+        const char* problem;
+    } rows[] = {
+        {"sip-backend", "expected re or script"},
+        {"sip-backend libre", "expected re or script"},
+        {"sip-backend re now", "more words than the instruction takes"},
+        {"sip-local 127.0.0.1", "expected <addr>:<port>, the port 0 to 65535"},
+        {"sip-local 127.0.0.1:65536", "expected <addr>:<port>, the port 0 to 65535"},
+        {"sip-local :5060", "expected <addr>:<port>, the port 0 to 65535"},
+        {"sip-local", "expected <addr>:<port>"},
+        {"sip-audio-in", "expected a file"},
+        {"sip-audio-out", "expected a file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        zoph::script::Script bad;
+        problems.clear();
+        EXPECT_FALSE(zoph::script::ParseScript(row.line, bad, problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], std::string("line 1: ") + row.problem);
+    }
+}
+
+TEST(SipScript, ZophSipBackendChoosesTheBackendAndTheScriptOverrulesIt)
+{
+    const struct {
+        const char* environment;  // nullptr: unset
+        const char* line;  // nullptr: none
+        bool real;
+    } rows[] = {
+        {nullptr, nullptr, false},
+        {"re", nullptr, true},
+        {"script", nullptr, false},
+        {"re", "sip-backend script", false},
+        {nullptr, "sip-backend re", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.environment ? row.environment : "unset") + ", " + (row.line ? row.line : "-"));
+        if (row.environment != nullptr)
+            ::setenv("ZOPH_SIP_BACKEND", row.environment, 1);
+        else
+            ::unsetenv("ZOPH_SIP_BACKEND");
+        {
+            EngineHost host;
+            if (row.line != nullptr) {
+                std::string problem;
+                ASSERT_TRUE(zoph::script::ApplyLine(row.line, problem)) << problem;
+            }
+            IZophSipStackPtr stack = host.Make<IZophSMS>(CLSID_ZophSMS)->GetSipStack();
+            const std::string log = host.Folder() + "sipstack_log.txt";
+            stack->StartLog(log.c_str());
+            stack->Start();
+            stack->Stop();
+            EXPECT_EQ(FileText(log).find("SIP transport udp 127.0.0.1:") != std::string::npos, row.real)
+                << FileText(log);
+        }
+        ::unsetenv("ZOPH_SIP_BACKEND");
+        zoph::script::Reset();
+    }
+}
+
 // Whether a WAV file's samples rise above a whisper somewhere.
 bool Audible(const std::string& path)
 {
