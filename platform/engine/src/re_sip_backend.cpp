@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace zoph {
@@ -459,10 +460,47 @@ private:
     const uint64_t m_key;
 };
 
+class ReSipBackend;
+
+// The backends whose loop may still run when the process ends (the stack
+// that holds one lives as long as the process): each is told to stop and
+// waited for, so that what it sent last, a BYE or a REGISTER with Expires
+// 0, goes out. The loop's grace for its transport bounds the wait.
+class RunningBackends {
+public:
+    static RunningBackends& Get()
+    {
+        static RunningBackends backends;
+        return backends;
+    }
+    void Add(ReSipBackend* backend)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_backends.insert(backend);
+    }
+    void Remove(ReSipBackend* backend)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_backends.erase(backend);
+    }
+    ~RunningBackends();
+
+private:
+    std::mutex m_lock;
+    std::set<ReSipBackend*> m_backends;
+};
+
 class ReSipBackend final : public SipBackend {
 public:
-    explicit ReSipBackend(std::shared_ptr<SipLog> log) : m_log(std::move(log)) {}
+    explicit ReSipBackend(std::shared_ptr<SipLog> log) : m_log(std::move(log)) { RunningBackends::Get().Add(this); }
     ~ReSipBackend() override
+    {
+        RunningBackends::Get().Remove(this);
+        Finish();
+    }
+
+    // Stops the loop and waits for it to end.
+    void Finish()
     {
         Stop();
         if (m_thread.joinable())
@@ -571,6 +609,13 @@ private:
 };
 
 thread_local std::shared_ptr<Channel> ReSipBackend::t_channel;
+
+RunningBackends::~RunningBackends()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (ReSipBackend* backend : m_backends)
+        backend->Finish();
+}
 
 }  // namespace
 

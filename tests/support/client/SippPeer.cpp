@@ -36,10 +36,25 @@ std::string SipScenario(const std::string& name)
     return std::string(SIP_SCENARIO_DIR) + "/" + name;
 }
 
+namespace {
+
+// A 1 kHz square wave, loud, 8000 samples a second in A-law: four samples
+// of +10000, four of -10000.
+void WriteCallerTone(const std::string& folder)
+{
+    std::string samples;
+    for (int period = 0; period < 1000; ++period)
+        samples += "\xB6\xB6\xB6\xB6\x36\x36\x36\x36";
+    std::ofstream(folder + "/caller-tone.alaw", std::ios::binary) << samples;
+}
+
+}  // namespace
+
 SippPeer::SippPeer(const Options& options)
 {
     m_port = FreeUdpPort();
     const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
+    WriteCallerTone(folder);
     m_errorFile = folder + "/sipp-" + std::to_string(m_port) + "-errors.log";
     // Its media port is one of its own too, so that peers run side by side.
     std::vector<std::string> args = {"sipp",     "-sf",      options.scenario,        "-i",
@@ -62,6 +77,8 @@ SippPeer::SippPeer(const Options& options)
             ::dup2(null, STDOUT_FILENO);
             ::close(null);
         }
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
         ::execvp("sipp", argv.data());
         ::_exit(127);
     }

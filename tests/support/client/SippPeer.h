@@ -1,6 +1,9 @@
 // SIPp playing one scenario on 127.0.0.1, on a UDP port of its own, as the
 // registrar or far end of a test: started at construction, its exit code
 // read when it has ended (0: every call of the scenario went as written).
+// It runs in the test's folder, where a scenario that talks finds the
+// audio it streams: caller-tone.alaw, a tone in G.711 A-law (SIPp's pcap
+// play would need raw sockets, that is root).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,7 @@ public:
         int calls = 1;  // the calls it plays before it ends
         std::vector<std::string> extra;  // more arguments (-set name value)
         std::string remote;  // "<addr>:<port>" for a scenario that calls out
-        std::string folder;  // where its error trace goes ("." unless given)
+        std::string folder;  // where it runs and its error trace goes ("." unless given)
     };
 
     explicit SippPeer(const Options& options);
