@@ -46,7 +46,7 @@ demo-client: deps
 	$(MAKE) build-client-demo
 	@scripts/demo-client.sh $(BUILD)
 
-# The client's login over a real SIP stack: SIPp as the registrar on
+# The client over a real SIP stack: SIPp as the registrar and a caller on
 # loopback, the engine's SIP backend, offscreen.
 demo-client-sip: deps
 	$(MAKE) build-client-demo
