@@ -233,11 +233,13 @@ int Offered(struct mbuf** description, const struct sip_msg* msg, void* arg)
             return err;
         TakeRemote(*leg);
         // The far end holds the call with sendonly (or inactive), and takes
-        // it back with sendrecv.
+        // it back with sendrecv. libre keeps its direction as ours towards
+        // it: its sendonly is our recvonly.
         const enum sdp_dir dir = sdp_media_rdir(leg->media);
-        const bool held = dir == SDP_SENDONLY || dir == SDP_INACTIVE;
+        const bool held = dir == SDP_RECVONLY || dir == SDP_INACTIVE;
         if (held != leg->heldThere) {
             leg->heldThere = held;
+            leg->loop->Log(L"Call with " + leg->number + (held ? L" held" : L" taken back") + L" by the far end");
             Report(*leg, held ? PeerEvent::Held : PeerEvent::Resumed);
         }
     }

@@ -76,6 +76,11 @@ struct SipRow {
     bool mediaToTest = false;  // the far end's SDP names the test's RTP port
 };
 
+std::wstring LastOf(const std::vector<std::wstring>& texts)
+{
+    return texts.empty() ? std::wstring() : texts.back();
+}
+
 void PrintTo(const SipRow& row, std::ostream* out)
 {
     *out << row.name;
@@ -327,6 +332,9 @@ const SipRow kRows[] = {
          // yet: held and resumed through the call logic, as they ask it.
          EXPECT_EQ(0, road.CallLogic()->HoldCall(session));
          EXPECT_EQ(0, road.CallLogic()->ResumeCall(session));
+         // Back: the red key hangs it up.
+         ASSERT_TRUE(road.WaitFor([&] { return road.CallText("IDS_DIAL_ERRMSG_RESUMED") == LastOf(road.Tips()); }));
+         road.Key(CALL_KEY_RED);
          ASSERT_TRUE(road.WaitForState(CALLUI_STATE_INIT)) << road.State();
          road.LogOut();
      }},

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -232,6 +233,7 @@ public:
         EXPECT_EQ(Hook(module, &IZophCallEvents::OnEnd, this, &CallEvents::OnEnd), S_OK);
         EXPECT_EQ(Hook(module, &IZophCallEvents::OnNew, this, &CallEvents::OnNew), S_OK);
         EXPECT_EQ(Hook(module, &IZophCallEvents::OnTransferFail, this, &CallEvents::OnTransferFail), S_OK);
+        EXPECT_EQ(Hook(module, &IZophCallEvents::OnStateChange, this, &CallEvents::OnStateChange), S_OK);
     }
 
 #define SIP_NOTE(name, text)                                                                                       \
@@ -259,10 +261,17 @@ public:
         return S_OK;
     }
 
+    HRESULT OnStateChange(IDispatch* session)
+    {
+        states.push_back(IZophCallSessionPtr(session)->GetState());
+        return S_OK;
+    }
+
     bool Saw(const std::string& event) const { return std::find(seen.begin(), seen.end(), event) != seen.end(); }
 
     std::vector<std::string> seen;
     std::vector<IZophCallSessionPtr> arrived;
+    std::vector<ZOPH_CALL_STATE> states;  // as each change left the call
 };
 
 class ReSipStack : public ::testing::Test {
@@ -399,18 +408,23 @@ TEST_F(ReSipStack, OutgoingCallsGoAsTheFarEndAnswers)
         std::vector<std::string> events;
         ZOPH_CALL_STATE state;
         const char* logged;  // a line of the stack's log
+        std::optional<ZOPH_CALL_STATE> between = std::nullopt;  // a state the call was in on the way
     } rows[] = {
         {"call_answer_bye.xml", Then::Nothing, {"ring back", "begin", "end by the far end", "close"},
          ZOPH_CALL_STATE_CLOSED, "ended by the far end"},
         {"call_busy.xml", Then::Nothing, {"fail", "close"}, ZOPH_CALL_STATE_FAIL, "failed with 486"},
         {"call_no_answer.xml", Then::Nothing, {"ring back", "no answer", "close"}, ZOPH_CALL_STATE_NOANSWER,
          "failed with 480"},
-        {"call_hold_resume.xml", Then::HoldAndResume, {"begin", "hold", "resume", "end by the far end", "close"},
-         ZOPH_CALL_STATE_CLOSED, "SIP received 200"},
+        {"call_hold_resume.xml", Then::HoldAndResume, {"begin", "hold", "resume", "end", "close"},
+         ZOPH_CALL_STATE_HUNGUP, "SIP received 200"},
         {"call_transfer.xml", Then::Transfer, {"begin", "transferred", "end", "close"}, ZOPH_CALL_STATE_HUNGUP,
          "Transfer of the call with 2001 done"},
         {"call_no_codec.xml", Then::Nothing, {"fail", "close"}, ZOPH_CALL_STATE_FAIL,
          "answered without G.711: ended with 488"},
+        // Held by the other side: no hold event of the user's own, the state
+        // says it.
+        {"call_far_hold.xml", Then::Nothing, {"ring back", "begin", "end by the far end", "close"},
+         ZOPH_CALL_STATE_CLOSED, "Call with 2001 taken back by the far end", ZOPH_CALL_STATE_HOLDED},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.scenario);
@@ -427,8 +441,12 @@ TEST_F(ReSipStack, OutgoingCallsGoAsTheFarEndAnswers)
             case Then::Nothing:
                 break;
             case Then::HoldAndResume:
+                // Each re-INVITE waits for the one before; the user hangs up
+                // once the call is back.
                 call->Hold();
                 call->Resume();
+                PumpFor([&] { return events.Saw("resume"); });
+                call->Hangup();
                 break;
             case Then::Transfer:
                 call->Transfer("2002");
@@ -436,9 +454,13 @@ TEST_F(ReSipStack, OutgoingCallsGoAsTheFarEndAnswers)
             }
         }
         PumpFor([&] { return events.Saw("close"); });
-        EXPECT_EQ(events.seen, row.events) << Log();
+        EXPECT_EQ(events.seen, row.events) << Log() << ::testing::PrintToString(events.states);
         EXPECT_EQ(call->GetState(), row.state);
         EXPECT_NE(Log().find(row.logged), std::string::npos) << Log();
+        if (row.between) {
+            EXPECT_NE(std::find(events.states.begin(), events.states.end(), *row.between), events.states.end())
+                << ::testing::PrintToString(events.states);
+        }
         DelReg(server.Port());
         EXPECT_EQ(server.Wait(), 0) << server.Errors();
     }
@@ -479,19 +501,34 @@ TEST_F(ReSipStack, ACallSendsG711AndAKeyAsItsTelephoneEvent)
     EXPECT_EQ(server.Wait(), 0) << server.Errors();
 }
 
-TEST_F(ReSipStack, AnIncomingCallRingsIsAnsweredAndItsAudioIsWritten)
+TEST_F(ReSipStack, IncomingCallsRingAndAreAnsweredOrCancelled)
 {
-    IZophCallModulePtr module = StartCalls();
-    ASSERT_TRUE(module);
-    CallEvents events(module);
-    SippPeer caller = Caller("incoming_call.xml");
-    ASSERT_TRUE(PumpFor([&] { return events.Saw("new"); })) << Log();
-    ASSERT_EQ(events.arrived.size(), 1u);
-    EXPECT_EQ(events.arrived[0]->GetRemoteNumber(), _bstr_t("2002"));
-    events.arrived[0]->Answer();
-    PumpFor([&] { return events.Saw("close"); });
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"new", "begin", "end by the far end", "close"})) << Log();
-    EXPECT_EQ(caller.Wait(), 0) << caller.Errors();
+    const struct {
+        const char* scenario;
+        bool answer;  // once it rings
+        std::vector<std::string> events;
+        ZOPH_CALL_STATE state;
+    } rows[] = {
+        // The caller streams a tone and hangs up: what arrived is written.
+        {"incoming_call.xml", true, {"new", "begin", "end by the far end", "close"}, ZOPH_CALL_STATE_CLOSED},
+        {"incoming_cancel.xml", false, {"new", "cancel", "close"}, ZOPH_CALL_STATE_CANCELED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scenario);
+        IZophCallModulePtr module = StartCalls();
+        ASSERT_TRUE(module);
+        CallEvents events(module);
+        SippPeer caller = Caller(row.scenario);
+        ASSERT_TRUE(PumpFor([&] { return events.Saw("new"); })) << Log();
+        ASSERT_EQ(events.arrived.size(), 1u);
+        EXPECT_EQ(events.arrived[0]->GetRemoteNumber(), _bstr_t("2002"));
+        if (row.answer)
+            events.arrived[0]->Answer();
+        PumpFor([&] { return events.Saw("close"); });
+        EXPECT_EQ(events.seen, row.events) << Log();
+        EXPECT_EQ(events.arrived[0]->GetState(), row.state);
+        EXPECT_EQ(caller.Wait(), 0) << caller.Errors();
+    }
     stack->Stop();
     EXPECT_TRUE(PumpFor([&] { return Audible(received); })) << "the received audio is silent";
 }
