@@ -15,6 +15,7 @@ extern "C" {
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zoph::re {
 
@@ -63,7 +64,6 @@ public:
     uint64_t NewKey() { return --m_lastIncomingKey; }
     // Drops a call once the handler that ended it has returned.
     void Reap(uint64_t key);
-    void ReapNow(uint64_t key);
     // The account calls are placed from: the last one registered.
     const Registration* Account() const;
     // Handler of incoming INVITEs.
@@ -76,6 +76,7 @@ public:
 
 private:
     CallLeg* Leg(uint64_t key);
+    static void Reaped(void* arg);
 
     const std::shared_ptr<SipLog> m_log;
     const script::SipSettings m_settings;
@@ -85,6 +86,8 @@ private:
     struct sipevent_sock* m_eventSock = nullptr;
     struct mqueue* m_queue = nullptr;
     struct tmr m_closeTimer;
+    struct tmr m_reapTimer;
+    std::vector<uint64_t> m_reaped;  // calls to drop when the reap timer fires
     std::map<SipAccount, std::unique_ptr<Registration>> m_registrations;
     std::map<uint64_t, std::unique_ptr<CallLeg>> m_calls;
     uint64_t m_lastIncomingKey = UINT64_MAX / 2;

@@ -153,12 +153,14 @@ Loop::Loop(std::shared_ptr<SipLog> log, script::SipSettings settings)
     : m_log(std::move(log)), m_settings(std::move(settings))
 {
     tmr_init(&m_closeTimer);
+    tmr_init(&m_reapTimer);
     t_loop = this;
 }
 
 Loop::~Loop()
 {
     tmr_cancel(&m_closeTimer);
+    tmr_cancel(&m_reapTimer);
     m_calls.clear();
     m_registrations.clear();
     mem_deref(m_eventSock);
@@ -343,35 +345,22 @@ void Loop::SendDtmf(LONG session, LONG key)
     }
 }
 
-void Loop::ReapNow(uint64_t key)
-{
-    m_calls.erase(key);
-}
-
-namespace {
-
-struct ReapRequest {
-    struct tmr timer;
-    Loop* loop;
-    uint64_t key;
-};
-
-void Reaped(void* arg)
-{
-    auto* request = static_cast<ReapRequest*>(arg);
-    request->loop->ReapNow(request->key);
-    delete request;
-}
-
-}  // namespace
-
 void Loop::Reap(uint64_t key)
 {
     // Not inside libre's handler of the call: the call's objects may not
     // go while libre is still in them.
-    auto* request = new ReapRequest{{}, this, key};
-    tmr_init(&request->timer);
-    tmr_start(&request->timer, 0, Reaped, request);
+    m_reaped.push_back(key);
+    if (!tmr_isrunning(&m_reapTimer))
+        tmr_start(&m_reapTimer, 0, Reaped, this);
+}
+
+void Loop::Reaped(void* arg)
+{
+    auto* loop = static_cast<Loop*>(arg);
+    std::vector<uint64_t> keys;
+    keys.swap(loop->m_reaped);
+    for (uint64_t key : keys)
+        loop->m_calls.erase(key);
 }
 
 }  // namespace re
