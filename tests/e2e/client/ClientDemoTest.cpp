@@ -5,6 +5,7 @@
 // build's screenshots/review/client/<language>/ folder. Other steps of
 // their own leave the call window's pictures the same way.
 #include "HostFolder.h"
+#include "MediaFiles.h"
 #include "TestEnv.h"
 
 #include "host/HostOptions.h"
@@ -41,10 +42,13 @@ std::vector<std::string> Lines(const std::string& text)
 
 const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
 
+// Files a run puts into its host folder: relative path, content.
+using HostFiles = std::vector<std::pair<std::string, std::string>>;
+
 // The demo's run with these steps (a file) and, when given, this
-// UICConfig.ini in the host folder.
+// UICConfig.ini and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
-                const std::string& uicConfig = "")
+                const std::string& uicConfig = "", const HostFiles& files = {})
 {
     const clienttest::HostFolder hostFolder("host-" + language);
     const std::string& folder = hostFolder.Folder();
@@ -56,6 +60,8 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
     hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
     if (!uicConfig.empty())
         hostFolder.Write("UICConfig.ini", uicConfig);
+    for (const auto& [relative, content] : files)
+        hostFolder.Write(relative, content);
 
     DemoRun run;
     run.shots = testenv::MakeFreshDir("shots-" + language);
@@ -246,6 +252,91 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
         const std::pair<int, int> size = PngSize(picture);
         EXPECT_GT(size.first, 100);
         EXPECT_GT(size.second, 60);
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
+// The demo's login, then a call comes in and is accepted: the call
+// monitor's talking view, then the same call held by the far end, with the
+// monitor's animations in the host folder, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfATalkingCallAndOneHeldByTheFarEnd)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/talking-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "engine incoming 13800000002 audio\n"
+                       "window 20009\n"
+                       "click 3020\n"
+                       "window 18500\n"
+                       "wait-shown 19058\n"
+                       "shot call-talking 19060\n"
+                       "engine remote 13800000002 hold\n"
+                       "shot call-held 19060\n"
+                       "exit\n"
+                       "box 1\n");
+    const std::string gif = clienttest::TwoImageGif();
+    const DemoRun run = RunDemo(language, steps, "",
+                                {{"images/dial/dial.gif", gif},
+                                 {"images/dial/shake.gif", gif},
+                                 {"images/dial/talking.gif", gif}});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-talking", "call-held"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
+// The demo's login, then the call window from the dashboard: a number
+// typed on the dial pad's keypad, then the connecting view after its green
+// key, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/dial-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "activate TalvikCallUIPlugin\n"
+                       "window 18500\n"
+                       "click 19019\n"
+                       "click 19018\n"
+                       "click 19018\n"
+                       "click 19020\n"
+                       "wait-shown 19100\n"
+                       "shot call-dialpad 19100\n"
+                       "click 18560\n"
+                       "wait-shown 19060\n"
+                       "shot call-connecting 19060\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "", {{"images/dial/dial.gif", clienttest::TwoImageGif()}});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-dialpad", "call-connecting"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
         testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
     }
 }
