@@ -12,6 +12,8 @@
 #include "RtpSink.h"
 #include "SippPeer.h"
 
+#include "callui_rules/DialKeys.h"
+#include "talvik/public/IUICCallDail.h"
 #include "talvik/public/IUICCallMonitor.h"
 #include "talvik/public/IUIPCall.h"
 #include "talvik/public/PluginDefines.h"
@@ -75,11 +77,6 @@ struct SipRow {
     std::function<void(SipRoad&)> play;  // what the user does, and what comes of it
     bool mediaToTest = false;  // the far end's SDP names the test's RTP port
 };
-
-std::wstring LastOf(const std::vector<std::wstring>& texts)
-{
-    return texts.empty() ? std::wstring() : texts.back();
-}
 
 void PrintTo(const SipRow& row, std::ostream* out)
 {
@@ -191,10 +188,28 @@ public:
     }
     bool WaitForState(int state) { return WaitFor([&] { return State() == state; }); }
 
+    // The number typed on the dial pad, then its call key.
     void Dial(const std::string& number)
     {
-        ASSERT_EQ(0, CallWindow()->OnCommandFunction(CALL_CMD_AUDIO_CALL, reinterpret_cast<intptr_t>(&number), 0));
+        ASSERT_EQ(0, CallWindow()->OnCommandFunction(CALL_CMD_SEL_AUDIO_TYPE, 0, 0));
         Driver().Pump();
+        for (const char digit : number)
+            PressPad(PadIdOf(std::string(1, digit)));
+        PressPad(callui::kPadCall);
+    }
+    // A button of the dial pad, clicked.
+    void PressPad(int id)
+    {
+        auto* pad = Host().Lookup<IUICCallDail>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_DAIL_ID);
+        ASSERT_NE(nullptr, pad);
+        ASSERT_TRUE(Driver().Click(::GetDlgItem(pad->GetComponentHWnd(), id))) << id;
+        Driver().Pump();
+    }
+    // The pad's digit buttons (not in digit order at 4 and 5).
+    static int PadIdOf(const std::string& digit)
+    {
+        static constexpr int kDigits[] = {19018, 19019, 19020, 19021, 19023, 19022, 19024, 19025, 19026, 19027};
+        return digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9' ? kDigits[digit[0] - '0'] : 0;
     }
     void Key(int key, const std::string& text = "")
     {
@@ -325,15 +340,12 @@ const SipRow kRows[] = {
     {"HoldAndResume", "call_hold_resume.xml", 2, kSipPassword,
      [](SipRoad& road) {
          TalkTo2001(road);
-         const int session = road.SessionWith("2001");
-         ASSERT_NE(0, session);
-         // The window holds a call only to make a second one, and its
-         // two-call states, which take the held call back, are not there
-         // yet: held and resumed through the call logic, as they ask it.
-         EXPECT_EQ(0, road.CallLogic()->HoldCall(session));
-         EXPECT_EQ(0, road.CallLogic()->ResumeCall(session));
-         // Back: the red key hangs it up.
-         ASSERT_TRUE(road.WaitFor([&] { return road.CallText("IDS_DIAL_ERRMSG_RESUMED") == LastOf(road.Tips()); }));
+         // The hold key holds it for a second call; red instead takes it
+         // back, and red again hangs it up.
+         road.Key(CALL_KEY_KEEP);
+         ASSERT_EQ(CALLUI_STATE_MUTI_INIT, road.State());
+         road.Key(CALL_KEY_RED);
+         ASSERT_TRUE(road.WaitForState(CALLUI_STATE_TALKING)) << road.State();
          road.Key(CALL_KEY_RED);
          ASSERT_TRUE(road.WaitForState(CALLUI_STATE_INIT)) << road.State();
          road.LogOut();
@@ -343,7 +355,8 @@ const SipRow kRows[] = {
          TalkTo2001(road);
          const int session = road.SessionWith("2001");
          ASSERT_NE(0, session);
-         // As the call monitor's transfer asks the call logic.
+         // The call window transfers only a call that still rings; a
+         // talking call's transfer is the call logic's.
          EXPECT_EQ(0, road.CallLogic()->TransforCall(session, std::string("2002")));
          ASSERT_TRUE(road.WaitForState(CALLUI_STATE_INIT)) << road.State();
          road.LogOut();
@@ -355,13 +368,13 @@ const SipRow kRows[] = {
              road.farEnd.Drain();
              return road.farEnd.Count(0) >= 5;
          })) << "no PCMU arrived";
-         road.Key(CALL_KEY_CHAR, "5");
+         road.PressPad(SipRoad::PadIdOf("5"));
          EXPECT_TRUE(road.WaitFor([&] {
              road.farEnd.Drain();
              return road.farEnd.Events().count(5) > 0;
          }));
          EXPECT_EQ(std::set<int>{5}, road.farEnd.Events());
-         road.Key(CALL_KEY_RED);
+         road.PressPad(callui::kPadHangUp);
          EXPECT_TRUE(road.WaitForState(CALLUI_STATE_INIT)) << road.State();
          road.LogOut();
      },
