@@ -364,6 +364,40 @@ TEST_F(ReSipStack, RegistersWithARealRegistrarAndWithdrawsWithExpiresZero)
     }
 }
 
+TEST_F(ReSipStack, ABindingIsRefreshedBeforeItRunsOut)
+{
+    SippPeer registrar({SipScenario("registrar_refresh.xml"), 1, {}, {}, host.Folder()});
+    // Bindings of 2 seconds, as config.ini's [SIPSTACK] Expires would ask.
+    stack->GetParams()->PutValue("Expires", _variant_t(2, VT_INT));
+    AddReg(registrar.Port());
+    ASSERT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
+    // The registrar's second 200 answers the refresh.
+    const auto answered = [&] {
+        const std::string log = Log();
+        size_t count = 0;
+        for (size_t at = log.find("SIP received 200"); at != std::string::npos; at = log.find("SIP received 200", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(PumpFor([&] { return answered() >= 2; })) << Log();
+    EXPECT_EQ(RegState(registrar.Port()), ZOPH_REG_STATE_REGISTERED);
+    DelReg(registrar.Port());
+    EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
+}
+
+TEST_F(ReSipStack, RegisteringAgainWithdrawsTheOldBindingFirst)
+{
+    // Two bindings, each registered and withdrawn.
+    SippPeer registrar({SipScenario("registrar_plain.xml"), 2, {}, {}, host.Folder()});
+    AddReg(registrar.Port());
+    ASSERT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
+    AddReg(registrar.Port());
+    EXPECT_EQ(RegState(registrar.Port()), ZOPH_REG_STATE_REGISTERING);
+    ASSERT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
+    DelReg(registrar.Port());
+    EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
+}
+
 TEST_F(ReSipStack, RegistrarsThatNeverAnswerReadablyFailWith408After10Seconds)
 {
     // Both at once: a registrar that is silent, and one whose answers do not
