@@ -11,6 +11,7 @@
 #include "CallUIResource.h"
 #include "RtpSink.h"
 #include "SippPeer.h"
+#include "TestEnv.h"
 
 #include "callui_rules/DialKeys.h"
 #include "talvik/public/IUICCallDail.h"
@@ -406,3 +407,14 @@ TEST_P(SipRoad, GoesAsTheScenarioExpects)
 }
 
 INSTANTIATE_TEST_SUITE_P(SipScenarios, SipRoad, ::testing::ValuesIn(kRows), RowName);
+
+// make demo-client-sip as it runs: SIPp as the registrar and a caller, the
+// demo's steps played offscreen; it ends 0.
+TEST(SipDemo, EndsZero)
+{
+    const std::string output = testenv::PrivateDir() + "/demo-client-sip.out";
+    const int status = testenv::RunShell(std::string(DEMO_CLIENT_SIP) + " '" + BUILD_DIR + "' > '" + output + "' 2>&1");
+    const std::string text = testenv::ReadFile(output);
+    EXPECT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("dashboard-host: every step played")) << text;
+}

@@ -1,7 +1,8 @@
 // The SIP stack over the real SIP backend, against SIPp on 127.0.0.1: each
 // case a registrar or far end of its own on a port of its own. What the
 // backend decides on its own (the log line of a message, what a status
-// means for a call, a transfer's NOTIFY) is tested directly first.
+// means for a call, a transfer's NOTIFY) is tested directly first, then its
+// script lines and the choice between the two backends.
 #include "EngineHost.h"
 
 #include "RtpSink.h"
