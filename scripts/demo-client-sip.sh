@@ -8,9 +8,10 @@
 # steps (resources/client/demo-sip-call.steps) with the demo's engine
 # script turned to the SIP backend (sip-backend re) and that registrar;
 # the login server stays the script's.
-#   demo-client-sip.sh BUILD
+#   demo-client-sip.sh BUILD [PICTURES]
 # Ends 0 when the client played every step and each SIPp saw every message
-# it expected. The pictures go to BUILD/screenshots/client-sip/.
+# it expected. The pictures go to PICTURES, BUILD/screenshots/client-sip/
+# unless given.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -75,8 +76,9 @@ sipp_run registrar registrar.xml "$registrar_port" &
 registrar_pid=$!
 pids+=("$registrar_pid")
 
-shots="$build/screenshots/client-sip"
+shots=${2:-$build/screenshots/client-sip}
 mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
 echo "demo-client-sip: the client, its SIP stack on 127.0.0.1:$client_port"
 (cd "$folder" &&
   HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \

@@ -413,7 +413,9 @@ INSTANTIATE_TEST_SUITE_P(SipScenarios, SipRoad, ::testing::ValuesIn(kRows), RowN
 TEST(SipDemo, EndsZero)
 {
     const std::string output = testenv::PrivateDir() + "/demo-client-sip.out";
-    const int status = testenv::RunShell(std::string(DEMO_CLIENT_SIP) + " '" + BUILD_DIR + "' > '" + output + "' 2>&1");
+    const std::string pictures = testenv::PrivateDir() + "/demo-client-sip";
+    const int status = testenv::RunShell(std::string(DEMO_CLIENT_SIP) + " '" + BUILD_DIR + "' '" + pictures + "' > '" +
+                                         output + "' 2>&1");
     const std::string text = testenv::ReadFile(output);
     EXPECT_EQ(0, status) << text;
     EXPECT_NE(std::string::npos, text.find("dashboard-host: every step played")) << text;
