@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build build-wizard-demo build-client-demo test demo demo-client demo-client-window \
+.PHONY: all deps configure build build-wizard-demo build-client-demo test demo demo-client demo-client-sip demo-client-window \
   demo-client-folder demo-window bench fuzz test-sanitize clean
 
 all: build
@@ -46,6 +46,12 @@ demo: deps
 demo-client: deps
 	$(MAKE) build-client-demo
 	@scripts/demo-client.sh $(BUILD)
+
+# The client over a real SIP stack: SIPp as the registrar and a caller on
+# loopback, the engine's SIP backend, offscreen.
+demo-client-sip: deps
+	$(MAKE) build-client-demo
+	@scripts/demo-client-sip.sh $(BUILD)
 
 # The client on the display with the demo's engine, for a person to use;
 # CLIENT_LANGUAGE=he for Hebrew.
