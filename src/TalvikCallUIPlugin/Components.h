@@ -1,15 +1,12 @@
-// The components of the TalvikCallUIPlugin plug-in. Until each gets its own
-// behaviour they are stubs: made once, ended by DestroyCOMP.
+// The components of the TalvikCallUIPlugin plug-in: the main component,
+// and the others as stubs (made once, ended by DestroyCOMP) until each
+// gets its own behaviour; a lookup of a stub for its interface finds
+// nothing, so the call window does without it.
 #pragma once
 
-#include "talvik/public/StubComponent.h"
+#include "UICCallBasicComp.h"
 
-// IUICCallBasic (UIC_CALL_BASIC_ID): the call window.
-class CUICCallBasicComp : public CStubComponent<CUICCallBasicComp>
-{
-public:
-    static constexpr const char* kClassName = "CUICCallBasicComp";
-};
+#include "talvik/public/StubComponent.h"
 
 // IUICCallDail (UIC_CALL_DAIL_ID): the dial pad.
 class CUICCallDailComp : public CStubComponent<CUICCallDailComp>

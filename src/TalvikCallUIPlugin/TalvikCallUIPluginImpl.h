@@ -20,6 +20,13 @@ public:
     CTalvikCallUIPluginImpl() = default;
     ~CTalvikCallUIPluginImpl() override;
 
+    // Logged out: the login window; logged in: the call window on its dial
+    // pad page, audio calls selected. The status, -2.
+    int Activate() override;
+    // The language changed: the components' texts follow; a login makes
+    // the call window, hidden; the rest as every plug-in.
+    int OnNotify(int code, intptr_t param, int mode);
+
 private:
     CUICCallBasicComp* m_pMainComp = nullptr;  // UIC_CALL_BASIC_ID
     CUICCallDailComp* m_pDialPadComp = nullptr;  // UIC_CALL_DAIL_ID

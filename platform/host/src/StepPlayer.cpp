@@ -11,11 +11,28 @@
 #include "win32/text.h"
 #include "win32/window.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace host {
 
 namespace {
+
+// The engine's entry that applies one line of its script now (ZophUC.so's
+// ZophScriptLine); the engine writes why a line fails to standard error.
+using ScriptLineFunction = bool (*)(const char* line);
+
+bool ApplyEngineLine(const std::string& folder, const std::string& line)
+{
+    void* module = ::dlopen((folder + "/ZophUC.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return false;
+    const auto apply = reinterpret_cast<ScriptLineFunction>(::dlsym(module, "ZophScriptLine"));
+    const bool applied = apply != nullptr && apply(line.c_str());
+    ::dlclose(module);
+    return applied;
+}
 
 // A text key shown where its text should be.
 bool ShowsTextKey(const std::wstring& text)
@@ -77,8 +94,12 @@ void StepPlayer::TakeNext(int64_t nowMs)
     const Outcome outcome = Take(step);
     if (outcome == Outcome::NotYet && nowMs - m_waitingSince > m_boundMs)
         Fail(step, "not reached in " + std::to_string(m_boundMs / 1000) + " s");
-    if (outcome != Outcome::Taken)
-        return;
+    if (outcome == Outcome::Taken)
+        Count(printed);
+}
+
+void StepPlayer::Count(const std::string& printed)
+{
     std::fprintf(m_out, "dashboard-host: step %zu/%zu: %s\n", m_next + 1, m_steps.size(), printed.c_str());
     ++m_next;
     m_waitingSince = -1;
@@ -98,6 +119,18 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::Failed;
         }
         return Outcome::Taken;
+    case Kind::Activate:
+        if (!m_host.Activate(step.text).activated) {
+            Fail(step, "there is no window plug-in " + step.text);
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Engine:
+        if (!ApplyEngineLine(m_host.Options().folder, step.text)) {
+            Fail(step, "the engine did not apply the line");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
     case Kind::Window: {
         win32::WindowQuery query;
         query.parent = nullptr;
@@ -108,7 +141,15 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     }
     case Kind::Click: {
         const HWND control = Control(step.number);
-        return Clickable(control) && m_driver.Click(control) ? Outcome::Taken : Outcome::NotYet;
+        if (!Clickable(control))
+            return Outcome::NotYet;
+        // A click may open a modal dialog, whose loop plays on from the
+        // next step until the dialog ends and the click returns.
+        Count(Printed(step));
+        m_playing = false;
+        m_driver.Click(control);
+        m_playing = true;
+        return Outcome::Counted;
     }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));

@@ -61,7 +61,8 @@ struct Shape
 const std::map<std::string_view, Shape>& Shapes()
 {
     static const std::map<std::string_view, Shape> shapes = {
-        {"open-login", {Step::Kind::OpenLogin, 0}},   {"window", {Step::Kind::Window, 1}},
+        {"open-login", {Step::Kind::OpenLogin, 0}},   {"activate", {Step::Kind::Activate, 0}},
+        {"engine", {Step::Kind::Engine, 0}},          {"window", {Step::Kind::Window, 1}},
         {"click", {Step::Kind::Click, 1}},            {"type", {Step::Kind::Type, 0}},
         {"press", {Step::Kind::Press, 1}},            {"wait-shown", {Step::Kind::WaitShown, 1}},
         {"wait-hidden", {Step::Kind::WaitHidden, 0}}, {"wait-notified", {Step::Kind::WaitNotified, 2}},
@@ -79,10 +80,16 @@ std::string ReadLine(std::string_view rest, Step& step)
     if (shape == Shapes().end())
         return "unknown step \"" + std::string(keyword) + "\"";
     step.kind = shape->second.kind;
-    if (step.kind == Step::Kind::Type) {
+    if (step.kind == Step::Kind::Type || step.kind == Step::Kind::Engine) {
         if (rest.empty())
-            return "type needs a text";
+            return std::string(keyword) + " needs a text";
         step.text = std::string(rest);
+        return {};
+    }
+    if (step.kind == Step::Kind::Activate) {
+        step.text = std::string(NextWord(rest));
+        if (step.text.empty() || !rest.empty())
+            return "activate needs one plug-in name";
         return {};
     }
     if (step.kind == Step::Kind::Shot) {

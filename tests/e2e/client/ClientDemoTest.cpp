@@ -2,7 +2,8 @@
 // folder with the demo's engine script, offscreen, playing the demo's login
 // steps. The steps and notifications come in the demo's order, and each
 // state of the login window leaves its picture, kept for review in the
-// build's screenshots/review/client/<language>/ folder.
+// build's screenshots/review/client/<language>/ folder. Other steps of
+// their own leave the call window's pictures the same way.
 #include "HostFolder.h"
 #include "TestEnv.h"
 
@@ -38,7 +39,12 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-DemoRun RunDemo(const std::string& language)
+const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
+
+// The demo's run with these steps (a file) and, when given, this
+// UICConfig.ini in the host folder.
+DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
+                const std::string& uicConfig = "")
 {
     const clienttest::HostFolder hostFolder("host-" + language);
     const std::string& folder = hostFolder.Folder();
@@ -48,6 +54,8 @@ DemoRun RunDemo(const std::string& language)
     hostFolder.LinkMessageBox();
     hostFolder.CopyLocales();
     hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
+    if (!uicConfig.empty())
+        hostFolder.Write("UICConfig.ini", uicConfig);
 
     DemoRun run;
     run.shots = testenv::MakeFreshDir("shots-" + language);
@@ -55,7 +63,7 @@ DemoRun RunDemo(const std::string& language)
     run.exitCode = testenv::RunProgram(
         DASHBOARD_HOST,
         {"--folder", folder, "--demo", "--offscreen", "--language", language, "--screenshot", run.shots, "--play",
-         std::string(CLIENT_RESOURCES) + "/demo-login.steps"},
+         steps},
         folder,
         // The clock ten times slower: the registration's second, ten
         // seconds, leaves the login's progress on screen long enough for
@@ -168,6 +176,76 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
         } else {
             EXPECT_EQ(std::make_pair(320, 548), size);
         }
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
+// The demo's login, then the call window opened from the dashboard: its
+// picture, 328 x 475, in one language.
+TEST_P(ClientDemo, LeavesAPictureOfTheCallWindow)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/call-window-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "activate TalvikCallUIPlugin\n"
+                       "window 18500\n"
+                       "shot call-window\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "[GLOBAL]\r\nSoftType_Flag=1\r\n");
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string picture = run.shots + "/call-window.png";
+    EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    testenv::WriteFile(review + "/call-window.png", testenv::ReadFile(picture));
+}
+
+// The demo's login, then a call comes in: its pop-up with the transfer
+// button (SoftType_Flag 1), and the transfer dialog it opens, pictured and
+// cancelled, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/incoming-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "engine incoming 13800000002 audio\n"
+                       "window 20009\n"
+                       "shot call-popup 20000 20002 3020 3120 3220\n"
+                       "click 3220\n"
+                       "window 20008\n"
+                       "shot call-transfer 19104 19102 19103\n"
+                       "click 19103\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "[GLOBAL]\r\nSoftType_Flag=1\r\n");
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-popup", "call-transfer"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        EXPECT_GT(size.first, 100);
+        EXPECT_GT(size.second, 60);
         testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
     }
 }

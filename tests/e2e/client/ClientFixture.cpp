@@ -2,6 +2,8 @@
 
 #include "mfc/control_driver.h"
 #include "mfc/wnd.h"
+#include "talvik/public/PluginDefines.h"
+#include "win32/text.h"
 
 namespace e2e {
 
@@ -28,6 +30,60 @@ void ClientTest::SeedStore(const std::vector<std::string>& history, const std::s
         store.SetValue(number, "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<PassWord><Contact><Pwd>" + password +
                                    "</Pwd><Remeber>1</Remeber></Contact></PassWord>");
     store.SetServers(servers, defaultServer);
+}
+
+host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language)
+{
+    SeedStore({kAccount}, kAccount, {}, {Server{"Main", {"192.0.2.10", "5060", "0", "", "", "", "", "", ""}}},
+              "Main");
+    // The login's reply as the account's server gives it, and the SIP
+    // registration that puts the account online.
+    const std::string account = kAccount;
+    const std::string script = "login " + account + " success\n"
+                               "reply Result/Code 0\n"
+                               "reply nativePrefix 86\n"
+                               "reply areaCode 10\n"
+                               "reply outgoingAccCode 9\n"
+                               "attr service_terminal user " + account + "\n"
+                               "attr service_terminal/service addr 192.0.2.10\n"
+                               "attr service_terminal/service port 5060\n"
+                               "register " + account + " 1 2\n";
+    zoph::script::Script parsed;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(zoph::script::ParseScript(script, parsed, problems)) << (problems.empty() ? "" : problems[0]);
+    zoph::script::Apply(parsed);
+    host::DashboardHost& host = Start(language);
+    LogIn();
+    return host;
+}
+
+void ClientTest::LogIn()
+{
+    const int before = Delivered(NOTIFY_LOGIN_SUCCESS);
+    OpenShown();
+    ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), win32::WideFromUtf8(kAccount).c_str());
+    EXPECT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
+    Driver().Type(win32::WideFromUtf8(kAccountPassword));
+    EXPECT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
+    // One notification to each of the six plug-ins; a generous bound on
+    // the virtual clock.
+    for (int step = 0; step < 600 && Delivered(NOTIFY_LOGIN_SUCCESS) < before + 6; ++step)
+        Driver().Advance(100);
+    ASSERT_EQ(before + 6, Delivered(NOTIFY_LOGIN_SUCCESS)) << "the login did not reach every plug-in";
+    Driver().Pump();
+}
+
+int ClientTest::Delivered(int code)
+{
+    int count = 0;
+    for (const host::Delivery& delivery : Host().Notifications().Deliveries())
+        count += delivery.code == code ? 1 : 0;
+    return count;
+}
+
+IUICCallBasic* ClientTest::CallWindow()
+{
+    return Host().Lookup<IUICCallBasic>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_BASIC_ID);
 }
 
 IUICLoginBasic* ClientTest::Window()

@@ -9,6 +9,7 @@
 #include "StoreFile.h"
 
 #include "host/DashboardHost.h"
+#include "talvik/public/IUICCallBasic.h"
 #include "talvik/public/IUICLoginAdvance.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
@@ -25,6 +26,10 @@ using SeededStore = clienttest::StoreFile;
 
 using Server = clienttest::StoredServer;
 
+// The account the shared log-in signs in with, and its server.
+inline constexpr char kAccount[] = "13800000000";
+inline constexpr char kAccountPassword[] = "demo1234";
+
 class ClientTest : public clienttest::HostTest
 {
 protected:
@@ -39,7 +44,17 @@ protected:
     host::DashboardHost& Start(const std::string& language = "en") { return Load(host::DefaultPlugins(), language); }
     void Stop() { Unload(); }
 
+    // The store seeded with the account's server, the engine told to let
+    // the account in, the host started and the account logged in.
+    host::DashboardHost& StartLoggedIn(const std::string& language = "en");
+    // The account logged in through the login window, as a person does it,
+    // until every plug-in has had the login's notification.
+    void LogIn();
+    // How many notifications of this code the host has delivered.
+    int Delivered(int code);
+
     IUICLoginBasic* Window();
+    IUICCallBasic* CallWindow();
     IUIPLoginBasic* Logic();
     // As the window plug-ins open it: made, placed, shown.
     HWND OpenShown();

@@ -1,5 +1,6 @@
-// Every caption of the login plug-ins' windows fits its control, in each
-// shipped language: the real plug-ins over the engine stand-in, their
+// Every caption of the login plug-ins' windows, and of the call window's
+// tabs, pop-up and transfer dialog, fits its control, in each shipped
+// language: the real plug-ins over the engine stand-in, their
 // windows on the view (Qt's offscreen platform, the fonts make deps
 // installs), every window in each of its states. A label, button, check
 // box, group title or skin panel unit whose text needs more room than it
@@ -7,10 +8,13 @@
 // and the text.
 #include "ClientFixture.h"
 
+#include "CallUIResource.h"
+
 #include "view/View.h"
 
 #include "mfc/control_driver.h"
 #include "skin/kit_driver.h"
+#include "talvik/public/CallRecords.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "win32/message_box.h"
 #include "win32/modal.h"
@@ -255,6 +259,59 @@ TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
     Settle();
     EXPECT_FALSE(Host().Ended());
     EXPECT_EQ(18, m_measured) << "a window or state was not measured";
+}
+
+TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
+{
+    Write("UICConfig.ini", "[GLOBAL]\r\nSoftType_Flag=1\r\n");
+    StartLoggedIn(GetParam());
+    IUICCallBasic* call = CallWindow();
+    ASSERT_NE(nullptr, call);
+    const std::pair<int, const char*> tabs[] = {{1001, "IDS_DIAL_CTRLPANEL_DIALPANEL"},
+                                                {1002, "IDS_DIAL_CTRLPANEL_DIALED"},
+                                                {1003, "IDS_DIAL_CTRLPANEL_RECEIVED"},
+                                                {1004, "IDS_DIAL_CTRLPANEL_MISSED"}};
+    // Registered as the pages' components register them, in the ANSI code
+    // page, which has no Hebrew: the language notification then gives the
+    // dial pad's tab its text.
+    for (const auto& [tab, key] : tabs) {
+        const std::wstring caption = clienttest::LocaleText("en", L"TalvikCallUIPlugin", key);
+        ASSERT_EQ(0, call->RegisterControlPannel(tab - 982, win32::Utf8FromWide(caption), tab));
+    }
+    ASSERT_TRUE(Host().SetLanguage(GetParam()));
+    ASSERT_EQ(0, call->ShowCallBasic());
+    ExpectFits(call->GetComponentHWnd(), "the call window");
+    ExpectPanelFits(::GetDlgItem(call->GetComponentHWnd(), IDC_CONTROL_PANNEL), "the call window");
+
+    // The pop-up of a call, plain and in a conference; its transfer dialog.
+    for (const int buttonSet : {2, 4}) {
+        RaiseBoxInfo info;
+        info.pCallback = nullptr;
+        info.strCaption = "Call";
+        info.strNumber = "13800000002";
+        info.nSessionID = buttonSet;
+        info.nButtonStyle = buttonSet;
+        info.nStayMs = 0;
+        ASSERT_EQ(0, call->ShowRaiseBox(&info));
+        win32::WindowQuery query;
+        query.templateId = IDD_RAISEBOX_DIALOG;
+        query.visibleOnly = true;
+        const std::vector<HWND> popUps = Driver().FindAll(query);
+        ASSERT_FALSE(popUps.empty());
+        ExpectFits(popUps.back(), "the pop-up of set " + std::to_string(buttonSet));
+    }
+    NewCallInfo ringing;
+    ringing.m_lSessionID = 9;
+    ringing.m_strNumber = "13800000002";
+    call->OnEventHandle(CALL_EVT_NEW_CALL, reinterpret_cast<intptr_t>(&ringing), 0);
+    Settle();
+    Driver().Answer(win32::ModalKind::Dialog, [this](win32::ModalFrame& frame) {
+        ExpectFits(frame.window, "the transfer dialog");
+        frame.end(IDCANCEL);
+    }, IDD_TRANSFER_DIALOG);
+    call->OnCommandFunction(CALL_CMD_ANSWER_NEW_CALL, 9, 3);
+    Settle();
+    EXPECT_EQ(4, m_measured) << "a window or state was not measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LoginTextFit, ::testing::Values("en", "he"));

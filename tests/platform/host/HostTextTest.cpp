@@ -257,7 +257,9 @@ TEST(HostText, APersonsStepsRead)
                                  "wait-hidden\n"
                                  "logout\n"
                                  "exit\n"
-                                 "box 1\n",
+                                 "box 1\n"
+                                 "activate TalvikCallUIPlugin\n"
+                                 "engine incoming 13800000002 audio\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -268,6 +270,8 @@ TEST(HostText, APersonsStepsRead)
         {Kind::WaitNotified, 105, 6, "", 8},  {Kind::Shot, 0, 0, "login-en", 9},
         {Kind::WaitHidden, 0, 0, "", 11},     {Kind::Logout, 0, 0, "", 12},
         {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
+        {Kind::Activate, 0, 0, "TalvikCallUIPlugin", 15},
+        {Kind::Engine, 0, 0, "incoming 13800000002 audio", 16},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -300,6 +304,9 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"shot a 20451 x", "shot takes control numbers after its name"},
         {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
+        {"activate", "activate needs one plug-in name"},
+        {"activate A B", "activate needs one plug-in name"},
+        {"engine", "engine needs a text"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

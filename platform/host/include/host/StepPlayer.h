@@ -47,9 +47,13 @@ public:
     const std::string& Failure() const { return m_failure; }
 
 private:
-    enum class Outcome { Taken, NotYet, Failed };
+    // Counted: a click counts itself as taken before it acts, since the
+    // loop it may open (a modal dialog) plays the steps after it.
+    enum class Outcome { Taken, Counted, NotYet, Failed };
 
     void TakeNext(int64_t nowMs);
+    // Writes the step (as printed) as taken and goes on to the next.
+    void Count(const std::string& printed);
     Outcome Take(const Step& step);
     Outcome TakeShot(const Step& step);
     HWND Control(int id) const;

@@ -3,6 +3,10 @@
 // comment line.
 //   open-login                  the login window, opened as a window
 //                               plug-in opens it while nobody is logged in
+//   activate <plug-in>          the window plug-in of that name activated,
+//                               as the dashboard's entry for it does
+//   engine <script line>        the engine applies one line of its script
+//                               now (the far end of a call, for one)
 //   window <template>           the steps after it act on the shown
 //                               top-level window of that dialog template
 //   click <control>             a click on the window's control
@@ -36,12 +40,15 @@ inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
 
 struct Step
 {
-    enum class Kind { OpenLogin, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout, Exit, Box };
+    enum class Kind {
+        OpenLogin, Activate, Engine, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout,
+        Exit, Box
+    };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, code or button
     int count = 0;       // wait-notified
-    std::string text;    // type: the text; shot: the name
+    std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;

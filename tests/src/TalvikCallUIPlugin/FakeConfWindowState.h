@@ -1,0 +1,24 @@
+// What the stand-in conference window (FakeConfWindow.so, loaded as
+// TalvikConfUIPlugin.so) answers and was asked, shared with the tests in
+// one library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FakeConfWindowState
+{
+    // IsInConference's answer.
+    int result = 0;
+    int inConference = 0;
+    int conferenceId = 0;
+    int isInConferenceCalls = 0;
+    // RegisterCallMenu's answer when the creation page was made.
+    int menuRegistration = 1;
+    // Each OnCommandFunction as "type wParam lParam".
+    std::vector<std::string> commands;
+
+    static FakeConfWindowState& Get();
+    void Reset();
+};
