@@ -4,6 +4,9 @@
 #include "talvik/public/PluginIdentity.h"
 
 #include "mfc/commctrl.h"
+#include "mfc/control_driver.h"
+#include "skin/control_panel.h"
+#include "skin/kit_driver.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -14,6 +17,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <vector>
 
 namespace host {
 
@@ -38,6 +43,26 @@ bool ApplyEngineLine(const std::string& folder, const std::string& line)
 bool ShowsTextKey(const std::wstring& text)
 {
     return text.find(L"IDS_") != std::wstring::npos;
+}
+
+// The texts a window shows besides its own: a list's headings and cells,
+// a skin panel's unit captions.
+std::vector<std::wstring> InnerTexts(HWND hwnd, const std::wstring& className)
+{
+    std::vector<std::wstring> texts;
+    if (::wcscasecmp(className.c_str(), WC_LISTVIEWW) == 0) {
+        const mfc::driver::ListState list = mfc::driver::List(hwnd);
+        for (const mfc::driver::ColumnState& column : list.columns)
+            texts.push_back(column.text);
+        for (const mfc::driver::RowState& row : list.rows) {
+            for (const mfc::driver::CellState& cell : row.cells)
+                texts.push_back(cell.text);
+        }
+    } else if (::wcscasecmp(className.c_str(), SKIN_CONTROL_PANEL_CLASS) == 0) {
+        for (const CSkinControlUnit& unit : skin::driver::Panel(hwnd).units)
+            texts.emplace_back(unit.strCaption.GetString());
+    }
+    return texts;
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM list)
@@ -119,6 +144,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::Failed;
         }
         return Outcome::Taken;
+    case Kind::OpenJoin:
+        if (!m_host.OpenJoinWindow()) {
+            Fail(step, "there is no join dialog to open");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
     case Kind::Activate:
         if (!m_host.Activate(step.text).activated) {
             Fail(step, "there is no window plug-in " + step.text);
@@ -139,6 +170,18 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_window = m_driver.Find(query);
         return m_window != nullptr ? Outcome::Taken : Outcome::NotYet;
     }
+    case Kind::Page: {
+        win32::WindowQuery query;
+        query.templateId = step.number;
+        query.visibleOnly = true;
+        for (HWND page : m_driver.FindAll(query)) {
+            if (GetParent(page) != nullptr) {
+                m_window = page;
+                return Outcome::Taken;
+            }
+        }
+        return Outcome::NotYet;
+    }
     case Kind::Click: {
         const HWND control = Control(step.number);
         if (!Clickable(control))
@@ -150,6 +193,16 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_driver.Click(control);
         m_playing = true;
         return Outcome::Counted;
+    }
+    case Kind::DoubleClick: {
+        const HWND list = Control(step.number);
+        return Clickable(list) && mfc::driver::DoubleClickRow(m_driver, list, step.count) ? Outcome::Taken
+                                                                                        : Outcome::NotYet;
+    }
+    case Kind::Unit: {
+        const HWND panel = Control(step.number);
+        return Clickable(panel) && skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken
+                                                                                      : Outcome::NotYet;
     }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));
@@ -219,18 +272,24 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
 {
     if (m_window == nullptr || !m_driver.State(m_window).effectivelyVisible)
         return Outcome::NotYet;
-    std::vector<HWND> shown{m_window};
+    // A page's picture is its window's.
+    const HWND top = GetAncestor(m_window, GA_ROOT);
+    std::vector<HWND> shown{top};
     std::vector<HWND> children;
-    EnumChildWindows(m_window, &CollectChild, reinterpret_cast<LPARAM>(&children));
+    EnumChildWindows(top, &CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) {
         if (m_driver.State(child).effectivelyVisible)
             shown.push_back(child);
     }
     for (HWND hwnd : shown) {
-        const std::wstring text = m_driver.State(hwnd).text;
-        if (ShowsTextKey(text)) {
-            Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
-            return Outcome::Failed;
+        const win32::WindowState state = m_driver.State(hwnd);
+        std::vector<std::wstring> texts = InnerTexts(hwnd, state.className);
+        texts.push_back(state.text);
+        for (const std::wstring& text : texts) {
+            if (ShowsTextKey(text)) {
+                Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+                return Outcome::Failed;
+            }
         }
     }
     for (int id : step.controls) {
@@ -240,7 +299,7 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             return Outcome::Failed;
         }
     }
-    if (!m_save || !m_save(m_window, step.text)) {
+    if (!m_save || !m_save(top, step.text)) {
         Fail(step, "the picture could not be saved");
         return Outcome::Failed;
     }

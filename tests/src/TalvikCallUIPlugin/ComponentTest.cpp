@@ -4,6 +4,7 @@
 #include "CallUIFixture.h"
 
 #include "CallUIResource.h"
+#include "FakeConfWindowState.h"
 
 #include "talvik/public/CallRecords.h"
 #include "talvik/public/PluginDefines.h"
@@ -115,6 +116,10 @@ TEST_F(CallUITest, ANewLoginKeepsTheOneWindowAndATeardownEndsItAndItsPopUps)
 
 TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
 {
+    // A conference window that registers no entry of its own.
+    UseFakeConfWindow();
+    FakeConfWindowState::Get().Reset();
+    FakeConfWindowState::Get().registersMenu = false;
     StartLoggedIn();
     // The partners are not there yet: the window registered no entry of
     // its own, so all nineteen ids are free.
@@ -132,6 +137,10 @@ TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
 
 TEST_F(CallUITest, MenuRegistrationsThatFailAreTracedAndSpendTheirIds)
 {
+    // A conference window that registers no entry of its own.
+    UseFakeConfWindow();
+    FakeConfWindowState::Get().Reset();
+    FakeConfWindowState::Get().registersMenu = false;
     StartLoggedIn();
     IUICCallBasic* window = CallWindow();
     clienttest::EmptyTrace();
