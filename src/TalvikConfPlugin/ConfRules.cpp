@@ -4,7 +4,10 @@
 #include "win32/path.h"
 #include "win32/text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace conflogic {
 
@@ -93,6 +96,28 @@ int32_t IntegerCell(const VARIANT& value)
     if (!Converted(value, VT_I4, number))
         return 0;
     return number.lVal;
+}
+
+int32_t LeadingDecimal(const std::string& text)
+{
+    size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        if (value < kLimit)
+            value = value * 10 + (text[at] - '0');
+    }
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+std::string Parenthesized(const std::string& head, const std::string& inner)
+{
+    return head + "(" + inner + ")";
 }
 
 std::string EngineErrorText(long resultCode, const std::string& description)

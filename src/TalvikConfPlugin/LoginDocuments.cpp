@@ -1,5 +1,7 @@
 #include "conf_logic/LoginDocuments.h"
 
+#include "conf_logic/ConfRules.h"
+
 #include "talvik/public/IUIPLoginBasic.h"
 
 #include "markup/MarkupSTL.h"
@@ -122,17 +124,10 @@ CapacityRead ReadConfCapacity(const std::string& replyText, int& capacity)
         return CapacityRead::Missing;
     if (text.size() >= kCapacityTextLimit)
         return CapacityRead::Overflow;
-    // At most nine characters: the value fits whatever they are.
     size_t at = 0;
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    int value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = value * 10 + (text[at] - '0');
-    capacity = negative ? -value : value;
+    capacity = LeadingDecimal(text.substr(at));
     return capacity < 0 ? CapacityRead::Negative : CapacityRead::Taken;
 }
 

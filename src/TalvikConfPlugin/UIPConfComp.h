@@ -157,6 +157,21 @@ private:
     void HookSipStackEvent(IZophSipStack* stack);
     void UnHookSipStackEvent(IZophSipStack* stack);
 
+    // Creating and joining (ConfControl.cpp): every conference the module
+    // holds deleted; false, traced under `origin`, when one cannot be.
+    bool DeleteSessions(const char* origin);
+    // The running conference (RunningConf.cpp): its member of that number;
+    // empty without a conference or such a member.
+    IZophCTCMemberPtr FindMember(const std::string& number);
+
+    // The conference events (ConfEvents.cpp). One to the create-and-run
+    // page when it is bound; its refusal traced under the handler's name.
+    void SendToPage(const char* handler, int code, intptr_t wParam, intptr_t lParam);
+    // A member of the conference as the page shows it.
+    ConfMemberInfo ReadMember(IZophCTCMember* member);
+    // Some conference the module holds is a video conference that meets.
+    bool InVideoMeeting();
+
     // The history (ConfHistory.cpp). Both stores there and the record store
     // open.
     bool RecordStoreReady();

@@ -2,7 +2,9 @@
 
 #include "talvik/public/PluginIdentity.h"
 
+#include "markup/MarkupSTL.h"
 #include "win32/text.h"
+#include "zoph/module.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,96 @@ size_t ConfTest::SinkTotal(const std::wstring& objectClass) const
     for (const zoph::script::SinkCount& count : zoph::script::Sinks(objectClass))
         total += count.sinks;
     return total;
+}
+
+std::string CreateRequest(const std::vector<RequestChild>& children, const std::vector<const char*>& members)
+{
+    CMarkupSTL doc;
+    doc.SetDoc("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n");
+    doc.AddElem("confinfo");
+    for (const RequestChild& child : children) {
+        if (child.name != "memberlist") {
+            doc.AddChildElem(child.name.c_str(), child.text.c_str());
+            continue;
+        }
+        doc.AddChildElem("memberlist");
+        doc.IntoElem();
+        for (const char* number : members) {
+            doc.AddChildElem("member");
+            if (number != nullptr) {
+                doc.IntoElem();
+                doc.AddChildElem("num", number);
+                doc.OutOfElem();
+            }
+        }
+        doc.OutOfElem();
+    }
+    return doc.GetDoc();
+}
+
+std::string CreateRequest(const std::string& subject, const std::vector<const char*>& members,
+                          const std::string& password, const std::string& chairman)
+{
+    return CreateRequest({{"subject", subject}, {"memberlist", ""}, {"password", password}, {"chairman", chairman},
+                          {"BGMusic", "bg.wav"}},
+                         members);
+}
+
+std::string JoinRequest(const std::string& confId, const std::string& password)
+{
+    CMarkupSTL doc;
+    doc.AddElem("confinfo");
+    doc.AddChildElem("confid", confId.c_str());
+    doc.AddChildElem("confpsw", password.c_str());
+    return doc.GetDoc();
+}
+
+std::vector<std::string> ConferenceRecord()
+{
+    static const std::vector<std::wstring> kept = {
+        L"put_Value",  L"UpdateParams", L"CreateSession", L"JoinSession", L"SetChairman", L"StartConf",
+        L"AddMember",  L"JoinConf",     L"IsAgreeJoin",   L"StartRecord", L"StopRecord",  L"Terminate",
+        L"Delete",     L"KickOut",      L"put_CanSpeak",  L"Update",
+    };
+    static const std::vector<std::wstring> classes = {L"ZophCTCModule", L"ZophCTCModule.Params", L"ZophCTCSession",
+                                                      L"ZophCTCMember", L"ZophConfLog"};
+    std::vector<std::string> texts;
+    for (const zoph::script::Call& call : zoph::script::Calls()) {
+        if (std::find(classes.begin(), classes.end(), call.objectClass) == classes.end() ||
+            std::find(kept.begin(), kept.end(), call.method) == kept.end())
+            continue;
+        std::wstring text = call.objectClass + L"." + call.method + L"(";
+        for (size_t i = 0; i < call.args.size(); ++i)
+            text += (i > 0 ? L", " : L"") + call.args[i];
+        texts.push_back(Utf8(text + L")"));
+    }
+    return texts;
+}
+
+IZophCTCModulePtr OwnModule()
+{
+    IClassFactory* factory = nullptr;
+    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophCTCModule, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory))))
+        return nullptr;
+    IZophCTCModule* module = nullptr;
+    factory->CreateInstance(nullptr, __uuidof(IZophCTCModule), reinterpret_cast<void**>(&module));
+    factory->Release();
+    IZophCTCModulePtr owned(module, false);
+    if (owned)
+        owned->Start();
+    return owned;
+}
+
+IZophCTCSessionPtr OwnConference(IZophCTCModule* module, const std::wstring& subject, ZOPH_CTC_CONF_TYPE type,
+                                 const std::wstring& chairman, const std::vector<std::wstring>& members)
+{
+    IZophCTCSessionPtr session = module->CreateSession(subject.c_str(), L"123", 0, type);
+    session->SetChairman(chairman.c_str(), L"");
+    session->StartConf(L"", VARIANT_FALSE);
+    for (const std::wstring& number : members)
+        session->AddMember(number.c_str(), L"", L"", VARIANT_TRUE);
+    return session;
 }
 
 FakeLoginConfTest::FakeLoginConfTest()

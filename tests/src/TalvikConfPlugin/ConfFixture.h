@@ -96,4 +96,34 @@ protected:
 // A narrow text as the engine records it.
 std::string Utf8(const std::wstring& text);
 
+// A create request: the declaration, then confinfo with these children in
+// order (a child "memberlist" takes `members`, one member with its num
+// each; a NULL number is a member without num). Element texts are escaped
+// as the XML kit writes them.
+struct RequestChild
+{
+    std::string name;
+    std::string text;
+};
+std::string CreateRequest(const std::vector<RequestChild>& children, const std::vector<const char*>& members = {});
+// The usual create request: subject, members, password, chairman, BGMusic.
+std::string CreateRequest(const std::string& subject, const std::vector<const char*>& members,
+                          const std::string& password, const std::string& chairman = "");
+// A join request: confinfo with confid and confpsw.
+std::string JoinRequest(const std::string& confId, const std::string& password);
+
+// The engine's record of what creates, joins, runs and ends conferences,
+// as "Class.Method(arg, ...)": the module's parameters put, its
+// UpdateParams, CreateSession and JoinSession, and the sessions' and
+// members' actions; reads are left out.
+std::vector<std::string> ConferenceRecord();
+
+// A conference module of the test's own, running, whose conferences'
+// events reach nobody: their sessions and members serve as the arguments
+// of events the test raises.
+IZophCTCModulePtr OwnModule();
+// A conference of it with its chairman, started, with these members.
+IZophCTCSessionPtr OwnConference(IZophCTCModule* module, const std::wstring& subject, ZOPH_CTC_CONF_TYPE type,
+                                 const std::wstring& chairman, const std::vector<std::wstring>& members);
+
 }  // namespace conftest

@@ -4,6 +4,7 @@
 // chairman list's steps, and the records both conference plug-ins share.
 #include "ConfFixture.h"
 
+#include "conf_logic/ConfRequests.h"
 #include "conf_logic/ConfRules.h"
 #include "conf_logic/LoginDocuments.h"
 
@@ -344,4 +345,83 @@ TEST(ConfRecords, DefaultsCopiesAndReservedBytes)
     EXPECT_EQ(session.vecMembers[1].strNumber, "8002");
     EXPECT_EQ(other.vecMembers.size(), 2u);
     EXPECT_EQ(other.byReserved[31], 9);
+}
+
+namespace conflogic {
+void PrintTo(const CreateRequest& request, std::ostream* out)
+{
+    *out << "{" << request.subject << ", " << ::testing::PrintToString(request.members) << ", " << request.password
+         << ", " << request.chairman << "}";
+}
+}  // namespace conflogic
+
+TEST(ConfRules, ACreateRequestReadsInItsOrder)
+{
+    using Members = std::vector<std::string>;
+    struct Row
+    {
+        const char* name;
+        std::string request;
+        bool read;
+        conflogic::CreateRequest expected;
+    };
+    const Row rows[] = {
+        {"members, an empty num passed over", CreateRequest("Weekly", {"8002", "", "8003"}, "123", "8001"), true,
+         {"Weekly", Members{"8002", "8003"}, "123", "8001"}},
+        {"nobody and nothing", CreateRequest("", {}, ""), true, {"", {}, "", ""}},
+        {"a member without num", CreateRequest("Weekly", {"8002", nullptr, "8003"}, "123"), false,
+         {"Weekly", Members{"8002"}, "", ""}},
+        {"no password", CreateRequest({{"subject", "S"}, {"memberlist", ""}, {"chairman", "8001"}}, {"8002"}), false,
+         {"S", Members{"8002"}, "", ""}},
+        {"the chairman before the password",
+         CreateRequest({{"subject", "S"}, {"memberlist", ""}, {"chairman", "8001"}, {"password", "p"}}, {}), false,
+         {"S", {}, "p", ""}},
+        {"the members after the password",
+         CreateRequest({{"subject", "S"}, {"password", "p"}, {"memberlist", ""}, {"chairman", ""}}, {"8002"}), false,
+         {"S", Members{"8002"}, "", ""}},
+        {"another root", "<conf><subject>S</subject></conf>", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMarkupSTL doc;
+        doc.SetDoc(row.request);
+        conflogic::CreateRequest request;
+        EXPECT_EQ(conflogic::ReadCreateRequest(doc, request), row.read);
+        EXPECT_EQ(request, row.expected);
+    }
+}
+
+TEST(ConfRules, AJoinRequestNeedsAnIdAndItsPasswordElement)
+{
+    struct Row
+    {
+        std::string request;
+        bool read;
+        conflogic::JoinRequest expected;
+    };
+    const Row rows[] = {
+        {JoinRequest("12345", "pw"), true, {"12345", "pw"}},
+        {JoinRequest("12345", ""), true, {"12345", ""}},
+        {JoinRequest("", "pw"), false, {"", "pw"}},
+        {logintest::Document("confinfo", {{"confid", "12345"}}), false, {"12345", ""}},
+        {logintest::Document("confinfo", {{"confpsw", "pw"}, {"confid", "12345"}}), false, {"12345", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.request);
+        CMarkupSTL doc;
+        doc.SetDoc(row.request);
+        conflogic::JoinRequest request;
+        EXPECT_EQ(conflogic::ReadJoinRequest(doc, request), row.read);
+        EXPECT_EQ(request, row.expected);
+    }
+}
+
+TEST(ConfRules, TextsOfNumbersAndInvitations)
+{
+    const std::pair<const char*, int32_t> numbers[] = {
+        {"12345", 12345}, {"1001x", 1001}, {"x1", 0}, {"", 0}, {"-7", -7}, {"99999999999", 2147483647},
+    };
+    for (const auto& [text, value] : numbers)
+        EXPECT_EQ(conflogic::LeadingDecimal(text), value) << text;
+    EXPECT_EQ(conflogic::Parenthesized("Smith", "8001"), "Smith(8001)");
 }

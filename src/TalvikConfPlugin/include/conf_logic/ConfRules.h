@@ -42,6 +42,13 @@ std::string CellText(const VARIANT& value);
 // A cell as a 32-bit integer; 0 for one that is no integer.
 int32_t IntegerCell(const VARIANT& value);
 
+// The leading decimal number of a text, after an optional sign; 0 when it
+// does not begin with one, the int range's end for one beyond it.
+int32_t LeadingDecimal(const std::string& text);
+
+// "head(inner)": a name with its number, a subject with its session id.
+std::string Parenthesized(const std::string& head, const std::string& inner);
+
 // The trace text of an engine error: "SDK Error and ErrorCode: %08X, %s"
 // with the result code and the description (ANSI code page, may be empty).
 std::string EngineErrorText(long resultCode, const std::string& description);
