@@ -32,10 +32,25 @@ std::string Narrow(const std::wstring& wide)
     return CPublicFunction::WideToMultiByte(wide.c_str(), 0);
 }
 
-int CalleeCountTwo()
+int UICCallSettingValue(const wchar_t* key)
 {
     const std::wstring file = CPublicFunction::GetExeDirectory() + L"UICConfig.ini";
-    return static_cast<int>(GetPrivateProfileIntW(L"UICCall", L"CALL_CALLEE_COUNT_TWO", 0, file.c_str()));
+    return static_cast<int>(GetPrivateProfileIntW(L"UICCall", key, 0, file.c_str()));
+}
+
+int CalleeCountTwo()
+{
+    return UICCallSettingValue(L"CALL_CALLEE_COUNT_TWO");
+}
+
+bool MonitorInputLimited()
+{
+    return UICCallSettingValue(L"CALL_MONITOR_CANINPUT_MAX") == 1;
+}
+
+bool MonitorInputAny()
+{
+    return UICCallSettingValue(L"CALL_MONITOR_CANINPUT_EN") != 0;
 }
 
 std::string SoftTypeFlag()

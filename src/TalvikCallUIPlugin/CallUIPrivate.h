@@ -28,8 +28,16 @@ std::string Narrow(const std::wstring& wide);
 // UICConfig.ini of the host program's folder, section GLOBAL, key
 // SoftType_Flag, as written ("" when absent).
 std::string SoftTypeFlag();
+// An integer of UICConfig.ini's section UICCall (default 0), read afresh.
+int UICCallSettingValue(const wchar_t* key);
 // UICConfig.ini, section UICCall, key CALL_CALLEE_COUNT_TWO (default 0):
 // non-zero allows a second ordinary call while one is up.
 int CalleeCountTwo();
+// UICConfig.ini, section UICCall, key CALL_MONITOR_CANINPUT_MAX (default
+// 0), read at every character: 1 stops typing at 30 characters.
+bool MonitorInputLimited();
+// UICConfig.ini, section UICCall, key CALL_MONITOR_CANINPUT_EN (default 0):
+// non-zero lets the dial pad take any printable character.
+bool MonitorInputAny();
 
 }  // namespace callui

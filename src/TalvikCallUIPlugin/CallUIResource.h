@@ -2,6 +2,9 @@
 // window plug-in.
 #pragma once
 
+#include "callui_rules/DialKeys.h"
+#include "callui_rules/MonitorControls.h"
+
 #include "win32/messages.h"
 
 // Dialog templates and the list menu.
@@ -9,6 +12,16 @@
 #define IDD_RAISEBOX_DIALOG 20009
 #define IDD_TRANSFER_DIALOG 20008
 #define IDR_MENU_CALLLIST 20004
+#define IDR_MENU_CALLSET 20003
+// The call-device menu's other numbers and PC headset entries.
+#define IDM_CALLSET_OTHER 19071
+#define IDM_CALLSET_SOFTPHONE 19072
+// The command range of the list menu's entries and the bound numbers.
+#define IDM_CALL_MENU_FIRST 20201
+#define IDM_CALL_MENU_LAST 20250
+#define IDD_CALLMONITOR_DIALOG 20007
+#define IDD_CALLDAIL_DIALOG 18501
+#define IDR_MENU_CALLTYPE 20002
 
 // The call window's children: the tab panel and the three lists, made at
 // WM_CREATE; the call-device row and two idle buttons from the template.
@@ -42,12 +55,60 @@
 #define IDC_STATIC_TRANSFER_INPUT 19104
 #define IDC_EDIT_TRANSFER_NUMBER 19555
 
+// The call monitor's controls, its menu commands and timers
+// (callui_rules/MonitorControls.h).
+#define IDC_MONITOR_PROMPT callui::kMonitorPrompt
+#define IDC_MONITOR_DELETE callui::kMonitorDelete
+#define IDC_MONITOR_SPEAKER callui::kMonitorSpeaker
+#define IDC_MONITOR_MIKE callui::kMonitorMike
+#define IDC_MONITOR_CONFERENCE callui::kMonitorConference
+#define IDC_MONITOR_HOLD callui::kMonitorHold
+#define IDC_MONITOR_SMS callui::kMonitorSms
+#define IDC_MONITOR_IM callui::kMonitorIm
+#define IDC_MONITOR_VIDEO callui::kMonitorVideo
+#define IDC_MONITOR_TALKTIME callui::kMonitorTalkTime
+#define IDC_MONITOR_NAME callui::kMonitorName
+#define IDC_MONITOR_NUMBER callui::kMonitorNumber
+#define IDC_MONITOR_PREVIOUS callui::kMonitorPrevious
+#define IDC_MONITOR_NEXT callui::kMonitorNext
+#define IDC_MONITOR_HISTORY_POS callui::kMonitorHistoryPos
+#define IDC_MONITOR_MEASURE callui::kMonitorMeasure
+#define IDC_MONITOR_PERSONAL callui::kMonitorPersonal
+#define IDC_MONITOR_CONTACTS callui::kMonitorContacts
+#define IDC_MONITOR_RECENT callui::kMonitorRecent
+#define IDC_MONITOR_FIELD callui::kMonitorField
+#define IDC_MONITOR_SEPARATOR callui::kMonitorSeparator
+#define IDC_MONITOR_LINE1 callui::kMonitorLine1
+#define IDC_MONITOR_LINE2 callui::kMonitorLine2
+#define IDC_MONITOR_MENU_CUT callui::kMonitorMenuCut
+#define IDC_MONITOR_MENU_COPY callui::kMonitorMenuCopy
+#define IDC_MONITOR_MENU_PASTE callui::kMonitorMenuPaste
+#define IDC_MONITOR_MENU_DELETE_ALL callui::kMonitorMenuDeleteAll
+#define IDT_MONITOR_ANIMATION callui::kMonitorAnimationTimer
+#define IDT_MONITOR_TALKTIME callui::kMonitorTalkTimer
+
+// The dial pad's last digit key (9); the other keys are in
+// callui_rules/DialKeys.h.
+#define IDC_PAD_NINE 19027
+
+// The tabs of the call window's pages, and the dial pad's unit.
+enum CallTabId : int {
+    CALL_TAB_DIALPANEL = 1001,
+    CALL_TAB_DIALED = 1002,
+    CALL_TAB_RECEIVED = 1003,
+    CALL_TAB_MISSED = 1004,
+};
+inline constexpr int kDialPadUnit = 19;
+
 // Window messages between the client's windows.
 #define WM_ACCEPT_NEW_CALL 2025
 #define WM_SNAP_MOVING 2029
 #define WM_SNAP_REGISTER 2034
 #define WM_MONITOR_KEY 2234
 #define WM_SHOW_HISTORY_NUMBER 2239
+// To the dial pad: a handset key (value, kind), and a double-clicked key.
+#define WM_USB_PHONE_KEY 2231
+#define WM_DOUBLE_CLICK_BTN 3030
 // Sent to the call monitor's window.
 #define WM_MONITOR_CONTACT_SELECT 12144
 #define WM_MONITOR_IN_VOLUME 13315

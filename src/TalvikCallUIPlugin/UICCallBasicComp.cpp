@@ -257,6 +257,8 @@ int CUICCallBasicComp::RunCommand(int command, intptr_t wParam, intptr_t lParam)
     }
     case CALL_CMD_SHOW_DIALED:
         if (dialog != nullptr) {
+            if (dialog->RefurbishLog(IDC_LIST_DIALED) == -1)
+                CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
             dialog->ShowReceivedRecord(0, row);
             dialog->ShowCallInit(0);
             dialog->ShowDialRecord(1, row);
@@ -265,6 +267,8 @@ int CUICCallBasicComp::RunCommand(int command, intptr_t wParam, intptr_t lParam)
         return 0;
     case CALL_CMD_SHOW_RECEIVED:
         if (dialog != nullptr) {
+            if (dialog->RefurbishLog(IDC_LIST_RECEIVED) == -1)
+                CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
             dialog->ShowReceivedRecord(1, row);
             dialog->ShowCallInit(0);
             dialog->ShowDialRecord(0, row);
@@ -273,6 +277,8 @@ int CUICCallBasicComp::RunCommand(int command, intptr_t wParam, intptr_t lParam)
         return 0;
     case CALL_CMD_SHOW_MISSED:
         if (dialog != nullptr) {
+            if (dialog->RefurbishLog(IDC_LIST_MISSED) == -1)
+                CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
             dialog->ShowCallInit(0);
             dialog->ShowDialRecord(0, row);
             dialog->ShowReceivedRecord(0, row);
@@ -313,7 +319,13 @@ int CUICCallBasicComp::RunCommand(int command, intptr_t wParam, intptr_t lParam)
     case CALL_CMD_CALL_SELECTED:
         return dialog != nullptr && dialog->TakeSelectedCall() ? CALL_SELECTED_FROM_LIST : 0;
     case CALL_CMD_DELETE_RECORD:
+        if (dialog != nullptr)
+            dialog->OnMenuDelRecord();
+        return 0;
     case CALL_CMD_CLEAR_RECORDS:
+        if (dialog != nullptr)
+            dialog->OnMenuClearRecord();
+        return 0;
     default:
         return 0;
     }

@@ -49,16 +49,27 @@ BEGIN_MESSAGE_MAP(CUICCallBasicDlg, CSelfDeletingDialog)
     ON_MESSAGE(DEFMSG_CTD_ERR, &CUICCallBasicDlg::OnDefMsgCTDErr)
     ON_MESSAGE(DEFMSG_MISS_RECORD_ADD, &CUICCallBasicDlg::OnDefMsgMissRecordAdd)
     ON_MESSAGE(WM_ACCEPT_NEW_CALL, &CUICCallBasicDlg::OnDefMsgAcceptNewCall)
+    ON_MESSAGE(DEFMSG_CALL_SET_CHANGE, &CUICCallBasicDlg::OnDefMsgCallSetChange)
+    ON_MESSAGE(DEFMSG_CALL_VOICE_CHANGE, &CUICCallBasicDlg::OnDefMsgCallVoiceChange)
+    ON_NOTIFY(NM_CLICK, IDC_LIST_MISSED, &CUICCallBasicDlg::OnNMClickListMissed)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_DIALED, &CUICCallBasicDlg::OnNMDblclkListDailed)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_RECEIVED, &CUICCallBasicDlg::OnNMDblclkListReceived)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_MISSED, &CUICCallBasicDlg::OnNMDblclkListMissed)
+    ON_NOTIFY(NM_RCLICK, IDC_LIST_DIALED, &CUICCallBasicDlg::OnNMRClickListDailed)
+    ON_NOTIFY(NM_RCLICK, IDC_LIST_RECEIVED, &CUICCallBasicDlg::OnNMRClickListReceived)
+    ON_NOTIFY(NM_RCLICK, IDC_LIST_MISSED, &CUICCallBasicDlg::OnNMRClickListMissed)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST_DIALED, &CUICCallBasicDlg::OnLvnColumnclickListDailed)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST_RECEIVED, &CUICCallBasicDlg::OnLvnColumnclickListReceived)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_LIST_MISSED, &CUICCallBasicDlg::OnLvnColumnclickListMissed)
+    ON_COMMAND_RANGE(IDM_CALL_MENU_FIRST, IDM_CALL_MENU_LAST, &CUICCallBasicDlg::OnMenuCall)
+    ON_WM_SETCURSOR()
+    ON_STN_CLICKED(IDC_STATIC_CALLSET_A, &CUICCallBasicDlg::OnStnClickedCallSet)
+    ON_BN_CLICKED(IDC_STATIC_CALLSET_B, &CUICCallBasicDlg::OnStnClickedCallSet)
+    ON_COMMAND(IDM_CALLSET_OTHER, &CUICCallBasicDlg::OnMenuOtherPhone)
+    ON_COMMAND(IDM_CALLSET_SOFTPHONE, &CUICCallBasicDlg::OnMenuSoftPhone)
 END_MESSAGE_MAP()
 
 namespace {
-
-enum CallTabId : int {
-    CALL_TAB_DIALPANEL = 1001,
-    CALL_TAB_DIALED = 1002,
-    CALL_TAB_RECEIVED = 1003,
-    CALL_TAB_MISSED = 1004,
-};
 
 // A list's column: its text key and width.
 struct Column {
@@ -105,7 +116,11 @@ bool ComponentShown(T* component)
 }  // namespace
 
 CUICCallBasicDlg::CUICCallBasicDlg(CWnd* pParent)
-    : CSelfDeletingDialog(IDD_UICCALLBASIC_DIALOG, pParent), m_transferDlg(nullptr)
+    : CSelfDeletingDialog(IDD_UICCALLBASIC_DIALOG, pParent),
+      m_transferDlg(nullptr),
+      m_pages{{&m_listDialed, IDC_LIST_DIALED, callui::CallList::Dialled, {}, {}},
+              {&m_listReceived, IDC_LIST_RECEIVED, callui::CallList::Received, {}, {}},
+              {&m_listMissed, IDC_LIST_MISSED, callui::CallList::Missed, {}, {}}}
 {
 }
 
@@ -150,6 +165,9 @@ BOOL CUICCallBasicDlg::OnInitDialog()
     m_panelControl.SetPressedTextColor(kTabTextColor);
     InitCallState();
     InitAllModule();
+    // The pages registered their tabs in the ANSI code page, which may not
+    // hold the language's script: the tabs get their texts again, wide.
+    SetLanguage();
     m_nCallSetFlag = 1;
     RegStatePannelUnReadMissed();
     for (int id : {IDC_BTN_SPARE_A, IDC_BTN_SPARE_B}) {
@@ -284,6 +302,19 @@ BOOL CUICCallBasicDlg::SetLanguage()
 {
     SetWindowText(callui::Text(L"IDS_DIAL_TITLE_TEXT").c_str());
     SetDlgItemText(IDC_STATIC_CALLEQUIPMENT, callui::Text(L"IDS_DIAL_STATIC_CALLEQUIPMENT").c_str());
+    // The call-device menu, when it exists: each item keeps its command.
+    if (CMenu* device = m_menuCallSet.GetSubMenu(0)) {
+        device->ModifyMenu(0, MF_BYPOSITION | MF_POPUP,
+                           reinterpret_cast<UINT_PTR>(device->GetSubMenu(0) != nullptr
+                                                          ? device->GetSubMenu(0)->GetSafeHmenu()
+                                                          : nullptr),
+                           callui::Text(L"IDS_DIAL_MENU_COMMON").c_str());
+        device->ModifyMenu(1, MF_BYPOSITION | MF_STRING, IDM_CALLSET_SOFTPHONE,
+                           callui::Text(L"IDS_DIAL_MENU_SOFTPHONE").c_str());
+        if (CMenu* numbers = device->GetSubMenu(0))
+            numbers->ModifyMenu(IDM_CALLSET_OTHER, MF_BYCOMMAND | MF_STRING, IDM_CALLSET_OTHER,
+                                callui::Text(L"IDS_DIAL_MENU_OTHERPHONE").c_str());
+    }
     m_panelControl.ChangeControlUint(CALL_TAB_DIALPANEL, callui::Text(L"IDS_DIAL_CTRLPANEL_DIALPANEL").c_str());
     struct Page {
         bool exists;
@@ -339,10 +370,12 @@ int CUICCallBasicDlg::CopyRegMenuMap(const callui::CallMenuMap& items)
 
 bool CUICCallBasicDlg::TakeSelectedCall()
 {
-    // The list's own double-click answer comes with the call lists.
-    for (CSkinListCtrlEx* list : {&m_listReceived, &m_listMissed, &m_listDialed}) {
-        if (list->IsWindowVisible())
+    // The first visible list calls its current row, as a double-click does.
+    for (int id : {IDC_LIST_RECEIVED, IDC_LIST_MISSED, IDC_LIST_DIALED}) {
+        if (PageOf(id)->list->IsWindowVisible()) {
+            OnDoubleClick(id, nullptr);
             return true;
+        }
     }
     return false;
 }
@@ -406,6 +439,8 @@ void CUICCallBasicDlg::SetActiveDial()
 
 void CUICCallBasicDlg::SetActiveDialed()
 {
+    if (RefurbishLog(IDC_LIST_DIALED) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
     ShowCallInit(0);
     ShowDialRecord(1, 0);
     ShowReceivedRecord(0, 0);
@@ -414,6 +449,8 @@ void CUICCallBasicDlg::SetActiveDialed()
 
 void CUICCallBasicDlg::SetActiveReceived()
 {
+    if (RefurbishLog(IDC_LIST_RECEIVED) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
     ShowCallInit(0);
     ShowDialRecord(0, 0);
     ShowReceivedRecord(1, 0);
@@ -422,6 +459,9 @@ void CUICCallBasicDlg::SetActiveReceived()
 
 void CUICCallBasicDlg::SetActiveMissed()
 {
+    RegStatePannelUnReadMissed();
+    if (RefurbishLog(IDC_LIST_MISSED) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefurbishLog Is Failed!");
     ShowCallInit(0);
     ShowDialRecord(0, 0);
     ShowReceivedRecord(0, 0);
@@ -474,8 +514,20 @@ void CUICCallBasicDlg::OnSize(UINT nType, int cx, int cy)
         place(m_pCallDail->GetComponentHWnd(), 40, 241, right - 85, 180);
     if (m_pCallMonitor != nullptr)
         place(m_pCallMonitor->GetComponentHWnd(), 24, 71, right - 54, 160);
+    // The call-device row, while it is laid out; else out of the way.
+    const bool row = m_nCallSetFlag != 0;
+    place(::GetDlgItem(m_hWnd, IDC_STATIC_CALLEQUIPMENT), row ? 8 : 0, row ? bottom - 20 : 0, row ? 55 : 0,
+          row ? 15 : 0);
+    for (int id : {IDC_BTN_CALLEQUIPMENT, IDC_STATIC_CALLSET_A})
+        place(::GetDlgItem(m_hWnd, id), row ? 63 : 0, row ? bottom - 20 : 0, row ? 50 : 0, row ? 15 : 0);
+    place(::GetDlgItem(m_hWnd, IDC_BTN_CALLNUMBER), row ? 113 : 0, row ? bottom - 20 : 0, row ? 15 : 0,
+          row ? 15 : 0);
+    place(::GetDlgItem(m_hWnd, IDC_STATIC_CALLSET_B), row ? 113 : 0, row ? bottom - 21 : 0, row ? 15 : 0,
+          row ? 15 : 0);
     if (batch != nullptr)
         ::EndDeferWindowPos(batch);
+    if (m_bBoundNumber)
+        SetTelBindNo(m_strBoundNumber);
     CSelfDeletingDialog::OnSize(nType, cx, cy);
 }
 
@@ -574,6 +626,9 @@ void CUICCallBasicDlg::OnNcDestroy()
     m_regMenus.clear();
     m_curCalls.clear();
     m_callLogs.clear();
+    for (ListPage& page : m_pages)
+        page.records.clear();
+    m_selection.clear();
     m_newCalls.clear();
     m_followers.clear();
     {

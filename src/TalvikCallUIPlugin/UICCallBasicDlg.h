@@ -8,12 +8,16 @@
 // Split by topic: UICCallBasicDlg.cpp (the frame: creation, modules,
 // texts, pages, tabs, layout, followers, closing, the message map),
 // UICCallMessages.cpp (the current calls and the call messages),
-// UICCallTips.cpp (tips and failure texts); the states are in
+// UICCallTips.cpp (tips and failure texts), UICCallLists.cpp (the call
+// lists: rows, sorting, read marks, calls, deleting and clearing),
+// UICCallListMenu.cpp (the lists' context menu, the keys, number names),
+// UICCallDevice.cpp (the call-device row); the states are in
 // UICCallStates.h, what the window decides in callui_rules.
 #pragma once
 
 #include "UICCallTransferDlg.h"
 
+#include "callui_rules/CallLists.h"
 #include "callui_rules/CallMenuTable.h"
 #include "callui_rules/CurCallInfo.h"
 #include "callui_rules/Followers.h"
@@ -71,6 +75,8 @@ public:
     // the state lock, and the monitor told.
     void ChangeState(int state);
     int CurStateId() const { return m_nCurStateId; }
+    // The current state; NULL before the states are made.
+    CUICCallState* CurState() const { return m_pCurState; }
     IUICCallMonitor* Monitor() const { return m_pCallMonitor; }
 
     // The current calls (UICCallMessages.cpp). The current line, 1 or 2.
@@ -103,6 +109,24 @@ public:
     int GetDialedLog(int listId);
     const std::vector<CallLogInfo>& CallLogs() const { return m_callLogs; }
 
+    // The lists (UICCallLists.cpp): one reloaded from the call logic and
+    // rebuilt; 0, or -1 for no such list or one that cannot be drawn.
+    int RefurbishLog(int listId);
+    // The selected rows of a list deleted, asked first; 0, or -1.
+    int DelDialRecordLog(CSkinListCtrlEx* list, int listId, int selected);
+    void OnMenuDelRecord();
+    void OnMenuClearRecord();
+    // The list menu (UICCallListMenu.cpp) for a selection of `kind`.
+    void TrackPopupMenu(int kind);
+    // The display name of a number: the user's own, or the address book's.
+    std::string GetNameByNumber(const std::string& number);
+    int LookupNameByNumber(const std::string& number, std::string* name);
+    unsigned int UnreadMissedCount() const { return m_nUnReadMissed; }
+    // The call-device row (UICCallDevice.cpp): its menu from the call
+    // settings, and the device a row shows.
+    void InitCallSet();
+    void SetTelBindNo(const CString& text);
+
     // Tips near the top-left corner (UICCallTips.cpp): a key's text, or a
     // ready text; the integer is not read.
     void SetCallTip(const std::string& key, int unused);
@@ -112,6 +136,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -139,6 +164,25 @@ protected:
     afx_msg LRESULT OnDefMsgCTDErr(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDefMsgMissRecordAdd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDefMsgAcceptNewCall(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDefMsgCallSetChange(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDefMsgCallVoiceChange(WPARAM wParam, LPARAM lParam);
+    // The lists' notices (UICCallLists.cpp).
+    afx_msg void OnNMClickListMissed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMDblclkListDailed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMDblclkListReceived(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMDblclkListMissed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMRClickListDailed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMRClickListReceived(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNMRClickListMissed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnLvnColumnclickListDailed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnLvnColumnclickListReceived(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnLvnColumnclickListMissed(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnMenuCall(UINT nID);
+    // The call-device row (UICCallDevice.cpp).
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnStnClickedCallSet();
+    afx_msg void OnMenuOtherPhone();
+    afx_msg void OnMenuSoftPhone();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -152,6 +196,38 @@ private:
     void RegStatePannelUnReadMissed();
     // One list page shown or hidden; `tab` pressed when shown.
     void ShowListPage(CSkinListCtrlEx& list, int tab, int show, int row);
+
+    // A list page: its control, id, kind, its own copies of the records
+    // its rows show (a row's data is an index here) and its sort.
+    struct ListPage {
+        CSkinListCtrlEx* list;
+        int id;
+        callui::CallList kind;
+        std::vector<CallLogInfo> records;
+        callui::SortState sort;
+    };
+    ListPage* PageOf(int listId);
+    // The rows of `page` in `order` (indices into its records).
+    int FillRows(ListPage& page, const std::vector<size_t>& order);
+    void SortRecordListItem(ListPage& page, int column);
+    void OnColumnClick(int listId, NMHDR* pNMHDR);
+    void OnDoubleClick(int listId, NMHDR* pNMHDR);
+    void OnRightClick(int listId, NMHDR* pNMHDR);
+    // The record of a row, NULL for none.
+    CallLogInfo* RecordOf(ListPage& page, int row);
+    // A missed row read: the store told, the count lowered, the normal font.
+    bool MarkMissedRead(int row);
+    // The missed list's fonts for unread (bold) and read rows, from its own
+    // font; false when the list has none.
+    bool MakeMissedFonts();
+    // The list menu built from the registered entries, once per window.
+    void BuildListMenu(CMenu& menu);
+    void DispatchMenuEntry(const callui::CallMenuItem& entry);
+    // The call-device menu's choice of a bound number.
+    void ChooseBoundNumber(UINT nID);
+    // A window below the call window's own (a list, the monitor) that
+    // `hwnd` is or lies in.
+    bool Within(HWND hwnd, HWND ancestor) const;
     // The followers, closed with the window.
     void CloseFollowers();
     // Every current call hung up, the lines emptied (closing the window).
@@ -211,6 +287,23 @@ private:
 
     std::vector<CallLogInfo> m_callLogs;
     callui::CallMenuMap m_regMenus;
+    ListPage m_pages[3];
+    // The rows the last right-click or double-click took: name, number.
+    std::vector<std::pair<std::string, std::string>> m_selection;
+    CFont m_fontUnread;
+    CFont m_fontRead;
+    // This window's list menu is built at its first use.
+    bool m_bMenuBuilt = false;
+    int m_nConferenceMenuId = 0;
+    int m_nDeleteMenuId = 0;
+
+    // The call-device row (UICCallDevice.cpp).
+    CMenu m_menuCallSet;
+    CallSettingInfo m_callSettings;
+    bool m_bBoundNumber = false;
+    CString m_strBoundNumber;
+    // This window's first InitCallSet hides the highlighted row.
+    bool m_bCallSetShownOnce = false;
     std::map<HWND, callui::Follower> m_followers;
 
     CMenu m_menuList;

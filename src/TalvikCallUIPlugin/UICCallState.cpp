@@ -384,11 +384,13 @@ int CUICCallState::RefuseStart(CUICCallBasicDlg* window)
     return 0;
 }
 
-int CUICCallState::DialMonitorNumber(CUICCallBasicDlg* window)
+int CUICCallState::DialMonitorNumber(CUICCallBasicDlg* window, bool* clickToDial)
 {
     if (GetCurCallInfo(window) == -1)
         return -1;
     const std::string number = m_curCallInfo.strTypedNumber;
+    if (clickToDial != nullptr)
+        *clickToDial = window->IsStartCTD() != 0;
     if (window->IsStartCTD() != 0) {
         std::string caller;
         window->GetCTDCallerNo(&caller);
@@ -419,5 +421,97 @@ int CUICCallState::DropLine(CUICCallBasicDlg* window)
     if (window->DelCallInfo() == -1)
         CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function DelCallInfo Is Failed!");
     window->ChangeState(CALLUI_STATE_INIT);
+    return 0;
+}
+
+int CUICCallState::BackToFirstCall(CUICCallBasicDlg* window)
+{
+    window->ChangeCurCallID();
+    if (PretreResumeCall(window) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreResumeCall Is Failed!");
+    window->ChangeState(CALLUI_STATE_TALKING);
+    return 0;
+}
+
+int CUICCallState::SecondCallStart(CUICCallBasicDlg* window, int callType, const std::string& number,
+                                   const std::string& name)
+{
+    if (window == nullptr)
+        return -1;
+    // Beside a click-to-dial call a second call needs no setting.
+    if (s_nCalleeCountTwo == 0 && window->GetFirstCallActor() != 0) {
+        window->SetCallTip("IDS_DIAL_ERRMSG_MAXCALLERCOUNT", 1);
+        return -1;
+    }
+    if (PretreStartCall(window, callType, number, name) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreStartCall Is Failed!");
+        return -1;
+    }
+    window->ChangeState(CALLUI_STATE_MUTI_CONNECT);
+    return 0;
+}
+
+int CUICCallState::HeldCallEnded(CUICCallBasicDlg* window, int lineId, int next)
+{
+    if (window == nullptr || lineId != 1)
+        return -1;
+    // The engine ended it: dropped, not hung up; a second line's record
+    // becomes line 1.
+    window->ChangeCurCallID();
+    if (PretreOnCallClose(window, 1) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreOnCallClose Is Failed!");
+        return -1;
+    }
+    window->ChangeState(next);
+    return 0;
+}
+
+int CUICCallState::MakeLineCurrent(CUICCallBasicDlg* window, int lineId)
+{
+    const int before = window->GetCurCallID();
+    if (before != lineId)
+        window->ChangeCurCallID();
+    return before;
+}
+
+int CUICCallState::SecondSettingUpKey(CUICCallBasicDlg* window, int key)
+{
+    if (window == nullptr)
+        return -1;
+    if (key != CALL_KEY_RED)
+        return 0;
+    if (PretreOnCallClose(window, 0) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreOnCallClose Is Failed!");
+    return BackToFirstCall(window);
+}
+
+int CUICCallState::SecondSettingUpClose(CUICCallBasicDlg* window, int lineId, int single)
+{
+    if (window == nullptr)
+        return -1;
+    if (lineId != 1 && lineId != 2)
+        return 0;
+    MakeLineCurrent(window, lineId);
+    if (PretreOnCallClose(window, 1) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreOnCallClose Is Failed!");
+        return -1;
+    }
+    if (lineId == 2)
+        return BackToFirstCall(window);
+    window->ChangeState(single);
+    return 0;
+}
+
+int CUICCallState::VideoKey(CUICCallBasicDlg* window)
+{
+    if (m_curCallInfo.nCallKind == 0) {
+        window->SetCallTip("IDS_DIAL_ERRMSG_CTD_CANNOT_STARTVIDEO", 1);
+    } else if (m_curCallInfo.nCallType == 1) {
+        VideoControlCommand(window, 2103, 0);
+        VideoControlCommand(window, 2105, 0);
+    } else {
+        VideoControlCommand(window, 2101, 0);
+        VideoControlCommand(window, 2104, 0);
+    }
     return 0;
 }

@@ -86,13 +86,35 @@ protected:
     int BeginTalkTo(CUICCallBasicDlg* window, int next);
     // A call is up already: a tip, 0.
     int RefuseStart(CUICCallBasicDlg* window);
-    // GREEN of INPUT and DIALED: the number typed or picked in the monitor.
-    int DialMonitorNumber(CUICCallBasicDlg* window);
+    // GREEN of the input and dialled states: the number typed or picked in
+    // the monitor; *clickToDial tells whether it went as a click-to-dial
+    // request (which answers 0 whatever became of it).
+    int DialMonitorNumber(CUICCallBasicDlg* window, bool* clickToDial = nullptr);
     // The engine ended line 1's call: its record goes, INIT; -1 for another
     // line.
     int PeerEnded(CUICCallBasicDlg* window, int lineId);
     // The line's record dropped, INIT: RED (and DELETE) while dialling.
     int DropLine(CUICCallBasicDlg* window);
+
+    // The two-call states' forms.
+    // The first call's line current again, the call resumed, TALKING.
+    int BackToFirstCall(CUICCallBasicDlg* window);
+    // A second ordinary call: with the two-call setting, or beside a
+    // click-to-dial first call; MUTI_CONNECT.
+    int SecondCallStart(CUICCallBasicDlg* window, int callType, const std::string& number,
+                        const std::string& name);
+    // The held first call (line 1) ended: its record dropped, `next`; -1 for
+    // another line.
+    int HeldCallEnded(CUICCallBasicDlg* window, int lineId, int next);
+    // MUTI_CONNECT and MUTI_SHAKE: RED hangs up the second call and goes
+    // back to the first; the end of the held call leaves `single` (the
+    // second call now on line 1), the end of the second goes back.
+    int SecondSettingUpKey(CUICCallBasicDlg* window, int key);
+    int SecondSettingUpClose(CUICCallBasicDlg* window, int lineId, int single);
+    // VIDEO while talking: a click-to-dial call has no video.
+    int VideoKey(CUICCallBasicDlg* window);
+    // The line made current when it is not; the line current before.
+    static int MakeLineCurrent(CUICCallBasicDlg* window, int lineId);
 
     CurCallInfo m_curCallInfo;
     CCriticalSection m_csLock;  // SetCallCloseType

@@ -282,16 +282,7 @@ int CUICCallTalkingState::OperatePressKey(CUICCallBasicDlg* window, int key, con
             CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreTwiceDial Is Failed!");
         return 0;
     case CALL_KEY_VIDEO:
-        if (m_curCallInfo.nCallKind == 0) {
-            window->SetCallTip("IDS_DIAL_ERRMSG_CTD_CANNOT_STARTVIDEO", 1);
-        } else if (m_curCallInfo.nCallType == 1) {
-            VideoControlCommand(window, 2103, 0);
-            VideoControlCommand(window, 2105, 0);
-        } else {
-            VideoControlCommand(window, 2101, 0);
-            VideoControlCommand(window, 2104, 0);
-        }
-        return 0;
+        return VideoKey(window);
     default:
         return 0;
     }
@@ -415,45 +406,330 @@ int CUICCallTalkingState::OnBeginTalk(CUICCallBasicDlg* window)
     return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
 }
 
-// The two-call states ------------------------------------------------------
+// MUTI_INIT -----------------------------------------------------------------
 
-int CUICCallMutiState::OperatePressKey(CUICCallBasicDlg* /*window*/, int /*key*/, const std::string& /*text*/,
-                                       std::string /*reserved*/)
+namespace {
+
+// The character keys of the two-call input: the monitor edits the number.
+int MonitorChar(CUICCallBasicDlg* window, const std::string& text)
+{
+    if (window->Monitor() != nullptr && window->Monitor()->SetMonitorChar(CALL_KEY_CHAR, text, 0) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function SetMonitorChar Is Failed!");
+    return 0;
+}
+
+void DropSecondLine(CUICCallBasicDlg* window)
+{
+    if (window->DelCallInfo() == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function DelCallInfo Is Failed!");
+}
+
+}  // namespace
+
+int CUICCallMutiInitState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& text,
+                                           std::string /*reserved*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (window == nullptr)
+        return -1;
+    switch (key) {
+    case CALL_KEY_RED:
+        return BackToFirstCall(window);
+    case CALL_KEY_GREEN:
+        if (s_pUIPCall == nullptr) {
+            CALLUI_TRACE(TRACE_LEVEL_ERRO, "UIP Call Instance is NULL!");
+            return -1;
+        }
+        if (window->GetDialedLog(CALL_LOG_HISTORY_ID) == -1) {
+            CALLUI_TRACE(TRACE_LEVEL_ERRO, "Get Dialed Record Log is Failed!");
+            return -1;
+        }
+        window->ChangeState(CALLUI_STATE_MUTI_DIALED);
+        return 0;
+    case CALL_KEY_CHAR:
+        if (text == "bks")
+            return 0;
+        if (window->Monitor() == nullptr)
+            return -1;
+        // Here the monitor takes the character before the switch.
+        if (window->Monitor()->SetMonitorChar(CALL_KEY_CHAR, text, 0) == -1) {
+            CALLUI_TRACE(TRACE_LEVEL_ERRO, "Input Char To Monitor is Failed!");
+            return -1;
+        }
+        window->ChangeState(CALLUI_STATE_MUTI_INPUT);
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int CUICCallMutiInitState::ReceiveNewCall(CUICCallBasicDlg* window, NewCallInfo* call)
+{
+    return ForwardAnswer(window, call);
+}
+
+int CUICCallMutiInitState::StartCall(CUICCallBasicDlg* window, int callType, const std::string& number,
+                                     const std::string& name)
+{
+    return SecondCallStart(window, callType, number, name);
+}
+
+int CUICCallMutiInitState::StartCTDCall(CUICCallBasicDlg* window, const std::string& callerNumber,
+                                        const std::string& callerPassword, const std::string& calleeNumber,
+                                        const std::string& calleePassword, const std::string& name)
+{
+    return ForwardCTD(window, callerNumber, callerPassword, calleeNumber, calleePassword, name);
+}
+
+int CUICCallMutiInitState::CallClose(CUICCallBasicDlg* window, int lineId)
+{
+    return HeldCallEnded(window, lineId, CALLUI_STATE_INIT);
+}
+
+int CUICCallMutiInitState::OnBeginTalk(CUICCallBasicDlg* window)
+{
+    return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
+}
+
+// MUTI_INPUT ----------------------------------------------------------------
+
+int CUICCallMutiInputState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& text,
+                                            std::string /*reserved*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (window == nullptr)
+        return -1;
+    switch (key) {
+    case CALL_KEY_RED:
+        DropSecondLine(window);
+        return BackToFirstCall(window);
+    case CALL_KEY_DELETE:
+        DropSecondLine(window);
+        window->ChangeState(CALLUI_STATE_MUTI_INIT);
+        return 0;
+    case CALL_KEY_GREEN:
+        return DialMonitorNumber(window);
+    case CALL_KEY_CHAR:
+        return MonitorChar(window, text);
+    default:
+        return 0;
+    }
+}
+
+int CUICCallMutiInputState::ReceiveNewCall(CUICCallBasicDlg* window, NewCallInfo* call)
+{
+    return ForwardAnswer(window, call);
+}
+
+int CUICCallMutiInputState::StartCall(CUICCallBasicDlg* window, int callType, const std::string& number,
+                                      const std::string& name)
+{
+    return SecondCallStart(window, callType, number, name);
+}
+
+int CUICCallMutiInputState::StartCTDCall(CUICCallBasicDlg* window, const std::string& callerNumber,
+                                         const std::string& callerPassword, const std::string& calleeNumber,
+                                         const std::string& calleePassword, const std::string& name)
+{
+    return ForwardCTD(window, callerNumber, callerPassword, calleeNumber, calleePassword, name);
+}
+
+int CUICCallMutiInputState::CallClose(CUICCallBasicDlg* window, int lineId)
+{
+    return HeldCallEnded(window, lineId, CALLUI_STATE_INPUT);
+}
+
+int CUICCallMutiInputState::OnBeginTalk(CUICCallBasicDlg* window)
+{
+    return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
+}
+
+// MUTI_DIALED ---------------------------------------------------------------
+
+int CUICCallMutiDialedState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& /*text*/,
+                                             std::string /*reserved*/)
+{
+    TALVIK_FUNC_TRACE();
+    if (window == nullptr)
+        return -1;
+    switch (key) {
+    case CALL_KEY_RED:
+        DropSecondLine(window);
+        window->ChangeState(CALLUI_STATE_MUTI_INIT);
+        return 0;
+    case CALL_KEY_GREEN: {
+        if (GetCurCallInfo(window) == -1) {
+            CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function GetCurCallInfo Is Fail!");
+            return -1;
+        }
+        bool clickToDial = false;
+        if (DialMonitorNumber(window, &clickToDial) == -1)
+            return -1;
+        // A click-to-dial request switches whatever became of it; a call
+        // started has switched already.
+        if (clickToDial)
+            window->ChangeState(CALLUI_STATE_MUTI_CONNECT);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int CUICCallMutiDialedState::ReceiveNewCall(CUICCallBasicDlg* window, NewCallInfo* call)
+{
+    return ForwardAnswer(window, call);
+}
+
+int CUICCallMutiDialedState::StartCall(CUICCallBasicDlg* window, int callType, const std::string& number,
+                                       const std::string& name)
+{
+    return SecondCallStart(window, callType, number, name);
+}
+
+int CUICCallMutiDialedState::StartCTDCall(CUICCallBasicDlg* window, const std::string& callerNumber,
+                                          const std::string& callerPassword, const std::string& calleeNumber,
+                                          const std::string& calleePassword, const std::string& name)
+{
+    return ForwardCTD(window, callerNumber, callerPassword, calleeNumber, calleePassword, name);
+}
+
+int CUICCallMutiDialedState::CallClose(CUICCallBasicDlg* window, int lineId)
+{
+    return HeldCallEnded(window, lineId, CALLUI_STATE_DIALED);
+}
+
+int CUICCallMutiDialedState::OnBeginTalk(CUICCallBasicDlg* window)
+{
+    return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
+}
+
+// MUTI_CONNECT and MUTI_SHAKE -----------------------------------------------
+
+int CUICCallMutiConnectState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& /*text*/,
+                                              std::string /*reserved*/)
+{
+    TALVIK_FUNC_TRACE();
+    return SecondSettingUpKey(window, key);
+}
+
+int CUICCallMutiConnectState::ReceiveNewCall(CUICCallBasicDlg* /*window*/, NewCallInfo* /*call*/)
 {
     return 0;
 }
 
-int CUICCallMutiState::ReceiveNewCall(CUICCallBasicDlg* /*window*/, NewCallInfo* /*call*/)
+int CUICCallMutiConnectState::StartCall(CUICCallBasicDlg* window, int /*callType*/, const std::string& /*number*/,
+                                        const std::string& /*name*/)
+{
+    return RefuseStart(window);
+}
+
+int CUICCallMutiConnectState::StartCTDCall(CUICCallBasicDlg* window, const std::string& /*callerNumber*/,
+                                           const std::string& /*callerPassword*/,
+                                           const std::string& /*calleeNumber*/,
+                                           const std::string& /*calleePassword*/, const std::string& /*name*/)
+{
+    return RefuseStart(window);
+}
+
+int CUICCallMutiConnectState::CallClose(CUICCallBasicDlg* window, int lineId)
+{
+    return SecondSettingUpClose(window, lineId, CALLUI_STATE_CONNECT);
+}
+
+int CUICCallMutiConnectState::OnBeginTalk(CUICCallBasicDlg* window)
+{
+    return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
+}
+
+int CUICCallMutiShakeState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& /*text*/,
+                                            std::string /*reserved*/)
+{
+    TALVIK_FUNC_TRACE();
+    return SecondSettingUpKey(window, key);
+}
+
+int CUICCallMutiShakeState::ReceiveNewCall(CUICCallBasicDlg* /*window*/, NewCallInfo* /*call*/)
 {
     return 0;
 }
 
-int CUICCallMutiState::StartCall(CUICCallBasicDlg* /*window*/, int /*callType*/, const std::string& /*number*/,
-                                 const std::string& /*name*/)
+int CUICCallMutiShakeState::StartCall(CUICCallBasicDlg* window, int /*callType*/, const std::string& /*number*/,
+                                      const std::string& /*name*/)
 {
-    return 0;
+    return RefuseStart(window);
 }
 
-int CUICCallMutiState::StartCTDCall(CUICCallBasicDlg* /*window*/, const std::string& /*callerNumber*/,
-                                    const std::string& /*callerPassword*/, const std::string& /*calleeNumber*/,
-                                    const std::string& /*calleePassword*/, const std::string& /*name*/)
+int CUICCallMutiShakeState::StartCTDCall(CUICCallBasicDlg* window, const std::string& /*callerNumber*/,
+                                         const std::string& /*callerPassword*/,
+                                         const std::string& /*calleeNumber*/,
+                                         const std::string& /*calleePassword*/, const std::string& /*name*/)
 {
-    return 0;
+    return RefuseStart(window);
 }
 
-int CUICCallMutiState::CallClose(CUICCallBasicDlg* /*window*/, int /*lineId*/)
+int CUICCallMutiShakeState::CallClose(CUICCallBasicDlg* window, int lineId)
 {
-    return 0;
+    // The ringing second call is not "resumed" when the held one ends.
+    return SecondSettingUpClose(window, lineId, CALLUI_STATE_SHAKE);
 }
 
-int CUICCallMutiState::OnBeginTalk(CUICCallBasicDlg* /*window*/)
+int CUICCallMutiShakeState::OnBeginTalk(CUICCallBasicDlg* window)
 {
-    return 0;
+    return BeginTalkTo(window, CALLUI_STATE_MUTI_TALKING);
 }
 
-int CUICCallMutiTalkingState::OperatePressKey(CUICCallBasicDlg* /*window*/, int /*key*/,
-                                              const std::string& /*text*/, std::string /*reserved*/)
+// MUTI_TALKING --------------------------------------------------------------
+
+int CUICCallMutiTalkingState::OperatePressKey(CUICCallBasicDlg* window, int key, const std::string& text,
+                                              std::string /*reserved*/)
 {
+    TALVIK_FUNC_TRACE();
+    if (window == nullptr)
+        return -1;
+    // The current line's record as it is now, not as the last tick read it.
+    if (GetCurCallInfo(window) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function GetCurCallInfo Is Fail!");
+        return -1;
+    }
+    switch (key) {
+    case CALL_KEY_GREEN:
+    case CALL_KEY_KEEP:
+        return Swap(window);
+    case CALL_KEY_RED: {
+        const int line = window->GetCurCallID();
+        SetCallCloseType(CALL_CLOSE_LOCAL);
+        return CallClose(window, line) == -1 ? -1 : 0;
+    }
+    case CALL_KEY_CHAR:
+        if (PretreTwiceDial(window, m_curCallInfo.nSessionID, text) == -1)
+            CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreTwiceDial Is Failed!");
+        return 0;
+    case CALL_KEY_VIDEO:
+        return VideoKey(window);
+    default:
+        return 0;
+    }
+}
+
+int CUICCallMutiTalkingState::Swap(CUICCallBasicDlg* window)
+{
+    if (m_curCallInfo.nKeepedByOther != 0) {
+        window->SetCallTip("IDS_DIAL_ERRMSG_KEEPED", 1);
+        return 0;
+    }
+    // A click-to-dial call is neither held nor resumed.
+    if (m_curCallInfo.nCallKind != 0 && PretreHoldCall(window) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreHoldCall Is Failed!");
+    window->ChangeCurCallID();
+    if (GetCurCallInfo(window) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Get Call Info Is Failed!");
+        return -1;
+    }
+    if (m_curCallInfo.nCallKind != 0 && PretreResumeCall(window) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreResumeCall Is Failed!");
+    // Tells the monitor the new current line.
+    window->ChangeState(CALLUI_STATE_MUTI_TALKING);
     return 0;
 }
 
@@ -462,21 +738,37 @@ int CUICCallMutiTalkingState::ReceiveNewCall(CUICCallBasicDlg* /*window*/, NewCa
     return 0;
 }
 
-int CUICCallMutiTalkingState::StartCall(CUICCallBasicDlg* /*window*/, int /*callType*/,
-                                        const std::string& /*number*/, const std::string& /*name*/)
+int CUICCallMutiTalkingState::StartCall(CUICCallBasicDlg* window, int /*callType*/, const std::string& /*number*/,
+                                        const std::string& /*name*/)
 {
-    return 0;
+    return RefuseStart(window);
 }
 
-int CUICCallMutiTalkingState::StartCTDCall(CUICCallBasicDlg* /*window*/, const std::string& /*callerNumber*/,
+int CUICCallMutiTalkingState::StartCTDCall(CUICCallBasicDlg* window, const std::string& /*callerNumber*/,
                                            const std::string& /*callerPassword*/,
                                            const std::string& /*calleeNumber*/,
                                            const std::string& /*calleePassword*/, const std::string& /*name*/)
 {
-    return 0;
+    return RefuseStart(window);
 }
 
-int CUICCallMutiTalkingState::CallClose(CUICCallBasicDlg* /*window*/, int /*lineId*/)
+int CUICCallMutiTalkingState::CallClose(CUICCallBasicDlg* window, int lineId)
 {
+    if (window == nullptr)
+        return -1;
+    if (lineId != 1 && lineId != 2)
+        return 0;
+    // The user's end is hung up; the engine's is only dropped.
+    const int before = MakeLineCurrent(window, lineId);
+    if (PretreOnCallClose(window, s_nCloseType) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreOnCallClose Is Failed!");
+        return -1;
+    }
+    if (lineId == 2)
+        window->ChangeCurCallID();
+    // The call that ended was the one up: the other was held.
+    if (before == lineId && PretreResumeCall(window) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function PretreResumeCall Is Failed!");
+    window->ChangeState(CALLUI_STATE_TALKING);
     return 0;
 }

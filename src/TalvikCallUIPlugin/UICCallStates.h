@@ -1,9 +1,8 @@
-// The twelve call states. The six single-call states (INIT, INPUT,
-// CONNECT, SHAKE, TALKING, DIALED) act on one line from the shared steps
-// and forms of CUICCallState. The two-call states keep their place in the
-// machine and stay put on every input until their behaviour comes with
-// the call monitor; they share that in CUICCallMutiState. MUTI_TALKING is a
-// TALKING state.
+// The twelve call states, each put together from the shared steps and
+// forms of CUICCallState. The six single-call states (INIT, INPUT,
+// CONNECT, SHAKE, TALKING, DIALED) act on one line; in the six two-call
+// states a first call is held on one line while the user works on a
+// second. MUTI_TALKING is a TALKING state and keeps its begin-talk.
 #pragma once
 
 #include "UICCallState.h"
@@ -70,36 +69,56 @@ public:
     int OnBeginTalk(CUICCallBasicDlg* window) override;
 };
 
-// What the two-call states do for now: nothing, and they stay.
-class CUICCallMutiState : public CUICCallState
+// The first call held on line 1, the second line idle.
+class CUICCallMutiInitState : public CUICCallState
 {
 public:
     CALL_STATE_OPERATIONS
     int OnBeginTalk(CUICCallBasicDlg* window) override;
 };
 
-class CUICCallMutiInitState : public CUICCallMutiState
+// The first call held, a second number being typed.
+class CUICCallMutiInputState : public CUICCallState
 {
-};
-class CUICCallMutiInputState : public CUICCallMutiState
-{
-};
-class CUICCallMutiConnectState : public CUICCallMutiState
-{
-};
-class CUICCallMutiShakeState : public CUICCallMutiState
-{
-};
-class CUICCallMutiDialedState : public CUICCallMutiState
-{
+public:
+    CALL_STATE_OPERATIONS
+    int OnBeginTalk(CUICCallBasicDlg* window) override;
 };
 
-// Two calls, the current one up, the other held.
+// The first call held, the monitor shows the dialled numbers.
+class CUICCallMutiDialedState : public CUICCallState
+{
+public:
+    CALL_STATE_OPERATIONS
+    int OnBeginTalk(CUICCallBasicDlg* window) override;
+};
+
+// The first call held, the second one being set up.
+class CUICCallMutiConnectState : public CUICCallState
+{
+public:
+    CALL_STATE_OPERATIONS
+    int OnBeginTalk(CUICCallBasicDlg* window) override;
+};
+
+// The first call held, the second one ringing at the far end.
+class CUICCallMutiShakeState : public CUICCallState
+{
+public:
+    CALL_STATE_OPERATIONS
+    int OnBeginTalk(CUICCallBasicDlg* window) override;
+};
+
+// Two calls, the current one up, the other held; keys swap them.
 class CUICCallMutiTalkingState : public CUICCallTalkingState
 {
 public:
     CUICCallMutiTalkingState() { s_nCloseType = CALL_CLOSE_LOCAL; }
     CALL_STATE_OPERATIONS
+
+private:
+    // GREEN and KEEP: the current call held, the other resumed.
+    int Swap(CUICCallBasicDlg* window);
 };
 
 #undef CALL_STATE_OPERATIONS

@@ -188,7 +188,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::NotYet;
         // A click may open a modal dialog, whose loop plays on from the
         // next step until the dialog ends and the click returns.
-        Count(Printed(step));
+        Count(step.line);
         m_playing = false;
         m_driver.Click(control);
         m_playing = true;
@@ -211,7 +211,9 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         const HWND control = Control(step.number);
         if (control == nullptr || !m_driver.State(control).enabled)
             return Outcome::NotYet;
-        PostMessageW(m_window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        // To the control's own dialog, which may be a panel of the window.
+        PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control));
         m_driver.Pump();
         return Outcome::Taken;
     }
@@ -308,7 +310,18 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
 
 HWND StepPlayer::Control(int id) const
 {
-    return m_window != nullptr ? GetDlgItem(m_window, id) : nullptr;
+    if (m_window == nullptr)
+        return nullptr;
+    if (const HWND child = GetDlgItem(m_window, id))
+        return child;
+    // A control of a child dialog (a panel of the window) is found too.
+    std::vector<HWND> descendants;
+    EnumChildWindows(m_window, &CollectChild, reinterpret_cast<LPARAM>(&descendants));
+    for (HWND descendant : descendants) {
+        if (GetDlgCtrlID(descendant) == id)
+            return descendant;
+    }
+    return nullptr;
 }
 
 bool StepPlayer::Clickable(HWND control) const

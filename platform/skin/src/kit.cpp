@@ -1,6 +1,7 @@
 // The kit's functions.
 #include "skin/kit.h"
 
+#include "keypad.h"
 #include "kit_state.h"
 #include "win32/crt.h"
 #include "win32/kernel.h"
@@ -94,7 +95,16 @@ BOOL SetWindowSkin(HWND hWnd, LPCWSTR lpszEntry)
 {
     if (!IsWindow(hWnd) || lpszEntry == nullptr)
         return FALSE;
-    skin::state::With([&](Records& records) { records.windows[hWnd].entry = lpszEntry; });
+    const std::wstring entry = lpszEntry;
+    skin::state::With([&](Records& records) {
+        skin::driver::WindowRecord& window = records.windows[hWnd];
+        window.entry = entry;
+        if (entry == skin::keypad::kEntry)
+            window.captionButtons = skin::keypad::CaptionButtons();
+    });
+    // The dial pad's entry brings its keypad.
+    if (entry == skin::keypad::kEntry)
+        skin::keypad::Lay(hWnd);
     return TRUE;
 }
 

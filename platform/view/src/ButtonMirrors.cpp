@@ -1,8 +1,9 @@
-// Push buttons in the skin's pictures, check boxes, radio buttons and
-// group boxes.
+// Push buttons in the skin's pictures (a key with a painted face of its
+// own in that face), check boxes, radio buttons and group boxes.
 #include "Mirrors.h"
 
 #include "mfc/commctrl.h"
+#include "skin/kit_driver.h"
 #include "win32/message_queue.h"
 
 #include <QCheckBox>
@@ -73,6 +74,12 @@ protected:
         const auto pushed = (static_cast<UINT>(SendMessageW(Hwnd(), BM_GETSTATE, 0, 0)) & BST_PUSHED) != 0;
         ApplyFont(Widget(), Hwnd());
         if (m_push != nullptr) {
+            // A key the skin kit made with a painted face shows that face.
+            const std::wstring face = skin::driver::Window(Hwnd()).face;
+            if (face != m_face) {
+                m_face = face;
+                m_push->setStyleSheet(face.empty() ? QString::fromLatin1(kPushButtonSheet) : FaceSheet(Qs(face)));
+            }
             m_push->setText(text);
             m_push->setDefault(m_type == BS_DEFPUSHBUTTON);
             m_push->setDown(pushed);
@@ -91,7 +98,16 @@ protected:
     }
 
 private:
+    static QString FaceSheet(const QString& face)
+    {
+        return QStringLiteral("QPushButton { border-image: url(:/client/skin/%1.png) 4 4 4 4 stretch;"
+                              " border-width: 4px; padding: -4px; }"
+                              "QPushButton:pressed { padding-top: -3px; }")
+            .arg(face);
+    }
+
     const DWORD m_type;
+    std::wstring m_face;
     QPushButton* m_push = nullptr;
     QCheckBox* m_check = nullptr;
     QRadioButton* m_radio = nullptr;

@@ -127,6 +127,59 @@ QImage Unit(Look look)
     return image;
 }
 
+// The dial pad's call, hang-up and clear keys: a coloured key with a
+// handset (up to call, down to hang up) or a backspace arrow, drawn 72 x 28
+// as the kit lays its keys.
+enum class Face { Call, HangUp, Clear };
+
+QImage KeyFace(Face face)
+{
+    QImage image = NewImage(72, 28);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, 72, 28);
+    switch (face) {
+    case Face::Call:
+        Box(painter, box, 4, QColor(40, 120, 50), QColor(120, 210, 120), QColor(46, 150, 60));
+        break;
+    case Face::HangUp:
+        Box(painter, box, 4, QColor(140, 30, 24), QColor(236, 120, 110), kCloseRed);
+        break;
+    case Face::Clear:
+        Box(painter, box, 4, kLine, Qt::white, QColor(214, 228, 242));
+        break;
+    }
+    if (face == Face::Clear) {
+        QPainterPath arrow;
+        arrow.moveTo(26, 14);
+        arrow.lineTo(32, 8);
+        arrow.lineTo(46, 8);
+        arrow.lineTo(46, 20);
+        arrow.lineTo(32, 20);
+        arrow.closeSubpath();
+        painter.setPen(QPen(kLineDark, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(arrow);
+        painter.drawLine(QPointF(35, 11), QPointF(41, 17));
+        painter.drawLine(QPointF(41, 11), QPointF(35, 17));
+        return image;
+    }
+    // A handset: two ear pieces joined by a bow, turned down to hang up.
+    painter.translate(36, 14);
+    painter.rotate(face == Face::Call ? -20 : 160);
+    QPainterPath handset;
+    handset.moveTo(-11, 2);
+    handset.cubicTo(-11, -7, 11, -7, 11, 2);
+    painter.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(handset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(-13, 0, 6, 5), 1.5, 1.5);
+    painter.drawRoundedRect(QRectF(7, 0, 6, 5), 1.5, 1.5);
+    return image;
+}
+
 QImage NoticeBackground()
 {
     QImage image = NewImage(220, 140);
@@ -212,6 +265,9 @@ const std::map<QString, std::function<QImage()>>& Painters()
         {"sort_down", [] { return SortArrow(false); }},
         {"app_icon", [] { return AppIcon(); }},
         {"picture", [] { return PicturePlaceholder(); }},
+        {"key_call", [] { return KeyFace(Face::Call); }},
+        {"key_hangup", [] { return KeyFace(Face::HangUp); }},
+        {"key_clear", [] { return KeyFace(Face::Clear); }},
     };
     return painters;
 }

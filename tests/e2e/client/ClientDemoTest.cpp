@@ -5,6 +5,7 @@
 // build's screenshots/review/client/<language>/ folder. Other steps of
 // their own leave the call window's pictures the same way.
 #include "HostFolder.h"
+#include "MediaFiles.h"
 #include "TestEnv.h"
 
 #include "host/HostOptions.h"
@@ -41,18 +42,19 @@ std::vector<std::string> Lines(const std::string& text)
 
 const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
 
-// A text of the language's table replaced by another for a run.
-struct TextSwap {
-    std::string from;
-    std::string to;
-};
+// Files a run puts into its host folder: relative path, content.
+using HostFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The demo's engine script with these lines after it, as a host file.
+std::pair<std::string, std::string> DemoScriptWith(const std::string& lines)
+{
+    return {"demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph") + lines};
+}
 
 // The demo's run with these steps (a file) and, when given, this
-// UICConfig.ini in the host folder, these lines after the demo's engine
-// script and these texts of the language's table replaced.
+// UICConfig.ini and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
-                const std::string& uicConfig = "", const std::string& moreScript = "",
-                const std::vector<TextSwap>& swaps = {})
+                const std::string& uicConfig = "", const HostFiles& files = {})
 {
     const clienttest::HostFolder hostFolder("host-" + language);
     const std::string& folder = hostFolder.Folder();
@@ -61,18 +63,11 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
     hostFolder.LinkEngine();
     hostFolder.LinkMessageBox();
     hostFolder.CopyLocales();
-    if (!swaps.empty()) {
-        std::string table = hostFolder.Read("locale/" + language + ".ini");
-        for (const TextSwap& swap : swaps) {
-            const size_t at = table.find(swap.from);
-            if (at != std::string::npos)
-                table.replace(at, swap.from.size(), swap.to);
-        }
-        hostFolder.Write("locale/" + language + ".ini", table);
-    }
-    hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph") + moreScript);
+    hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
     if (!uicConfig.empty())
         hostFolder.Write("UICConfig.ini", uicConfig);
+    for (const auto& [relative, content] : files)
+        hostFolder.Write(relative, content);
 
     DemoRun run;
     run.shots = testenv::MakeFreshDir("shots-" + language);
@@ -274,10 +269,12 @@ TEST_P(ClientDemo, LeavesPicturesOfTheConferenceWindow)
 {
     const std::string& language = GetParam();
     const DemoRun run = RunDemo(language, std::string(CLIENT_STEPS) + "/conference-window.steps", "",
-                                "conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
-                                "conf-record-member 13800000002 2024-05-01T10:01:00 2024-05-01T10:30:00 1\n"
-                                "conf-record-member 13800000003 2024-05-01T10:02:00 2024-05-01T11:00:00 2\n"
-                                "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n");
+                                {DemoScriptWith("conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
+                                                "conf-record-member 13800000002 2024-05-01T10:01:00 "
+                                                "2024-05-01T10:30:00 1\n"
+                                                "conf-record-member 13800000003 2024-05-01T10:02:00 "
+                                                "2024-05-01T11:00:00 2\n"
+                                                "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n")});
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
@@ -297,6 +294,91 @@ TEST_P(ClientDemo, LeavesPicturesOfTheConferenceWindow)
     }
 }
 
+// The demo's login, then a call comes in and is accepted: the call
+// monitor's talking view, then the same call held by the far end, with the
+// monitor's animations in the host folder, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfATalkingCallAndOneHeldByTheFarEnd)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/talking-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "engine incoming 13800000002 audio\n"
+                       "window 20009\n"
+                       "click 3020\n"
+                       "window 18500\n"
+                       "wait-shown 19058\n"
+                       "shot call-talking 19060\n"
+                       "engine remote 13800000002 hold\n"
+                       "shot call-held 19060\n"
+                       "exit\n"
+                       "box 1\n");
+    const std::string gif = clienttest::TwoImageGif();
+    const DemoRun run = RunDemo(language, steps, "",
+                                {{"images/dial/dial.gif", gif},
+                                 {"images/dial/shake.gif", gif},
+                                 {"images/dial/talking.gif", gif}});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-talking", "call-held"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
+// The demo's login, then the call window from the dashboard: a number
+// typed on the dial pad's keypad, then the connecting view after its green
+// key, in one language.
+TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
+{
+    const std::string& language = GetParam();
+    const std::string steps = testenv::PrivateDir() + "/dial-" + language + ".steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "wait-hidden\n"
+                       "activate TalvikCallUIPlugin\n"
+                       "window 18500\n"
+                       "click 19019\n"
+                       "click 19018\n"
+                       "click 19018\n"
+                       "click 19020\n"
+                       "wait-shown 19100\n"
+                       "shot call-dialpad 19100\n"
+                       "click 18560\n"
+                       "wait-shown 19060\n"
+                       "shot call-connecting 19060\n"
+                       "exit\n"
+                       "box 1\n");
+    const DemoRun run = RunDemo(language, steps, "", {{"images/dial/dial.gif", clienttest::TwoImageGif()}});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"call-dialpad", "call-connecting"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        EXPECT_EQ(std::make_pair(328, 475), PngSize(picture));
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
 // A picture fails the play where a list heading, a list cell or a panel
@@ -308,16 +390,19 @@ TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
     const struct {
         const char* name;
         std::string script;
-        std::vector<TextSwap> swaps;
+        std::pair<std::string, std::string> swap;  // a text of the English table and what stands for it
         const char* failedAt;
     } rows[] = {
-        {"a tab's caption", record + "Weekly\n", {{"=History\n", "=IDS_HISTORY\n"}}, "shot conference-create"},
-        {"a list heading", record + "Weekly\n", {{"=Subject\n", "=IDS_SUBJECT\n"}}, "shot conference-history"},
+        {"a tab's caption", record + "Weekly\n", {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
+        {"a list heading", record + "Weekly\n", {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
         {"a list cell", record + "IDS_WEEKLY\n", {}, "shot conference-history"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const DemoRun run = RunDemo("en", steps, "", row.script, row.swaps);
+        std::string table = testenv::ReadFile(clienttest::LocaleTable("en"));
+        if (!row.swap.first.empty())
+            table.replace(table.find(row.swap.first), row.swap.first.size(), row.swap.second);
+        const DemoRun run = RunDemo("en", steps, "", {DemoScriptWith(row.script), {"locale/en.ini", table}});
         EXPECT_EQ(1, run.exitCode);
         EXPECT_NE(std::string::npos, run.output.find("the window shows a text key: IDS_")) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(std::string("(") + row.failedAt + ")")) << run.output;

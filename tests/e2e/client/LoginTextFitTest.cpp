@@ -271,17 +271,8 @@ TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
     StartLoggedIn(GetParam());
     IUICCallBasic* call = CallWindow();
     ASSERT_NE(nullptr, call);
-    const std::pair<int, const char*> tabs[] = {{1001, "IDS_DIAL_CTRLPANEL_DIALPANEL"},
-                                                {1002, "IDS_DIAL_CTRLPANEL_DIALED"},
-                                                {1003, "IDS_DIAL_CTRLPANEL_RECEIVED"},
-                                                {1004, "IDS_DIAL_CTRLPANEL_MISSED"}};
-    // Registered as the pages' components register them, in the ANSI code
-    // page, which has no Hebrew: the language notification then gives the
-    // dial pad's tab its text.
-    for (const auto& [tab, key] : tabs) {
-        const std::wstring caption = clienttest::LocaleText("en", L"TalvikCallUIPlugin", key);
-        ASSERT_EQ(0, call->RegisterControlPannel(tab - 982, win32::Utf8FromWide(caption), tab));
-    }
+    // The pages registered their tabs in the ANSI code page, which has no
+    // Hebrew: the window then gives them their texts.
     ASSERT_TRUE(Host().SetLanguage(GetParam()));
     ASSERT_EQ(0, call->ShowCallBasic());
     ExpectFits(call->GetComponentHWnd(), "the call window");

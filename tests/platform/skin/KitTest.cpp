@@ -92,6 +92,58 @@ TEST_F(KitTest, WindowRecordsOfSkinsCaptionsAndTips)
     EXPECT_FALSE(SetWindowSkin(nullptr, L"DlgResize"));
 }
 
+TEST_F(KitTest, TheDialPadsEntryLaysOneKeypadWithItsCommandIds)
+{
+    RecordingDialog& dialog = Open(IDD_SAMPLE);
+    struct Key {
+        int id;
+        const wchar_t* caption;
+        const wchar_t* face;
+    };
+    const Key keys[] = {
+        {18560, L"", L"key_call"}, {18561, L"", L"key_clear"}, {18562, L"", L"key_hangup"}, {19019, L"1", L""},
+        {19020, L"2", L""},        {19021, L"3", L""},         {19023, L"4", L""},          {19022, L"5", L""},
+        {19024, L"6", L""},        {19025, L"7", L""},         {19026, L"8", L""},          {19027, L"9", L""},
+        {19033, L"*", L""},        {19018, L"0", L""},         {19017, L"#", L""},
+    };
+    const auto keypad = [&] {
+        int count = 0;
+        for (HWND child = ::GetWindow(dialog.m_hWnd, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const int id = ::GetDlgCtrlID(child);
+            for (const Key& key : keys)
+                count += key.id == id ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(0, keypad());
+    ASSERT_TRUE(SetWindowSkin(dialog.m_hWnd, L"DailPageAudio"));
+    EXPECT_EQ(15, keypad());
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.id);
+        const HWND button = Item(dialog, key.id);
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ(key.caption, TextOf(button));
+        EXPECT_EQ(key.face, skin::driver::Window(button).face);
+        EXPECT_TRUE(Driver().State(button).visible);
+        // A press is the pad's command.
+        dialog.notices.clear();
+        ASSERT_TRUE(Driver().Click(button));
+        EXPECT_EQ(std::vector<Notice>{Command(key.id, BN_CLICKED)}, dialog.notices);
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"CaptionButtonDail01", L"CaptionButtonHangUP", L"CaptionButtonClear",
+                                         L"CaptionButtonDail03"}),
+              skin::driver::Window(dialog.m_hWnd).captionButtons);
+    // Dropped and given again: still one keypad.
+    EXPECT_TRUE(RemoveWindowSkin(dialog.m_hWnd));
+    ASSERT_TRUE(SetWindowSkin(dialog.m_hWnd, L"DailPageAudio"));
+    EXPECT_EQ(15, keypad());
+    // Another entry lays none.
+    RecordingDialog& other = Open(IDD_SAMPLE);
+    ASSERT_TRUE(SetWindowSkin(other.m_hWnd, L"DlgResize"));
+    EXPECT_EQ(nullptr, Item(other, 18560));
+}
+
 TEST_F(KitTest, NamedImageListsAreNewEachTime)
 {
     const HIMAGELIST menu = GetSkinImageList(L"MenuImageListNormal");

@@ -15,7 +15,8 @@ TEST(ClientPictures, EveryPictureIsCompiledInAtItsSize)
         {"button_pressed", {94, 23}},    {"button_disabled", {94, 23}},   {"unit_normal", {80, 28}},
         {"unit_hot", {80, 28}},          {"unit_pressed", {80, 28}},      {"notice_background", {220, 140}},
         {"sort_up", {10, 10}},           {"sort_down", {10, 10}},         {"app_icon", {16, 16}},
-        {"picture", {32, 32}},
+        {"picture", {32, 32}},           {"key_call", {72, 28}},          {"key_hangup", {72, 28}},
+        {"key_clear", {72, 28}},
     };
     QStringList expected;
     for (const auto& [name, size] : rows) {
@@ -32,7 +33,8 @@ TEST(ClientPictures, EveryPictureIsCompiledInAtItsSize)
 TEST(ClientPictures, PressedAndNormalLooksDiffer)
 {
     for (const auto& [a, b] : {std::pair{"button_normal", "button_pressed"}, std::pair{"unit_normal", "unit_pressed"},
-                               std::pair{"title_active", "title_inactive"}}) {
+                               std::pair{"title_active", "title_inactive"},
+                               std::pair{"key_call", "key_hangup"}}) {
         const QImage first(client_pictures::PicturePath(QString::fromLatin1(a)));
         const QImage second(client_pictures::PicturePath(QString::fromLatin1(b)));
         EXPECT_NE(first, second) << a << " " << b;

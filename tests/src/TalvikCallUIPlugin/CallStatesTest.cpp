@@ -41,7 +41,9 @@ const StateRow kRows[] = {
      "1009", 0, 0, CALLUI_STATE_INIT, "IDS_DIAL_ERRMSG_CREATECALL_FAIL", {L"ZophCallModule.MakeCall"}},
     {"INIT: a call to the own number", From::Init, 0, "", Act::Start, 0, "13800000000", 0, 0, CALLUI_STATE_INIT,
      "IDS_DIAL_ERRMSG_CALLER_CANNOT_ME", {}},
-    {"INIT: a character needs the monitor", From::Init, 0, "", Act::Key, CALL_KEY_CHAR, "7", 0, 0, CALLUI_STATE_INIT,
+    {"INIT: a character starts the number", From::Init, 0, "", Act::Key, CALL_KEY_CHAR, "7", 0, 0,
+     CALLUI_STATE_INPUT, nullptr, {}},
+    {"INIT: a backspace does nothing", From::Init, 0, "", Act::Key, CALL_KEY_CHAR, "bks", 0, 0, CALLUI_STATE_INIT,
      nullptr, {}},
     {"INIT: begin talk", From::Init, 0, "", Act::Event, CALL_EVT_BEGIN_TALK, "", 6, 0, CALLUI_STATE_TALKING, nullptr,
      {}},
@@ -222,3 +224,168 @@ TEST_F(CallUITest, TheCallTypeIsKeptAndHandedToTheCallLogic)
     EXPECT_EQ(0, CallWindow()->GetDefaultCallType(&type));
     EXPECT_EQ(0, type);
 }
+
+namespace {
+
+// Where a two-call row starts: 1001 talks on line 1 and is held for a
+// second call, which then goes as far as the row needs.
+enum class Second { Idle, Typed, Connecting, Ringing, Talking };
+
+struct TwoCallRow {
+    const char* name;
+    Second from;
+    Act act;
+    int value;         // key
+    std::string text;  // key text, number to call, engine line
+    int state;         // after
+    const char* line;  // the current line's number the monitor shows; nullptr: not looked at
+    const char* tip;   // the last tip; nullptr: not looked at
+    std::vector<std::wstring> engine;
+};
+
+const std::wstring kHold = L"ZophCallSession.Hold";
+const std::wstring kResume = L"ZophCallSession.Resume";
+const std::wstring kHangup = L"ZophCallSession.Hangup";
+const std::wstring kMake = L"ZophCallModule.MakeCall";
+
+const TwoCallRow kTwoCallRows[] = {
+    {"MUTI_INIT: RED resumes the first", Second::Idle, Act::Key, CALL_KEY_RED, "", CALLUI_STATE_TALKING, "1001",
+     nullptr, {kResume}},
+    {"MUTI_INIT: DELETE does nothing", Second::Idle, Act::Key, CALL_KEY_DELETE, "", CALLUI_STATE_MUTI_INIT, nullptr,
+     nullptr, {}},
+    {"MUTI_INIT: a character starts the second number", Second::Idle, Act::Key, CALL_KEY_CHAR, "5",
+     CALLUI_STATE_MUTI_INPUT, nullptr, nullptr, {}},
+    {"MUTI_INIT: a backspace does nothing", Second::Idle, Act::Key, CALL_KEY_CHAR, "bks", CALLUI_STATE_MUTI_INIT,
+     nullptr, nullptr, {}},
+    {"MUTI_INIT: a second call", Second::Idle, Act::Start, 0, "1002", CALLUI_STATE_MUTI_CONNECT, "1002", nullptr,
+     {kMake}},
+    {"MUTI_INIT: the held call ends", Second::Idle, Act::Engine, 0, "remote 1001 hangup", CALLUI_STATE_INIT,
+     nullptr, "IDS_DIAL_ERRMSG_EXPECT", {}},
+    {"MUTI_INPUT: DELETE drops the number", Second::Typed, Act::Key, CALL_KEY_DELETE, "", CALLUI_STATE_MUTI_INIT,
+     nullptr, nullptr, {}},
+    {"MUTI_INPUT: RED drops it and resumes the first", Second::Typed, Act::Key, CALL_KEY_RED, "",
+     CALLUI_STATE_TALKING, "1001", nullptr, {kResume}},
+    {"MUTI_INPUT: GREEN calls the number typed", Second::Typed, Act::Key, CALL_KEY_GREEN, "",
+     CALLUI_STATE_MUTI_CONNECT, "1002", nullptr, {kMake}},
+    {"MUTI_INPUT: the held call ends", Second::Typed, Act::Engine, 0, "remote 1001 hangup", CALLUI_STATE_INPUT,
+     nullptr, nullptr, {}},
+    {"MUTI_CONNECT: RED hangs up the second and resumes the first", Second::Connecting, Act::Key, CALL_KEY_RED, "",
+     CALLUI_STATE_TALKING, "1001", nullptr, {kHangup, kResume}},
+    {"MUTI_CONNECT: another call", Second::Connecting, Act::Start, 0, "1003", CALLUI_STATE_MUTI_CONNECT, nullptr,
+     "IDS_DIAL_ERRMSG_ONETALKING", {}},
+    {"MUTI_CONNECT: the held call ends", Second::Connecting, Act::Engine, 0, "remote 1001 hangup",
+     CALLUI_STATE_CONNECT, "1002", nullptr, {}},
+    {"MUTI_SHAKE: the held call ends, nothing resumed", Second::Ringing, Act::Engine, 0, "remote 1001 hangup",
+     CALLUI_STATE_SHAKE, "1002", nullptr, {}},
+    {"MUTI_SHAKE: RED hangs up the second", Second::Ringing, Act::Key, CALL_KEY_RED, "", CALLUI_STATE_TALKING,
+     "1001", nullptr, {kHangup, kResume}},
+    {"MUTI_TALKING: KEEP swaps", Second::Talking, Act::Key, CALL_KEY_KEEP, "", CALLUI_STATE_MUTI_TALKING, "1001",
+     nullptr, {kHold, kResume}},
+    {"MUTI_TALKING: GREEN swaps", Second::Talking, Act::Key, CALL_KEY_GREEN, "", CALLUI_STATE_MUTI_TALKING, "1001",
+     nullptr, {kHold, kResume}},
+    {"MUTI_TALKING: RED ends the current call", Second::Talking, Act::Key, CALL_KEY_RED, "", CALLUI_STATE_TALKING,
+     "1001", nullptr, {kHangup, kResume}},
+    {"MUTI_TALKING: a tone", Second::Talking, Act::Key, CALL_KEY_CHAR, "#", CALLUI_STATE_MUTI_TALKING, "1002#",
+     nullptr, {L"ZophAudio.SendDtmf"}},
+    {"MUTI_TALKING: a third call", Second::Talking, Act::Start, 0, "1003", CALLUI_STATE_MUTI_TALKING, nullptr,
+     "IDS_DIAL_ERRMSG_ONETALKING", {}},
+    {"MUTI_TALKING: the engine ends the held call", Second::Talking, Act::Engine, 0, "remote 1001 hangup",
+     CALLUI_STATE_TALKING, "1002", nullptr, {}},
+    {"MUTI_TALKING: the engine ends the current call", Second::Talking, Act::Engine, 0, "remote 1002 hangup",
+     CALLUI_STATE_TALKING, "1001", nullptr, {kResume}},
+};
+
+class TwoCallRowTest : public CallUITest, public ::testing::WithParamInterface<TwoCallRow>
+{
+};
+
+}  // namespace
+
+TEST_P(TwoCallRowTest, MovesTheMachineAndItsLinesAndTellsTheEngine)
+{
+    const TwoCallRow& row = GetParam();
+    WriteUICConfig("[UICCall]\r\nCALL_CALLEE_COUNT_TWO=1\r\n");
+    StartLoggedIn();
+    const auto settle = [this] {
+        for (int step = 0; step < 10; ++step)
+            Driver().Advance(50);
+        Driver().Pump();
+    };
+    const auto engine = [&](const std::string& line) {
+        std::string problem;
+        ASSERT_TRUE(zoph::script::ApplyLine(line, problem)) << problem;
+        settle();
+    };
+    const auto dial = [&](const std::string& number) {
+        CallWindow()->OnCommandFunction(CALL_CMD_AUDIO_CALL, reinterpret_cast<intptr_t>(&number), 0);
+        settle();
+    };
+    engine("peer 1001 ring answer");
+    dial("1001");
+    ASSERT_EQ(CALLUI_STATE_TALKING, State());
+    Key(CALL_KEY_KEEP);
+    ASSERT_EQ(CALLUI_STATE_MUTI_INIT, State());
+    switch (row.from) {
+    case Second::Idle:
+        break;
+    case Second::Typed:
+        for (const char* digit : {"1", "0", "0", "2"})
+            Key(CALL_KEY_CHAR, digit);
+        ASSERT_EQ(CALLUI_STATE_MUTI_INPUT, State());
+        engine("peer 1002 after 60000 ring");
+        break;
+    case Second::Connecting:
+        engine("peer 1002 after 60000 ring");
+        dial("1002");
+        ASSERT_EQ(CALLUI_STATE_MUTI_CONNECT, State());
+        break;
+    case Second::Ringing:
+        engine("peer 1002 ring");
+        dial("1002");
+        ASSERT_EQ(CALLUI_STATE_MUTI_SHAKE, State());
+        break;
+    case Second::Talking:
+        engine("peer 1002 ring answer");
+        dial("1002");
+        ASSERT_EQ(CALLUI_STATE_MUTI_TALKING, State());
+        break;
+    }
+    const size_t tips = Tips().size();
+    const size_t engineBefore = zoph::script::Calls().size();
+    switch (row.act) {
+    case Act::Key:
+        Key(row.value, row.text);
+        settle();
+        break;
+    case Act::Start:
+        dial(row.text);
+        break;
+    case Act::Engine:
+        engine(row.text);
+        break;
+    default:
+        break;
+    }
+    EXPECT_EQ(row.state, State());
+    if (row.line != nullptr) {
+        const std::string line = row.line;
+        EXPECT_EQ(std::wstring(line.begin(), line.end()), Driver().State(MonitorItem(IDC_MONITOR_NUMBER)).text);
+    }
+    if (row.tip != nullptr) {
+        ASSERT_LT(tips, Tips().size());
+        EXPECT_EQ(Text(row.tip), LastTip());
+    }
+    std::vector<std::wstring> calls;
+    const std::vector<zoph::script::Call> all = zoph::script::Calls();
+    for (size_t i = engineBefore; i < all.size(); ++i) {
+        const std::wstring name = all[i].objectClass + L"." + all[i].method;
+        if (name == kHold || name == kResume || name == kHangup || name == kMake || name == L"ZophAudio.SendDtmf")
+            calls.push_back(name);
+    }
+    EXPECT_EQ(row.engine, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TwoCallRowTest, ::testing::ValuesIn(kTwoCallRows),
+                         [](const ::testing::TestParamInfo<TwoCallRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });

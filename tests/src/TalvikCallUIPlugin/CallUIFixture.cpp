@@ -1,5 +1,7 @@
 #include "CallUIFixture.h"
 
+#include "talvik/public/IUICCallMonitor.h"
+
 #include "win32/modal.h"
 
 namespace calluitest {
@@ -13,6 +15,22 @@ HWND CallUITest::CallHwnd()
 HWND CallUITest::CallItem(int id)
 {
     return ::GetDlgItem(CallHwnd(), id);
+}
+
+IUICCallMonitor* CallUITest::Monitor()
+{
+    return Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID);
+}
+
+HWND CallUITest::MonitorHwnd()
+{
+    IUICCallMonitor* monitor = Monitor();
+    return monitor != nullptr ? monitor->GetComponentHWnd() : nullptr;
+}
+
+HWND CallUITest::MonitorItem(int id)
+{
+    return ::GetDlgItem(MonitorHwnd(), id);
 }
 
 std::vector<win32::LoggedMessage> CallUITest::CallMessages()

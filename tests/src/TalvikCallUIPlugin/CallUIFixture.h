@@ -6,6 +6,7 @@
 #include "ClientFixture.h"
 
 #include "talvik/public/IUICCallBasic.h"
+#include "talvik/public/IUICCallMonitor.h"
 
 #include "win32/ui_driver.h"
 
@@ -46,6 +47,11 @@ protected:
     HWND CallHwnd();
     // A child of the call window.
     HWND CallItem(int id);
+    // The call monitor's component; its window (a child of the call
+    // window), NULL without one; and one of its controls.
+    IUICCallMonitor* Monitor();
+    HWND MonitorHwnd();
+    HWND MonitorItem(int id);
     // The messages the call window got since the last look, its own
     // window-management ones left out.
     std::vector<win32::LoggedMessage> CallMessages();

@@ -7,8 +7,11 @@
 #include "FakeConfWindowState.h"
 
 #include "talvik/public/CallRecords.h"
+#include "talvik/public/IUICCallMonitor.h"
 #include "talvik/public/PluginDefines.h"
 #include "talvik/public/PluginIdentity.h"
+
+#include "markup/MarkupSTL.h"
 
 using namespace calluitest;
 
@@ -121,12 +124,12 @@ TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
     FakeConfWindowState::Get().Reset();
     FakeConfWindowState::Get().registersMenu = false;
     StartLoggedIn();
-    // The partners are not there yet: the window registered no entry of
-    // its own, so all nineteen ids are free.
+    // With its dial pad, monitor and lists the window registered its own
+    // entries (positions 3, 7 and 8): sixteen ids are left.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "the first component" : "after a teardown and a new login");
         IUICCallBasic* window = CallWindow();
-        for (int position = 0; position < 19; ++position)
+        for (int position = 10; position < 26; ++position)
             EXPECT_EQ(0, window->RegisterCallMenu(1, position, "entry", UIC_CALL_BASIC_ID, 6)) << position;
         EXPECT_EQ(-1, window->RegisterCallMenu(1, 40, "one too many", UIC_CALL_BASIC_ID, 6));
         Host().Notifications().NotifyPlugin(TALVIK_CALL_UI_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
@@ -149,8 +152,9 @@ TEST_F(CallUITest, MenuRegistrationsThatFailAreTracedAndSpendTheirIds)
     EXPECT_EQ(-1, window->RegisterCallMenu(2, 6, "", UIC_CALL_BASIC_ID, 8));
     EXPECT_EQ(1u, clienttest::CountText("Insert Element to Menu Map Is Failed!"));
     EXPECT_EQ(1u, clienttest::CountText("astrItemString is empty!"));
-    // Three ids are gone: sixteen more, then none.
-    for (int position = 10; position < 26; ++position)
+    // The window's own three entries and three more ids are gone:
+    // thirteen more, then none.
+    for (int position = 10; position < 23; ++position)
         EXPECT_EQ(0, window->RegisterCallMenu(2, position, "x", UIC_CALL_BASIC_ID, 8)) << position;
     EXPECT_EQ(-1, window->RegisterCallMenu(2, 30, "x", UIC_CALL_BASIC_ID, 8));
     // The window's first list menu takes the entries: posted nothing.
@@ -168,7 +172,6 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         int code;
         intptr_t wParam, lParam;
     };
-    // Without a monitor the three it takes are posted as any other.
     const Row rows[] = {
         {CALL_EVT_BEGIN_TALK, 3, 0},         {CALL_EVT_CALL_CLOSED, 3, 200},   {CALL_EVT_HOLD, 3, 0},
         {CALL_EVT_RESUME, 3, 0},             {CALL_EVT_RING_BACK, 3, 0},       {CALL_EVT_TRANSFER_DND, 3, 0},
@@ -176,9 +179,7 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         {CALL_EVT_VIDEO_REMOVED, 3, 0},      {CALL_EVT_VIDEO_ADDED, 3, 0},     {CALL_EVT_CTD_CREATE_SUCC, 9, 0},
         {CALL_EVT_CTD_QUERY_SUCC, 9, 16},    {CALL_EVT_CTD_BEGIN_TALK, 9, 0},  {CALL_EVT_CTD_TERMINATE, 9, 0},
         {CALL_EVT_LOG_DATA_CHANGE, 0, 0},    {CALL_EVT_CALL_SET_CHANGE, 0, 0}, {CALL_EVT_CALL_VOICE_CHANGE, 0, 0},
-        {CALL_EVT_MISSED_RECORD_ADD, 0, 0},  {CALL_EVT_RECORD_LIST_CHANGE, 2, 0},
-        {EVT_CONTACT_SELECT, 0x1234, 0},     {CALL_EVT_IN_VOLUME_CHANGE, 70, 0}, {CALL_EVT_OUT_VOLUME_CHANGE, 30, 0},
-        {4321, 5, 6},
+        {CALL_EVT_MISSED_RECORD_ADD, 0, 0},  {CALL_EVT_RECORD_LIST_CHANGE, 2, 0}, {4321, 5, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -189,6 +190,27 @@ TEST_F(CallUITest, EventsReachTheWindowAsMessagesWithTheirValues)
         EXPECT_EQ(static_cast<UINT>(1024 + row.code), got[0].message);
         EXPECT_EQ(static_cast<WPARAM>(row.wParam), got[0].wParam);
         EXPECT_EQ(row.lParam, got[0].lParam);
+    }
+
+    // The three the monitor takes are sent to it at once, as 1024 + code.
+    const HWND monitor = MonitorHwnd();
+    ASSERT_NE(nullptr, monitor);
+    Driver().LogMessages(monitor);
+    const CMarkupSTL noContact;
+    const Row sent[] = {
+        {EVT_CONTACT_SELECT, reinterpret_cast<intptr_t>(&noContact), 0},
+        {CALL_EVT_IN_VOLUME_CHANGE, 70, 0},
+        {CALL_EVT_OUT_VOLUME_CHANGE, 30, 0},
+    };
+    for (const Row& row : sent) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(0, CallWindow()->OnEventHandle(row.code, row.wParam, row.lParam));
+        EXPECT_TRUE(CallMessages().empty());
+        const std::vector<win32::LoggedMessage> got = Driver().Messages(monitor);
+        Driver().ClearMessages(monitor);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(static_cast<UINT>(1024 + row.code), got[0].message);
+        EXPECT_EQ(static_cast<WPARAM>(row.wParam), got[0].wParam);
     }
 }
 

@@ -230,3 +230,38 @@ TEST_F(NewCallTest, TheCallersCancelEndsTheTransferDialogAndASecondRequestIsIgno
     EXPECT_TRUE(Driver().State(shown[1]).visible);
     EXPECT_EQ(0u, Driver().AnswersLeft());
 }
+
+TEST_F(NewCallTest, ANullCallAndAnAnswerOfNoSessionOrKindDoNothing)
+{
+    StartLoggedIn();
+    Ring(71);
+    ASSERT_EQ(1u, PopUps().size());
+    struct Row {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        const char* trace;  // nullptr: none of the window's own
+    };
+    const Row rows[] = {
+        {"a new call without its record", DEFMSG_NEW_CALL_COMING, 0, 0, "New Call is NULL!"},
+        {"an acceptance of a negative session", WM_ACCEPT_NEW_CALL, static_cast<WPARAM>(-71), 1, nullptr},
+        {"an answer of an unknown kind", WM_ACCEPT_NEW_CALL, 71, 9, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clienttest::EmptyTrace();
+        const size_t engine = zoph::script::Calls().size();
+        ::PostMessageW(CallHwnd(), row.message, row.wParam, row.lParam);
+        Driver().Pump();
+        EXPECT_EQ(engine, zoph::script::Calls().size());
+        EXPECT_FALSE(clienttest::TraceHolds("Accept NewCall Failed!"));
+        EXPECT_FALSE(clienttest::TraceHolds("Refuse  New Call  Is Failed!"));
+        if (row.trace != nullptr) {
+            EXPECT_EQ(1u, clienttest::CountText(row.trace));
+        }
+        // The call still waits with its pop-up.
+        EXPECT_EQ(1u, PopUps().size());
+        EXPECT_EQ(CALLUI_STATE_INIT, State());
+    }
+}

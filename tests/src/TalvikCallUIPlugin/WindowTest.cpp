@@ -24,8 +24,8 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
         const char* caption;
         int tab;
     } tabs[] = {{19, "Dial pad", 1001}, {20, "Dialled", 1002}, {21, "Received", 1003}, {22, "Missed", 1004}};
-    for (const auto& tab : tabs)
-        EXPECT_EQ(0, window->RegisterControlPannel(tab.unit, tab.caption, tab.tab));
+    // The dial pad and the lists registered their own.
+    ASSERT_NE(nullptr, window);
     const HWND panel = CallItem(IDC_CONTROL_PANNEL);
     const skin::driver::PanelState state = skin::driver::Panel(panel);
     ASSERT_EQ(4u, state.units.size());
@@ -56,18 +56,21 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
     EXPECT_EQ(1001, skin::driver::Panel(panel).pressedCommand);
 }
 
-TEST_F(CallUITest, TheLanguageNotificationRenewsTitleAndDialPadTab)
+TEST_F(CallUITest, TheLanguageNotificationRenewsTitleAndTabs)
 {
+    // The tabs are registered in English.
     StartLoggedIn();
-    ASSERT_EQ(0, CallWindow()->RegisterControlPannel(19, "Dial pad", 1001));
     ASSERT_TRUE(Host().SetLanguage("he"));
     Driver().Pump();
     EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", "IDS_DIAL_TITLE_TEXT"),
               Driver().State(CallHwnd()).text);
     const skin::driver::PanelState panel = skin::driver::Panel(CallItem(IDC_CONTROL_PANNEL));
-    ASSERT_EQ(1u, panel.units.size());
-    EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", "IDS_DIAL_CTRLPANEL_DIALPANEL"),
-              std::wstring(panel.units[0].strCaption.GetString()));
+    ASSERT_EQ(4u, panel.units.size());
+    const char* keys[] = {"IDS_DIAL_CTRLPANEL_DIALPANEL", "IDS_DIAL_CTRLPANEL_DIALED", "IDS_DIAL_CTRLPANEL_RECEIVED",
+                          "IDS_DIAL_CTRLPANEL_MISSED"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", keys[i]),
+                  std::wstring(panel.units[i].strCaption.GetString()));
 }
 
 TEST_F(CallUITest, TipsStandNearTheTopLeftCornerAndAMinimisedWindowOnlyFlashes)
@@ -225,4 +228,18 @@ TEST_F(CallUITest, APanelNoticeWithoutItsPartsIsIgnored)
     for (const auto& [wParam, lParam] : notices)
         EXPECT_EQ(0, ::SendMessageW(CallHwnd(), WM_VARNIX_NOTIFY, wParam, lParam));
     EXPECT_EQ(pressed, skin::driver::Panel(panel).pressedCommand);
+}
+
+TEST_F(CallUITest, AWindowMadeInALanguageOutsideTheAnsiCodePageNamesItsTabsInIt)
+{
+    // The pages register their tabs in the ANSI code page, which has no
+    // Hebrew; the window names them afresh.
+    StartLoggedIn("he");
+    const skin::driver::PanelState panel = skin::driver::Panel(CallItem(IDC_CONTROL_PANNEL));
+    ASSERT_EQ(4u, panel.units.size());
+    const char* keys[] = {"IDS_DIAL_CTRLPANEL_DIALPANEL", "IDS_DIAL_CTRLPANEL_DIALED", "IDS_DIAL_CTRLPANEL_RECEIVED",
+                          "IDS_DIAL_CTRLPANEL_MISSED"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(clienttest::LocaleText("he", L"TalvikCallUIPlugin", keys[i]),
+                  std::wstring(panel.units[i].strCaption.GetString()));
 }

@@ -37,7 +37,9 @@
 //   box <button>                a click on that button of the message box
 //                               shown, which must have a caption and a text
 // Template, control, row, panel, command, code, count and button are
-// decimal numbers.
+// decimal numbers. A control is found among all the window's descendants
+// (the controls of a panel that is a child dialog too), its own children
+// first.
 #pragma once
 
 #include <cstddef>

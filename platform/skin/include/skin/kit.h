@@ -49,7 +49,12 @@ struct SkinMenuImage {
 // Gives the window the kit's look; TRUE.
 BOOL SkinWindow(HWND hWnd);
 // Gives the window a named skin entry ("DlgResize", "DlgRaiseBox", ...);
-// TRUE, FALSE without a window or a name.
+// TRUE, FALSE without a window or a name. The dial pad's entry
+// ("DailPageAudio") lays its keypad on the window, once: push buttons with
+// the pad's command ids (18560 call, 18561 clear, 18562 hang-up, 19017 #,
+// 19018-19027 the digits with 4 at 19023 and 5 at 19022, 19033 *), and
+// has the caption buttons "CaptionButtonDail01", "CaptionButtonHangUP",
+// "CaptionButtonClear" and "CaptionButtonDail03".
 BOOL SetWindowSkin(HWND hWnd, LPCWSTR lpszEntry);
 // Drops the window's skin; TRUE when it had one.
 BOOL RemoveWindowSkin(HWND hWnd);

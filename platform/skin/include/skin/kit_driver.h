@@ -22,6 +22,8 @@ struct WindowRecord {
     int drops = 0;               // RemoveWindowSkin calls that dropped one
     std::wstring buttonCaption;  // SetSkinButtonCaption
     std::map<std::wstring, std::wstring> captionTips;  // SetCaptionButtonTip
+    std::vector<std::wstring> captionButtons;  // those the window's skin entry has
+    std::wstring face;  // a key the kit made: its painted picture, "" for a captioned one
 };
 WindowRecord Window(HWND hwnd);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // An incoming call, passed by pointer with CALL_EVT_NEW_CALL. It stays the
 // sender's: the receiver copies it during the call.
@@ -59,4 +60,20 @@ struct CTDSessionInfo
     std::string strCallee;
     std::string strCallerName;
     std::string strCalleeName;
+};
+
+// The call settings IUIPCall::LoadCallSettingInfo fills and
+// SaveCallSettingInfo takes (through their untyped pointer): the numbers
+// the user's calls may go through, one of them checked, and a flag whose
+// non-zero value leaves every number unchecked.
+struct CallSettingEntry
+{
+    std::string strNumber;
+    bool bChecked = false;
+};
+
+struct CallSettingInfo
+{
+    unsigned char byFlag = 0;
+    std::vector<CallSettingEntry> entries;
 };
