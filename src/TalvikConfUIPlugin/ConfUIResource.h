@@ -11,6 +11,10 @@
 #define IDD_CONFLOGDETAIL_DIALOG 26472
 #define IDD_JOINCONF_DIALOG 26475
 #define IDR_MENU_CONFLOG 26470
+#define IDD_CONFOPTIONBASIC_DIALOG 26474
+#define IDD_CONFOPTION_DIALOG 26948
+#define IDR_MENU_CREATECONF_MEMBER 26467
+#define IDR_MENU_CREATECONF_TYPE 26479
 
 // The conference window: the tab panel (made at WM_CREATE) and the two
 // invisible frames of its template.
@@ -37,6 +41,30 @@
 #define IDC_BUTTON_CREATECONF_SELTYPE 26972
 #define IDC_RADIO_CONF_TYPE_AUDIO 27001
 #define IDC_RADIO_CONF_TYPE_VIDEO 27002
+
+// The create page's menus: the member menu and the conference type.
+#define ID_MENU_CREATECONF_RECALL 27512
+#define ID_MENU_CREATECONF_ALLOWSPEAK 27501
+#define ID_MENU_CREATECONF_FORBIDSPEAK 27502
+#define ID_MENU_CREATECONF_KICKOUT 27503
+#define ID_MENU_CREATECONF_DELETE 27514
+#define ID_MENU_CREATECONF_SELAUDIOCONF 27522
+#define ID_MENU_CREATECONF_SELVIDEOCONF 27523
+
+// The options frame and the options page.
+#define IDC_BUTTON_CONFOPTION_BASIC_OK 26992
+#define IDC_BUTTON_CONFOPTION_BASIC_CANCEL 26993
+#define IDC_STATIC_CONFOPTION_PAGE 26994
+#define IDC_STATIC_CONFOPTION_ERRORINFO 26999
+#define IDC_CHECK_CONFOPTION_PASSWORD 26950
+#define IDC_EDIT_CONFOPTION_PASSWORD 26951
+#define IDC_CHECK_CONFOPTION_CHAIRMAN 26952
+#define IDC_COMBO_CONFOPTION_CHAIRMAN 26989
+#define IDC_CHECK_CONFOPTION_CONFTTAPE 26954
+#define IDC_EDIT_CONFOPTION_TAPEPATH 26990
+#define IDC_STATIC_CONFOPTION_SELECT_TAPEPATH 26988
+#define IDC_CHECK_CONFOPTION_BGMUSIC 26957
+#define IDC_COMBO_CONFOPTION_BGMUSIC 26958
 
 // The history page's list (made at WM_CREATE) and its menu's commands.
 #define IDC_LIST_CONFLOG_HISTORYLIST 26960
@@ -80,6 +108,20 @@
 #define DEFMSG_CONF_INVITE_RESPONSE 16089
 // Posted to the create page: open the outside video-conference client.
 #define WM_OPEN_VIDEO_CLIENT 0x1564
+// The options: the frame's document to the create page, the frame closed
+// with its close box, the chairman choice dropped.
+#define DEFMSG_GET_CONF_OPTION_INFO 4025
+#define DEFMSG_CONF_BASIC_CLOSE_INFO 16090
+#define DEFMSG_CONF_OPTION_RESET_CHAIRMAN 16091
+
+// The outside video-conference client and the create page: its window
+// (wParam), its system events (wParam 6: it left), its notes; and the
+// page's word that it is to leave.
+#define WM_VIDEO_CLIENT_START_RUN 0x1400
+#define WM_VIDEO_CLIENT_SYSTEM_EVENT 0x1402
+#define WM_VIDEO_CLIENT_ERROR_NOTE 0x1403
+#define WM_VIDEO_CLIENT_MODAL_MODE 0x1404
+#define WM_VIDEO_CLIENT_LEAVE_CONF 0x1503
 
 // The history page reloads; the detail dialog reads a record (wParam its
 // id; 1 answered when it cannot).

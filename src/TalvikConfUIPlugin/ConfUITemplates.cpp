@@ -73,6 +73,33 @@ const mfc::ControlTemplate kJoinConfControls[] = {
     {IDCANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 97, 78, 50, 14, L"取消(&C)"},
 };
 
+// The options frame: OK, Cancel and the place of its page.
+const mfc::ControlTemplate kConfOptionBasicControls[] = {
+    {IDC_BUTTON_CONFOPTION_BASIC_OK, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 101, 164, 41, 13, L""},
+    {IDC_BUTTON_CONFOPTION_BASIC_CANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 148, 164, 41, 13, L""},
+    {IDC_STATIC_CONFOPTION_PAGE, WC_BUTTONW, BS_GROUPBOX | WS_DISABLED | kHidden, 5, 1, 189, 152, L""},
+};
+
+// The options page; its rows take their places from its layout. Nothing
+// shows the recording and music rows.
+constexpr DWORD kHiddenOff = WS_DISABLED | kHidden;
+const mfc::ControlTemplate kConfOptionControls[] = {
+    {IDC_STATIC_CONFOPTION_ERRORINFO, WC_STATICW, SS_LEFT | kHidden, 16, 40, 160, 13, L""},
+    {IDC_CHECK_CONFOPTION_PASSWORD, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP | kVisible, 7, 20, 41, 13, L""},
+    {IDC_EDIT_CONFOPTION_PASSWORD, WC_EDITW, ES_PASSWORD | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kVisible,
+     53, 20, 100, 13, L""},
+    {IDC_CHECK_CONFOPTION_CHAIRMAN, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP | kVisible, 7, 45, 41, 13, L""},
+    {IDC_COMBO_CONFOPTION_CHAIRMAN, WC_COMBOBOXW, CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP |
+                                                      kVisible,
+     53, 45, 100, 80, L""},
+    {IDC_CHECK_CONFOPTION_CONFTTAPE, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP | kHiddenOff, 7, 70, 41, 13, L""},
+    {IDC_EDIT_CONFOPTION_TAPEPATH, WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kHiddenOff, 16, 85, 138, 13, L""},
+    {IDC_STATIC_CONFOPTION_SELECT_TAPEPATH, WC_STATICW, SS_LEFT | SS_NOTIFY | kHiddenOff, 156, 86, 26, 13, L""},
+    {IDC_CHECK_CONFOPTION_BGMUSIC, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP | kHiddenOff, 7, 110, 41, 13, L""},
+    {IDC_COMBO_CONFOPTION_BGMUSIC, WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP | kHiddenOff, 53,
+     110, 100, 80, L""},
+};
+
 constexpr DWORD kFramedPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kChildPage = WS_CHILD | DS_CONTROL | DS_SETFONT;
 
@@ -84,6 +111,10 @@ const mfc::DialogTemplate kDialogs[] = {
     {IDD_CONFLOG_DIALOG, kChildPage, 0, 0, 0, 225, 274, L"MS Shell Dlg", 8, L"", nullptr, 0},
     {IDD_CONFLOGDETAIL_DIALOG, kFramedPopup, 0, 0, 0, 250, 196, L"MS Shell Dlg", 8, L"", kConfLogDetailControls,
      std::size(kConfLogDetailControls)},
+    {IDD_CONFOPTIONBASIC_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 0, 199, 183, L"MS Shell Dlg",
+     8, L"", kConfOptionBasicControls, std::size(kConfOptionBasicControls)},
+    {IDD_CONFOPTION_DIALOG, kChildPage, 0, 0, 0, 190, 137, L"MS Shell Dlg", 8, L"", kConfOptionControls,
+     std::size(kConfOptionControls)},
     {IDD_JOINCONF_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                               DS_SETFONT,
      0, 0, 0, 186, 122, L"MS Shell Dlg", 8, L"加入会议", kJoinConfControls, std::size(kJoinConfControls)},
@@ -100,8 +131,30 @@ const mfc::MenuItemTemplate kConfLogMenuItems[] = {
     {1, MF_STRING, ID_MENU_CONFLOG_CLEARALL, L"Clear all"},
 };
 
+// The create page's member menu; the items other modules register go in
+// when it is first shown.
+const mfc::MenuItemTemplate kMemberMenuItems[] = {
+    {0, MF_POPUP, 0, L"Member"},
+    {1, MF_STRING, ID_MENU_CREATECONF_RECALL, L"Recall"},
+    {1, MF_SEPARATOR, 0, nullptr},
+    {1, MF_STRING, ID_MENU_CREATECONF_ALLOWSPEAK, L"Allow"},
+    {1, MF_STRING, ID_MENU_CREATECONF_FORBIDSPEAK, L"Forbid"},
+    {1, MF_SEPARATOR, 0, nullptr},
+    {1, MF_STRING, ID_MENU_CREATECONF_KICKOUT, L"Kick out"},
+    {1, MF_STRING, ID_MENU_CREATECONF_DELETE, L"Delete"},
+};
+
+// The conference types.
+const mfc::MenuItemTemplate kTypeMenuItems[] = {
+    {0, MF_POPUP, 0, L"Type"},
+    {1, MF_STRING, ID_MENU_CREATECONF_SELAUDIOCONF, L"Audio"},
+    {1, MF_STRING, ID_MENU_CREATECONF_SELVIDEOCONF, L"Video"},
+};
+
 const mfc::MenuTemplate kMenus[] = {
     {IDR_MENU_CONFLOG, kConfLogMenuItems, std::size(kConfLogMenuItems)},
+    {IDR_MENU_CREATECONF_MEMBER, kMemberMenuItems, std::size(kMemberMenuItems)},
+    {IDR_MENU_CREATECONF_TYPE, kTypeMenuItems, std::size(kTypeMenuItems)},
 };
 
 }  // namespace

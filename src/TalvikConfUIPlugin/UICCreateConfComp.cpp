@@ -251,7 +251,7 @@ int CUICCreateConfComp::AddMemstoConf(const std::string& number, const std::stri
     ConfMemberInfo member;
     member.strNumber = number;
     member.strName = name;
-    return m_pUICCreateConfDlg->AddMemstoConf(member);
+    return m_pUICCreateConfDlg->AddMemstoConf({member}) ? 0 : -1;
 }
 
 int CUICCreateConfComp::StopConference(int* stillRunning)

@@ -2,6 +2,7 @@
 
 #include "ConfUIResource.h"
 
+#include "mfc/control_driver.h"
 #include "zoph/script.h"
 
 namespace confuitest {
@@ -70,6 +71,42 @@ HWND ConfUITest::JoinHwnd()
 HWND ConfUITest::HistoryList()
 {
     return ::GetDlgItem(HistoryHwnd(), IDC_LIST_CONFLOG_HISTORYLIST);
+}
+
+HWND ConfUITest::PageItem(int id)
+{
+    return ::GetDlgItem(CreateHwnd(), id);
+}
+
+HWND ConfUITest::MemberList()
+{
+    return PageItem(IDC_LIST_CREATECONF_MEMBER);
+}
+
+HWND ConfUITest::OptionFrame()
+{
+    win32::WindowQuery query;
+    query.templateId = IDD_CONFOPTIONBASIC_DIALOG;
+    return Driver().Find(query);
+}
+
+HWND ConfUITest::OptionItem(int id)
+{
+    win32::WindowQuery query;
+    query.templateId = IDD_CONFOPTION_DIALOG;
+    return ::GetDlgItem(Driver().Find(query), id);
+}
+
+std::vector<std::vector<std::wstring>> ConfUITest::Rows()
+{
+    std::vector<std::vector<std::wstring>> rows;
+    for (const mfc::driver::RowState& row : mfc::driver::List(MemberList()).rows) {
+        std::vector<std::wstring> cells;
+        for (const mfc::driver::CellState& cell : row.cells)
+            cells.push_back(cell.text);
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
 HWND ConfUITest::PanelHwnd()

@@ -37,6 +37,15 @@ protected:
     HWND HistoryHwnd();
     HWND JoinHwnd();
     HWND HistoryList();
+    // A control of the create page; the member list.
+    HWND PageItem(int id);
+    HWND MemberList();
+    // The options frame and its page as the Options link opens them (NULL
+    // before).
+    HWND OptionFrame();
+    HWND OptionItem(int id);
+    // The member list's rows as (name, number, state text).
+    std::vector<std::vector<std::wstring>> Rows();
     // The tab panel and what the kit keeps of it.
     HWND PanelHwnd();
     skin::driver::PanelState Panel();
