@@ -44,6 +44,7 @@ bool CUICCreateConfDlg::ConferenceMeets() const
 
 bool CUICCreateConfDlg::InsertConfMemListCtrlData(const std::vector<ConfMemberInfo>& members)
 {
+    TALVIK_FUNC_TRACE();
     if (m_pUIPConf == nullptr)
         return false;
     try {

@@ -3,7 +3,10 @@
 #include "ConfUIResource.h"
 
 #include "mfc/control_driver.h"
+#include "win32/text.h"
 #include "zoph/script.h"
+
+#include <algorithm>
 
 namespace confuitest {
 
@@ -154,6 +157,29 @@ std::vector<win32::LoggedMessage> ConfUITest::UserMessages(HWND window)
     }
     Driver().ClearMessages(window);
     return messages;
+}
+
+bool ConfUITest::WaitFor(const std::function<bool()>& condition)
+{
+    for (int step = 0; step < 600 && !condition(); ++step)
+        Driver().Advance(100);
+    return condition();
+}
+
+std::vector<std::string> ConfUITest::ConfCalls(const std::vector<std::wstring>& methods)
+{
+    std::vector<std::string> calls;
+    for (const zoph::script::Call& call : zoph::script::Calls()) {
+        const bool conference = call.objectClass == L"ZophCTCModule" || call.objectClass == L"ZophCTCSession" ||
+                                call.objectClass == L"ZophCTCMember";
+        if (!conference || std::find(methods.begin(), methods.end(), call.method) == methods.end())
+            continue;
+        std::wstring text = call.method + L"(";
+        for (size_t i = 0; i < call.args.size(); ++i)
+            text += (i == 0 ? L"" : L", ") + call.args[i];
+        calls.push_back(win32::Utf8FromWide(text + L")"));
+    }
+    return calls;
 }
 
 void ConfUITest::ResizeClient(HWND window, int width, int height)

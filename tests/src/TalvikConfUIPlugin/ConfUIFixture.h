@@ -14,6 +14,7 @@
 #include "skin/kit_driver.h"
 #include "win32/ui_driver.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ protected:
     // A window's messages since the last look, the window's own management
     // left out (those below WM_USER).
     std::vector<win32::LoggedMessage> UserMessages(HWND window);
+    // The clock moved on (the engine's steps taking their time) until the
+    // condition holds, within a generous bound; whether it came to hold.
+    bool WaitFor(const std::function<bool()>& condition);
+    // The engine's conference calls since the record was last emptied, as
+    // "Method(arg, ...)", of these methods.
+    std::vector<std::string> ConfCalls(const std::vector<std::wstring>& methods);
     // A client area of that size for the window.
     void ResizeClient(HWND window, int width, int height);
 

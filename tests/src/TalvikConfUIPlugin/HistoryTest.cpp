@@ -337,6 +337,17 @@ TEST_F(HistoryPage, TheConferenceItemHandsTheRecordToTheCreatePage)
     EXPECT_TRUE(handed);
     EXPECT_TRUE(Driver().State(page).visible);
     EXPECT_FALSE(Driver().State(HistoryHwnd()).visible);
+    // The record's subject and members; its chairman chairs the next one.
+    EXPECT_EQ(L"Weekly plan", mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_TOPIC)).text);
+    std::vector<std::wstring> numbers;
+    for (const std::vector<std::wstring>& row : Rows())
+        numbers.push_back(row[1]);
+    EXPECT_EQ((std::vector<std::wstring>{L"8002", L"8003"}), numbers);
+    EXPECT_EQ(L"Jones", Rows().at(1).at(0));
+    zoph::script::ClearCalls();
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CREATECONF_START)));
+    EXPECT_EQ((std::vector<std::string>{"SetChairman(801, )", "AddMember(8002, , , -1)", "AddMember(8003, , , -1)"}),
+              ConfCalls({L"SetChairman", L"AddMember"}));
 }
 
 TEST_F(HistoryPage, ThirteenItemsFitItsRangeOfWhichTheCreatePagesIsTheFirst)

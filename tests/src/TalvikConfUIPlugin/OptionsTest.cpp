@@ -144,6 +144,9 @@ TEST_F(Options, AValidOKHandsTheChoicesOverKeepsTheChairmanAndHidesTheFrame)
     EXPECT_EQ((std::vector<std::wstring>{Text("IDS_CONF_MEMPWD_LISTCONTROL_CHAIRMAN"), L"8001",
                                          Text("IDS_CONF_CREATE_LISTCONTROL_READY")}),
               Rows()[0]);
+    // Neither the document nor the password is traced.
+    EXPECT_EQ(std::string::npos, clienttest::TraceBytes().find("1234"));
+    EXPECT_EQ(std::string::npos, clienttest::TraceBytes().find("ConfOption>"));
     std::vector<std::string> chairmen;
     ASSERT_EQ(0, ConfLogic()->GetChairManHistoryList(&chairmen));
     EXPECT_EQ((std::vector<std::string>{"8001"}), chairmen);
