@@ -5,6 +5,7 @@
 
 #include "mfc/commctrl.h"
 #include "mfc/control_driver.h"
+#include "skin/control_panel.h"
 #include "skin/kit_driver.h"
 #include "win32/crt.h"
 #include "win32/message_box.h"
@@ -17,6 +18,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <vector>
 
 namespace host {
 
@@ -144,6 +147,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::Failed;
         }
         return Outcome::Taken;
+    case Kind::OpenJoin:
+        if (!m_host.OpenJoinWindow()) {
+            Fail(step, "there is no join dialog to open");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
     case Kind::Activate:
         if (!m_host.Activate(step.text).activated) {
             Fail(step, "there is no window plug-in " + step.text);
@@ -164,6 +173,18 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_window = m_driver.Find(query);
         return m_window != nullptr ? Outcome::Taken : Outcome::NotYet;
     }
+    case Kind::Page: {
+        win32::WindowQuery query;
+        query.templateId = step.number;
+        query.visibleOnly = true;
+        for (HWND page : m_driver.FindAll(query)) {
+            if (GetParent(page) != nullptr) {
+                m_window = page;
+                return Outcome::Taken;
+            }
+        }
+        return Outcome::NotYet;
+    }
     case Kind::Click: {
         const HWND control = Control(step.number);
         if (!Clickable(control))
@@ -175,6 +196,11 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_driver.Click(control);
         m_playing = true;
         return Outcome::Counted;
+    }
+    case Kind::DoubleClick: {
+        const HWND list = Control(step.number);
+        return Clickable(list) && mfc::driver::DoubleClickRow(m_driver, list, step.count) ? Outcome::Taken
+                                                                                        : Outcome::NotYet;
     }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));
@@ -252,9 +278,11 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
 {
     if (m_window == nullptr || !m_driver.State(m_window).effectivelyVisible)
         return Outcome::NotYet;
-    std::vector<HWND> shown{m_window};
+    // A page's picture is its window's.
+    const HWND top = GetAncestor(m_window, GA_ROOT);
+    std::vector<HWND> shown{top};
     std::vector<HWND> children;
-    EnumChildWindows(m_window, &CollectChild, reinterpret_cast<LPARAM>(&children));
+    EnumChildWindows(top, &CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) {
         if (m_driver.State(child).effectivelyVisible)
             shown.push_back(child);
@@ -274,7 +302,7 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             return Outcome::Failed;
         }
     }
-    if (!m_save || !m_save(m_window, step.text)) {
+    if (!m_save || !m_save(top, step.text)) {
         Fail(step, "the picture could not be saved");
         return Outcome::Failed;
     }

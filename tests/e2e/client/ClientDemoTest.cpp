@@ -45,6 +45,12 @@ const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.step
 // Files a run puts into its host folder: relative path, content.
 using HostFiles = std::vector<std::pair<std::string, std::string>>;
 
+// The demo's engine script with these lines after it, as a host file.
+std::pair<std::string, std::string> DemoScriptWith(const std::string& lines)
+{
+    return {"demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph") + lines};
+}
+
 // The demo's run with these steps (a file) and, when given, this
 // UICConfig.ini and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
@@ -264,6 +270,38 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
     }
 }
 
+// The demo's login, then the conference window opened from the dashboard:
+// its create page, its history over two recorded conferences, one
+// record's details and the join dialog, pictured in one language.
+TEST_P(ClientDemo, LeavesPicturesOfTheConferenceWindow)
+{
+    const std::string& language = GetParam();
+    const DemoRun run = RunDemo(language, std::string(CLIENT_STEPS) + "/conference-window.steps", "",
+                                {DemoScriptWith("conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
+                                                "conf-record-member 13800000002 2024-05-01T10:01:00 "
+                                                "2024-05-01T10:30:00 1\n"
+                                                "conf-record-member 13800000003 2024-05-01T10:02:00 "
+                                                "2024-05-01T11:00:00 2\n"
+                                                "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n")});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"conference-create", "conference-history", "conference-detail", "conference-join"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        if (std::string(state) == "conference-join") {
+            EXPECT_EQ(std::make_pair(300, 200), size);
+        } else if (std::string(state) == "conference-detail") {
+            EXPECT_GT(size.first, 300);
+            EXPECT_GT(size.second, 250);
+        } else {
+            EXPECT_EQ(std::make_pair(328, 475), size);
+        }
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
 // The demo's login, then a call comes in and is accepted: the call
 // monitor's talking view, then the same call held by the far end, with the
 // monitor's animations in the host folder, in one language.
@@ -350,6 +388,34 @@ TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
+
+// A picture fails the play where a list heading, a list cell or a panel
+// unit shows a text key.
+TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
+{
+    const std::string steps = std::string(CLIENT_STEPS) + "/conference-window.steps";
+    const std::string record = "conf-record 13800000001 2024-05-01T10:00:00 3600 ";
+    const struct {
+        const char* name;
+        std::string script;
+        std::pair<std::string, std::string> swap;  // a text of the English table and what stands for it
+        const char* failedAt;
+    } rows[] = {
+        {"a tab's caption", record + "Weekly\n", {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
+        {"a list heading", record + "Weekly\n", {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
+        {"a list cell", record + "IDS_WEEKLY\n", {}, "shot conference-history"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string table = testenv::ReadFile(clienttest::LocaleTable("en"));
+        if (!row.swap.first.empty())
+            table.replace(table.find(row.swap.first), row.swap.first.size(), row.swap.second);
+        const DemoRun run = RunDemo("en", steps, "", {DemoScriptWith(row.script), {"locale/en.ini", table}});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_NE(std::string::npos, run.output.find("the window shows a text key: IDS_")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(std::string("(") + row.failedAt + ")")) << run.output;
+    }
+}
 
 // What ends dashboard-host before or while it plays, and with what code;
 // --help only prints.

@@ -27,7 +27,8 @@ public:
     {
         if (s_pInstance == nullptr) {
             s_pInstance = new CFakeCreateConfComp();
-            if (auto* window = QueryService<IUICCallBasic>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_BASIC_ID, g_pHost))
+            auto* window = QueryService<IUICCallBasic>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_BASIC_ID, g_pHost);
+            if (window != nullptr && FakeConfWindowState::Get().registersMenu)
                 FakeConfWindowState::Get().menuRegistration =
                     window->RegisterCallMenu(1, 5, "Conference", UIC_CREATE_CONF_ID, 2);
         }
