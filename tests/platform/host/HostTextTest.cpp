@@ -1,3 +1,4 @@
+#include "host/EngineModules.h"
 #include "host/Guid.h"
 #include "host/HostOptions.h"
 #include "host/IniText.h"
@@ -123,6 +124,46 @@ TEST(HostText, TheViewNeedsADisplayUnlessOffscreen)
         EXPECT_EQ(row.missing, host::MissingDisplay(*options, row.platform, row.display, row.wayland))
             << (row.platform ? row.platform : "-") << " " << (row.display ? row.display : "-");
     }
+}
+
+TEST(HostText, TheEngineModulesAFolderLacksAreNamedWhenALogicPlugInWouldLoadThem)
+{
+    const std::vector<std::string> six = host::DefaultPlugins();
+    const std::vector<std::string> windows = {"TalvikLoginUIPlugin", "TalvikCallUIPlugin"};
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> present;  // files of the folder
+        std::vector<std::string> plugins;
+        std::vector<std::string> missing;
+    };
+    const Row rows[] = {
+        {"all three", {"ZophUC.so", "ZophMedia.so", "ZophUSBPhone.so"}, six, {}},
+        {"none", {}, six, {"ZophUC.so", "ZophMedia.so", "ZophUSBPhone.so"}},
+        {"the media module alone", {"ZophUC.so", "ZophUSBPhone.so"}, six, {"ZophMedia.so"}},
+        {"spelled in another case", {"zophuc.so", "ZOPHMEDIA.SO", "ZophUSBPhone.so"}, six, {}},
+        {"a folder in a module's place", {"ZophUC.so/", "ZophMedia.so", "ZophUSBPhone.so"}, six, {"ZophUC.so"}},
+        {"window plug-ins alone", {}, windows, {}},
+        {"the call logic alone", {"ZophUC.so"}, {"TalvikCallPlugin"}, {"ZophMedia.so", "ZophUSBPhone.so"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = testenv::MakeFreshDir("modules");
+        for (const std::string& file : row.present) {
+            if (file.back() == '/')
+                ASSERT_EQ(0, ::mkdir((folder + "/" + file).c_str(), 0700));
+            else
+                testenv::WriteFile(folder + "/" + file, "module");
+        }
+        std::vector<std::string> missing;
+        for (const host::EngineModule& module : host::MissingEngineModules(folder, row.plugins))
+            missing.push_back(module.fileName);
+        EXPECT_EQ(row.missing, missing);
+    }
+    EXPECT_EQ("", host::MissingEngineModulesLine("/h", {}));
+    EXPECT_EQ("dashboard-host: /h lacks the engine's ZophUC.so (login, calls, conferences and their stores), "
+              "ZophMedia.so (the sound and video of calls)",
+              host::MissingEngineModulesLine("/h", {host::EngineModules()[0], host::EngineModules()[1]}));
 }
 
 TEST(HostText, GuidsWithoutCaseOrBraces)
