@@ -43,7 +43,7 @@ PLACES = [
     (r"platform/com/",                        "com",           CLIENT, 1),
     (r"platform/xmessagebox/",                "xmessagebox",   CLIENT, 1),
     (r"src/TalvikLoginPlugin/talvik/public/"
-     r"((I[A-Z]\w*|InterfaceExport|PluginDefines|PluginIdentity|CallRecords)\.h"
+     r"((I[A-Z]\w*|InterfaceExport|PluginDefines|PluginIdentity|CallRecords|ConfRecords)\.h"
      r"|\w*Interfaces\.cpp)$",                "interfaces",    CLIENT, 1),
     (r"platform/mfc/",                        "mfc",           CLIENT, 2),
     (r"platform/engine/",                     "engine",        CLIENT, 2),

@@ -1,12 +1,4 @@
-// The components of the TalvikConfPlugin plug-in. Until each gets its own
-// behaviour they are stubs: made once, ended by DestroyCOMP.
+// The components of the TalvikConfPlugin plug-in.
 #pragma once
 
-#include "talvik/public/StubComponent.h"
-
-// IUIPConf (UIP_CONF_ID): the conference logic.
-class CUIPConfComp : public CStubComponent<CUIPConfComp>
-{
-public:
-    static constexpr const char* kClassName = "CUIPConfComp";
-};
+#include "UIPConfComp.h"  // IUIPConf (UIP_CONF_ID): the conference logic

@@ -5,6 +5,7 @@
 
 #include "talvik/public/PluginObject.h"
 
+#include <cstdint>
 #include <span>
 
 class CTalvikConfPluginImpl : public CPluginObject<CTalvikConfPluginImpl, IBasePlugin>
@@ -20,6 +21,16 @@ public:
     CTalvikConfPluginImpl() = default;
     ~CTalvikConfPluginImpl() override;
 
+    // A NULL host leaves the one given before.
+    void SetHost(IPluginHost* host) override;
+    // The sinks, then COM for the UI thread: the engine's objects and
+    // their events live in its apartment.
+    bool Initialize() override;
+
+    // A login starts the engine's conference side, the teardown ends the
+    // component; 0.
+    int OnNotify(int code, intptr_t param, int mode);
+
 private:
-    CUIPConfComp* m_pConfComp = nullptr;  // UIP_CONF_ID
+    IUIPConf* m_pConfComp = nullptr;  // UIP_CONF_ID
 };

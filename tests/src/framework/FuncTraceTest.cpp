@@ -40,12 +40,12 @@ TEST_F(PluginTest, AScopeTracesEnterAndLeaveAlsoWhenAnExceptionLeavesIt)
 TEST_F(PluginTest, ComponentScopesNameTheFileAlone)
 {
     // A plug-in whose component is still the framework's stub.
-    Load({"TalvikConfPlugin"});
-    ASSERT_NE(nullptr, Lookup(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID));
+    Load({"TalvikConfUIPlugin"});
+    ASSERT_NE(nullptr, Lookup(TALVIK_CONF_UI_PLUGIN.guid, UIC_CONF_BASIC_ID));
     const std::vector<testenv::TraceRecord> lines = fwtest::Trace();
     ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ("Enter CUIPConfComp::CreateInstance", lines[0].text);
-    EXPECT_EQ("Leave CUIPConfComp::CreateInstance", lines[1].text);
+    EXPECT_EQ("Enter CUICConfBasicComp::CreateInstance", lines[0].text);
+    EXPECT_EQ("Leave CUICConfBasicComp::CreateInstance", lines[1].text);
     for (const testenv::TraceRecord& line : lines) {
         EXPECT_EQ("INFO", line.origin);
         EXPECT_EQ("StubComponent.h", line.file);

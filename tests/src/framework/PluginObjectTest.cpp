@@ -331,10 +331,13 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
     Host().End();
 
     // Each release ended the main component and unregistered; the call
-    // window also ended the dial pad, which the call logic asked for.
+    // window also ended the dial pad, which the call logic asked for, and
+    // the conference window its three pages, which the conference logic
+    // asked for.
     const std::vector<std::string> ended = Destructions();
-    EXPECT_EQ(kSix.size() + 1, ended.size());
-    EXPECT_EQ(1, std::count(ended.begin(), ended.end(), "CUICCallDailComp"));
+    EXPECT_EQ(kSix.size() + 4, ended.size());
+    for (const char* asked : {"CUICCallDailComp", "CUICConfLogComp", "CUICCreateConfComp", "CUICJoinConfComp"})
+        EXPECT_EQ(1, std::count(ended.begin(), ended.end(), asked)) << asked;
     for (const std::string& name : kSix) {
         SCOPED_TRACE(name);
         const PluginIdentity& identity = IdentityOf(name);
@@ -351,7 +354,7 @@ TEST_F(PluginTest, AfterReleaseCreatePluginMakesANewObject)
         EXPECT_NE(nullptr, component);
         fresh->Release();
     }
-    EXPECT_EQ(2 * kSix.size() + 1, Destructions().size());
+    EXPECT_EQ(2 * kSix.size() + 4, Destructions().size());
     const auto calls = Host().Devices().Registrations();
     EXPECT_EQ(kSix.size(), Count(calls, true));
     EXPECT_EQ(kSix.size(), Count(calls, false));

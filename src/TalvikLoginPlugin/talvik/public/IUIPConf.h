@@ -9,6 +9,7 @@
 // the caller's; texts are 8-bit strings in the ANSI code page.
 #pragma once
 
+#include "talvik/public/ConfRecords.h"
 #include "talvik/public/IBaseInterface.h"
 
 #include <string>
@@ -16,11 +17,28 @@
 
 class CMarkupSTL;
 
-// The conference records, laid out where the conference plug-ins define
-// them.
-struct ConfLogItem;
-struct ConfMemberLogItem;
-struct ConfMemberInfo;
+// The requests CreateConf and JoinConf read: documents of the XML kit,
+// read in place from their start. The children of the root are searched
+// forward from the one found before, so they read only in the order
+// given here; attributes are not read. Element texts are in the ANSI code
+// page.
+struct ConfInfoDoc {
+    static constexpr char kRoot[] = "confinfo";
+    // The create request: subject, memberlist (member elements, each with
+    // its num; an empty num is passed over), password, chairman (empty:
+    // the user's own account), then BGMusic, which is not read. It begins
+    // with the declaration line and CR LF.
+    static constexpr char kSubject[] = "subject";
+    static constexpr char kMemberList[] = "memberlist";
+    static constexpr char kMember[] = "member";
+    static constexpr char kNum[] = "num";
+    static constexpr char kPassword[] = "password";
+    static constexpr char kChairman[] = "chairman";
+    static constexpr char kBGMusic[] = "BGMusic";
+    // The join request: confid (not empty), then confpsw.
+    static constexpr char kConfId[] = "confid";
+    static constexpr char kConfPsw[] = "confpsw";
+};
 
 class TALVIK_INTERFACE IUIPConf : public IBaseInterface
 {

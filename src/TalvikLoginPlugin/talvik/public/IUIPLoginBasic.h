@@ -118,6 +118,11 @@ struct LoginReplyDoc {
     static constexpr char kImageServerIP[] = "imageServerIP";
     static constexpr char kImageServerPort[] = "imageServerPort";
     static constexpr char kFaxFileLimit[] = "faxFileLimit";
+    // Read by the conference logic: the access code of outgoing calls, the
+    // outer login and the most members a conference takes.
+    static constexpr char kOutgoingAccCode[] = "outgoingAccCode";
+    static constexpr char kOuterLogin[] = "outerLogin";
+    static constexpr char kMaxConfCapacity[] = "maxConfCapacity";
 };
 
 // The login state GetLoginState gives; no other value is ever held.

@@ -128,13 +128,30 @@ public:
     int GetFirstPageURL(std::string&) override { return 0; }
     int GetSysBulletinURL(std::string&) override { return 0; }
     int GetPictureURL(std::string&) override { return 0; }
-    int GetLoginXMLInfo(CMarkupSTL*) override { return 0; }
+    int GetLoginXMLInfo(CMarkupSTL* doc) override
+    {
+        Record("GetLoginXMLInfo");
+        Hand(doc, FakeLoginState::Get().replyDoc);
+        return FakeLoginState::Get().replyResult;
+    }
     int GetKeyAndSecInfo(std::string&, std::string&) override { return -1; }
     int GetToken(std::string&) override { return -1; }
     int GetHeadImgInfo(CMarkupSTL*) override { return -1; }
-    int GetUserAndPassWord(std::string&, std::string&) override { return 0; }
+    int GetUserAndPassWord(std::string& number, std::string& password) override
+    {
+        Record("GetUserAndPassWord");
+        const FakeLoginState& state = FakeLoginState::Get();
+        number = state.account;
+        password = state.password;
+        return state.accountResult;
+    }
     int GetLoginState() override { return 0; }
-    int GetCurrentAdvanceInfo(CMarkupSTL*) override { return 0; }
+    int GetCurrentAdvanceInfo(CMarkupSTL* doc) override
+    {
+        Record("GetCurrentAdvanceInfo");
+        Hand(doc, FakeLoginState::Get().currentAdvanceDoc);
+        return FakeLoginState::Get().currentAdvanceResult;
+    }
     int UnRegister() override
     {
         Record("UnRegister");

@@ -11,10 +11,20 @@ struct FakeLoginState {
     // Documents handed out.
     std::string historyDoc;
     std::string loginInfoDoc;
-    std::string advanceDoc;
+    std::string advanceDoc;  // the server list (GetAdvanceInfo)
     std::map<std::string, std::string> passwordRecords;  // by number
     int historyResult = 0;
     int advanceResult = 0;
+    // The login in force: the server's reply (GetLoginXMLInfo), the server
+    // settings (GetCurrentAdvanceInfo) and the account
+    // (GetUserAndPassWord), each with what the call answers.
+    std::string replyDoc;
+    int replyResult = 0;
+    std::string currentAdvanceDoc;
+    int currentAdvanceResult = 0;
+    std::string account;
+    std::string password;
+    int accountResult = 0;
     // Login results in turn; 0 once they run out.
     std::deque<int> loginResults;
 
