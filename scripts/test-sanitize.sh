@@ -44,14 +44,19 @@ asan() {
 
 tsan() {
   echo "== ThreadSanitizer (build-tsan)"
+  # zoph_sip_tests and client_sip_e2e (the SIP backend against SIPp) run in
+  # the ASan half only: libre and librem come from Debian uninstrumented, so
+  # the sanitizer cannot see the handover between their thread and the
+  # engine's.
   local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests)
   # Of the wizard's tests only the facade's: the window tests run QtGui, whose
   # own thread pool the sanitizer cannot follow.
   local facade_tests='^Facade(Timer)?\.'
   # The client's programs that load Qt, for the same reason: the view and
   # its tests, the demo and real X input run as programs on the view, the
-  # caption fit measured on it, and the pictures painted with QtGui.
-  local client_qt='^client/(view_.*|client_demo_tests|client_login_xinput|client_text_fit|client_resources_tests)$'
+  # caption fit measured on it, and the pictures painted with QtGui; and the
+  # SIP backend's, for the reason above.
+  local client_qt='^client/(view_.*|client_demo_tests|client_login_xinput|client_text_fit|client_resources_tests|zoph_sip_tests|client_sip_e2e)$'
   rm -f build-tsan/test-sanitize.log
   configure build-tsan thread || return 1
   # Build-time tools (the package and skin-picture makers) run instrumented
