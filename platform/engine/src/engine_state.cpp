@@ -215,8 +215,10 @@ int64_t Engine::TakeCallStall(const wchar_t* objectClass, const wchar_t* method)
 size_t Engine::LiveObjects()
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
+    // The stack and the parameter list it carries.
+    const size_t stackObjects = m_state->stack != nullptr ? 2 : 0;
     const size_t alive = EngineObject::Alive();
-    return m_state->stack != nullptr && alive > 0 ? alive - 1 : alive;
+    return alive > stackObjects ? alive - stackObjects : 0;
 }
 
 std::optional<HRESULT> Engine::TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method)

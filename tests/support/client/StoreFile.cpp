@@ -196,6 +196,36 @@ std::vector<std::string> CallRecordNumbers(const std::string& path, const std::s
     return numbers;
 }
 
+std::vector<std::string> ConfRecordSubjects(const std::string& path, const std::string& account)
+{
+    std::vector<std::string> subjects;
+    IClassFactory* factory = nullptr;
+    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophConfLog, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory)))) {
+        ADD_FAILURE() << "no conference-record store class";
+        return subjects;
+    }
+    IZophConfLog* store = nullptr;
+    factory->CreateInstance(nullptr, __uuidof(IZophConfLog), reinterpret_cast<void**>(&store));
+    factory->Release();
+    if (store == nullptr)
+        return subjects;
+    try {
+        store->GetParams()->PutValue("Password", CallRecordPassword(account).c_str());
+        store->Open(path.c_str());
+        IZophRowSetPtr rows = store->Query("", "", VARIANT_TRUE, 0, -1);
+        for (LONG row = 0; rows && row < rows->GetRowCount(); ++row) {
+            const _variant_t subject = rows->GetData(row, _variant_t(L"desc"));
+            subjects.emplace_back(subject.vt == VT_BSTR ? static_cast<const char*>(_bstr_t(subject)) : "");
+        }
+        store->Close();
+    } catch (const _com_error&) {
+        subjects.clear();
+    }
+    store->Release();
+    return subjects;
+}
+
 HeldStoreFile::HeldStoreFile(const std::string& path)
 {
     sqlite3* db = nullptr;

@@ -50,8 +50,8 @@ private:
     bool m_open = false;
 };
 
-// The password the call side opens an account's call-record store with:
-// the account, then the store password.
+// The password the call and conference sides open an account's record
+// stores with: the account, then the store password.
 std::string CallRecordPassword(const std::string& account);
 
 // The numbers of one list of an account in a call-record store file, oldest
@@ -59,6 +59,10 @@ std::string CallRecordPassword(const std::string& account);
 // open.
 std::vector<std::string> CallRecordNumbers(const std::string& path, const std::string& account,
                                            ZOPH_CALL_LOG_KIND list);
+
+// The subjects of the past conferences in a conference-record store file,
+// in the order kept; nothing when the store does not open.
+std::vector<std::string> ConfRecordSubjects(const std::string& path, const std::string& account);
 
 // A store file another program holds: a write of its own begun on it, as
 // plain SQLite without the key, and kept until the holder goes. The file

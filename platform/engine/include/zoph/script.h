@@ -425,9 +425,9 @@ void RecordCalls(bool on);
 std::vector<Call> Calls();
 void ClearCalls();
 
-// How many engine objects are alive now, the process's one SIP stack
-// aside (once made, it lives as long as the process): what a client that
-// released everything it made leaves at its start.
+// How many engine objects are alive now, the process's one SIP stack and
+// its parameters aside (once made, they live as long as the process): what
+// a client that released everything it made leaves at its start.
 size_t LiveObjects();
 
 // The class id of an engine class name ("ZophLogin"); false for none.
