@@ -53,10 +53,10 @@ tsan() {
   # own thread pool the sanitizer cannot follow.
   local facade_tests='^Facade(Timer)?\.'
   # The client's programs that load Qt, for the same reason: the view and
-  # its tests, the demo and real X input run as programs on the view, the
-  # caption fit measured on it, and the pictures painted with QtGui; and the
-  # SIP backend's, for the reason above.
-  local client_qt='^client/(view_.*|client_demo_tests|client_login_xinput|client_text_fit|client_resources_tests|zoph_sip_tests|client_sip_e2e)$'
+  # its tests, the demo, the whole session and real X input run as programs
+  # on the view, the caption fit measured on it, and the pictures painted
+  # with QtGui; and the SIP backend's, for the reason above.
+  local client_qt='^client/(view_.*|client_demo_tests|client_session_program|client_login_xinput|client_text_fit|client_resources_tests|zoph_sip_tests|client_sip_e2e)$'
   rm -f build-tsan/test-sanitize.log
   configure build-tsan thread || return 1
   # Build-time tools (the package and skin-picture makers) run instrumented

@@ -243,6 +243,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         }
         return Outcome::Taken;
     }
+    case Kind::Language:
+        if (!m_host.SetLanguage(step.text)) {
+            Fail(step, "there is no locale table " + step.text);
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
     case Kind::Exit:
         // Posted: the exit request may ask the person first, in a loop of
         // its own, which the next steps answer.

@@ -69,7 +69,8 @@ const std::map<std::string_view, Shape>& Shapes()
         {"press", {Step::Kind::Press, 1}},            {"wait-shown", {Step::Kind::WaitShown, 1}},
         {"wait-hidden", {Step::Kind::WaitHidden, 0}}, {"wait-notified", {Step::Kind::WaitNotified, 2}},
         {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},
-        {"exit", {Step::Kind::Exit, 0}},              {"box", {Step::Kind::Box, 1}},
+        {"language", {Step::Kind::Language, 0}},      {"exit", {Step::Kind::Exit, 0}},
+        {"box", {Step::Kind::Box, 1}},
     };
     return shapes;
 }
@@ -92,6 +93,12 @@ std::string ReadLine(std::string_view rest, Step& step)
         step.text = std::string(NextWord(rest));
         if (step.text.empty() || !rest.empty())
             return "activate needs one plug-in name";
+        return {};
+    }
+    if (step.kind == Step::Kind::Language) {
+        step.text = std::string(NextWord(rest));
+        if (step.text.empty() || !rest.empty())
+            return "language needs one language";
         return {};
     }
     if (step.kind == Step::Kind::Shot) {

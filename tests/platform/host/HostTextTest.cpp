@@ -305,7 +305,8 @@ TEST(HostText, APersonsStepsRead)
                                  "open-join\n"
                                  "page 26949\n"
                                  "double-click 26960 2\n"
-                                 "unit 70022 70023\n",
+                                 "unit 70022 70023\n"
+                                 "language he\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -321,6 +322,7 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Unit, 20301, 1002, "", 17},
         {Kind::OpenJoin, 0, 0, "", 18},       {Kind::Page, 26949, 0, "", 19},
         {Kind::DoubleClick, 26960, 2, "", 20}, {Kind::Unit, 70022, 70023, "", 21},
+        {Kind::Language, 0, 0, "he", 22},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -354,6 +356,8 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"logout now", "more words than logout takes"},
         {"exit now", "more words than exit takes"},
         {"activate", "activate needs one plug-in name"},
+        {"language", "language needs one language"},
+        {"language en he", "language needs one language"},
         {"activate A B", "activate needs one plug-in name"},
         {"engine", "engine needs a text"},
         {"unit 20301", "unit needs 2 numbers"},

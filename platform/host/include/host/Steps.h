@@ -33,6 +33,9 @@
 //                               empty)
 //   logout                      the login logic's Logout, as the plug-in
 //                               the user logs out from asks for it
+//   language <language>         the texts of locale/<language>.ini, every
+//                               plug-in told (notification 1), as the
+//                               dashboard's language setting does
 //   exit                        the host's exit request
 //   box <button>                a click on that button of the message box
 //                               shown, which must have a caption and a text
@@ -56,13 +59,14 @@ struct Step
 {
     enum class Kind {
         OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
-        WaitHidden, WaitNotified, Shot, Logout, Exit, Box
+        WaitHidden, WaitNotified, Shot, Logout, Language, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, panel, code or button
     int count = 0;       // wait-notified; double-click: the row; unit: the command
-    std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line
+    std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line;
+                         // language: the language
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;
