@@ -15,8 +15,8 @@ shift || true
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 fuzz_jobs=${FUZZ_JOBS:-$jobs}
-runs=()
-[ -n "${FUZZ_RUNS:-}" ] && runs=("-runs=$FUZZ_RUNS")
+limit=()
+[ -n "${FUZZ_RUNS:-}" ] && limit=("-runs=$FUZZ_RUNS")
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -60,7 +60,7 @@ for name in "${names[@]}"; do
   fork=()
   [ "$fuzz_jobs" -gt 1 ] && fork=("-fork=$fuzz_jobs")
   start=$(date +%s)
-  TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" "${fork[@]}" "${runs[@]}" -max_total_time="$seconds" \
+  TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" "${fork[@]}" "${limit[@]}" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1
   status=$?
   elapsed=$(( $(date +%s) - start ))
