@@ -43,16 +43,27 @@ void PutWide(wchar_t* target, const std::wstring& text, size_t capacity)
     target[count] = L'\0';
 }
 
-// Cut at the last whole character that fits.
+// Cut at the last whole character that fits: the longest start of the text
+// whose bytes fit, found by halving, since a start never has more bytes than
+// a longer one (cutting one character at a time converted a long name once
+// per character too many).
 void PutAnsi(char* target, const std::wstring& text, size_t capacity)
 {
     if (target == nullptr)
         return;
-    std::wstring part = text;
-    std::string bytes = win32::AnsiFromWide(part);
-    while (bytes.size() > capacity - 1) {
-        part.pop_back();
-        bytes = win32::AnsiFromWide(part);
+    std::string bytes = win32::AnsiFromWide(text);
+    if (bytes.size() > capacity - 1) {
+        const std::wstring_view whole(text);
+        size_t fits = 0;
+        size_t tooLong = whole.size();
+        while (tooLong - fits > 1) {
+            const size_t middle = fits + (tooLong - fits) / 2;
+            if (win32::AnsiFromWide(whole.substr(0, middle)).size() > capacity - 1)
+                tooLong = middle;
+            else
+                fits = middle;
+        }
+        bytes = win32::AnsiFromWide(whole.substr(0, fits));
     }
     std::memcpy(target, bytes.data(), bytes.size());
     target[bytes.size()] = '\0';

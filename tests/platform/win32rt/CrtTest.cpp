@@ -137,4 +137,14 @@ TEST(Crt, SplitPathAtBothSeparators)
     const std::string longName(300, 'n');
     _splitpath(longName.c_str(), nullptr, nullptr, name, nullptr);
     EXPECT_EQ(std::string(_MAX_FNAME - 1, 'n'), std::string(name));
+
+    // A name of 400,000 bytes is cut at the last whole double-byte
+    // character that fits (cut one character at a time, it took minutes).
+    std::string veryLong = "nn";
+    for (int i = 0; i < 200000; ++i)
+        veryLong += "\xBB\xE1";
+    _splitpath(("D:\\dir\\" + veryLong + ".wav").c_str(), drive, dir, name, ext);
+    EXPECT_EQ(veryLong.substr(0, _MAX_FNAME - 2), std::string(name));
+    EXPECT_STREQ("\\dir\\", dir);
+    EXPECT_STREQ(".wav", ext);
 }
