@@ -40,7 +40,8 @@ demo: deps
 	@scripts/demo.sh $(BUILD)
 	@scripts/demo-client.sh $(BUILD)
 
-# The client's login as a person does it, offscreen, in English and Hebrew:
+# The client's login and calls as a person makes them, offscreen, in English
+# and Hebrew:
 # steps and notifications printed, pictures in $(BUILD)/screenshots/client/.
 demo-client: deps
 	$(MAKE) build-client-demo
@@ -75,11 +76,12 @@ bench: deps
 	@scripts/bench.sh $(BUILD)
 
 # libFuzzer targets (clang, build-fuzz/), one after another, each for
-# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores).
+# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores),
+# or until FUZZ_RUNS executions when that is given.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
-	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh build-fuzz
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz.sh build-fuzz
 
 # The tests under ASan+UBSan (build-asan/) and the engine's under TSan (build-tsan/).
 test-sanitize: deps

@@ -1,7 +1,10 @@
 // The conference window plug-in's object.
 #pragma once
 
-#include "Components.h"
+#include "UICConfBasicComp.h"
+#include "UICConfLogComp.h"
+#include "UICCreateConfComp.h"
+#include "UICJoinConfComp.h"
 
 #include "talvik/public/PluginObject.h"
 
@@ -19,6 +22,15 @@ public:
 
     CTalvikConfUIPluginImpl() = default;
     ~CTalvikConfUIPluginImpl() override;
+
+    // A NULL host leaves the one given before.
+    void SetHost(IPluginHost* host) override;
+    // Logged out: the login window; logged in: the conference window on its
+    // create page. The status, -2.
+    int Activate() override;
+    // The language changed: the pages' texts follow; a login makes the
+    // conference window with its pages, hidden; the rest as every plug-in.
+    int OnNotify(int code, intptr_t param, int mode);
 
 private:
     CUICConfBasicComp* m_pConfBasicComp = nullptr;  // UIC_CONF_BASIC_ID

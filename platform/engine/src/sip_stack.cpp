@@ -339,7 +339,9 @@ bool SipStack::ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE s
     for (const auto& [account, generation] : reached) {
         SipReport report;
         report.state = report.eventState = state;
-        m_thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+        m_thread.Post([self, account = account, generation = generation, report] {
+            self->Deliver(account, generation, report);
+        });
     }
     return !reached.empty();
 }

@@ -2,6 +2,7 @@
 
 #include "host/Guid.h"
 #include "host/PathRules.h"
+#include "talvik/public/IUICJoinConf.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "talvik/public/IUIPLoginBasic.h"
 #include "talvik/public/PluginDefines.h"
@@ -309,6 +310,15 @@ bool DashboardHost::OpenLoginWindow()
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
     return true;
+}
+
+bool DashboardHost::OpenJoinWindow()
+{
+    auto* join = Lookup<IUICJoinConf>(TALVIK_CONF_UI_PLUGIN.guid, UIC_JOIN_CONF_ID);
+    if (join == nullptr || join->CreateComponent(CWnd::GetDesktopWindow()) != 0)
+        return false;
+    join->OnCommandFunction(JOIN_CONF_CMD_SHOW, 0, 0);
+    return join->GetComponentHWnd() != nullptr;
 }
 
 std::string DashboardHost::LoginStatus() const

@@ -4,6 +4,10 @@
 #include "talvik/public/PluginIdentity.h"
 
 #include "mfc/commctrl.h"
+#include "mfc/control_driver.h"
+#include "skin/control_panel.h"
+#include "skin/kit_driver.h"
+#include "win32/crt.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -14,6 +18,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <vector>
 
 namespace host {
 
@@ -38,6 +44,28 @@ bool ApplyEngineLine(const std::string& folder, const std::string& line)
 bool ShowsTextKey(const std::wstring& text)
 {
     return text.find(L"IDS_") != std::wstring::npos;
+}
+
+// Every text a window shows: its own, and a list's headers and cells and
+// a button panel's unit captions.
+std::vector<std::wstring> ShownTexts(win32::UiDriver& driver, HWND hwnd)
+{
+    const win32::WindowState state = driver.State(hwnd);
+    std::vector<std::wstring> texts{state.text};
+    if (_wcsicmp(state.className.c_str(), WC_LISTVIEWW) == 0) {
+        const mfc::driver::ListState list = mfc::driver::List(hwnd);
+        for (const mfc::driver::ColumnState& column : list.columns)
+            texts.push_back(column.text);
+        for (const mfc::driver::RowState& row : list.rows) {
+            for (const mfc::driver::CellState& cell : row.cells)
+                texts.push_back(cell.text);
+        }
+    }
+    for (const CSkinControlUnit& unit : skin::driver::Panel(hwnd).units) {
+        texts.emplace_back(unit.strCaption.GetString());
+        texts.emplace_back(unit.strTooltip.GetString());
+    }
+    return texts;
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM list)
@@ -119,6 +147,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::Failed;
         }
         return Outcome::Taken;
+    case Kind::OpenJoin:
+        if (!m_host.OpenJoinWindow()) {
+            Fail(step, "there is no join dialog to open");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
     case Kind::Activate:
         if (!m_host.Activate(step.text).activated) {
             Fail(step, "there is no window plug-in " + step.text);
@@ -139,6 +173,18 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_window = m_driver.Find(query);
         return m_window != nullptr ? Outcome::Taken : Outcome::NotYet;
     }
+    case Kind::Page: {
+        win32::WindowQuery query;
+        query.templateId = step.number;
+        query.visibleOnly = true;
+        for (HWND page : m_driver.FindAll(query)) {
+            if (GetParent(page) != nullptr) {
+                m_window = page;
+                return Outcome::Taken;
+            }
+        }
+        return Outcome::NotYet;
+    }
     case Kind::Click: {
         const HWND control = Control(step.number);
         if (!Clickable(control))
@@ -150,6 +196,11 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         m_driver.Click(control);
         m_playing = true;
         return Outcome::Counted;
+    }
+    case Kind::DoubleClick: {
+        const HWND list = Control(step.number);
+        return Clickable(list) && mfc::driver::DoubleClickRow(m_driver, list, step.count) ? Outcome::Taken
+                                                                                        : Outcome::NotYet;
     }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));
@@ -163,6 +214,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
                      reinterpret_cast<LPARAM>(control));
         m_driver.Pump();
         return Outcome::Taken;
+    }
+    case Kind::Unit: {
+        const HWND panel = Control(step.number);
+        if (panel == nullptr || !m_driver.State(panel).effectivelyVisible)
+            return Outcome::NotYet;
+        return skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken : Outcome::NotYet;
     }
     case Kind::WaitShown: {
         const HWND control = Control(step.number);
@@ -221,18 +278,21 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
 {
     if (m_window == nullptr || !m_driver.State(m_window).effectivelyVisible)
         return Outcome::NotYet;
-    std::vector<HWND> shown{m_window};
+    // A page's picture is its window's.
+    const HWND top = GetAncestor(m_window, GA_ROOT);
+    std::vector<HWND> shown{top};
     std::vector<HWND> children;
-    EnumChildWindows(m_window, &CollectChild, reinterpret_cast<LPARAM>(&children));
+    EnumChildWindows(top, &CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) {
         if (m_driver.State(child).effectivelyVisible)
             shown.push_back(child);
     }
     for (HWND hwnd : shown) {
-        const std::wstring text = m_driver.State(hwnd).text;
-        if (ShowsTextKey(text)) {
-            Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
-            return Outcome::Failed;
+        for (const std::wstring& text : ShownTexts(m_driver, hwnd)) {
+            if (ShowsTextKey(text)) {
+                Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+                return Outcome::Failed;
+            }
         }
     }
     for (int id : step.controls) {
@@ -242,7 +302,7 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             return Outcome::Failed;
         }
     }
-    if (!m_save || !m_save(m_window, step.text)) {
+    if (!m_save || !m_save(top, step.text)) {
         Fail(step, "the picture could not be saved");
         return Outcome::Failed;
     }

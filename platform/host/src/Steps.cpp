@@ -61,9 +61,11 @@ struct Shape
 const std::map<std::string_view, Shape>& Shapes()
 {
     static const std::map<std::string_view, Shape> shapes = {
-        {"open-login", {Step::Kind::OpenLogin, 0}},   {"activate", {Step::Kind::Activate, 0}},
-        {"engine", {Step::Kind::Engine, 0}},          {"window", {Step::Kind::Window, 1}},
-        {"click", {Step::Kind::Click, 1}},            {"type", {Step::Kind::Type, 0}},
+        {"open-login", {Step::Kind::OpenLogin, 0}},   {"open-join", {Step::Kind::OpenJoin, 0}},
+        {"activate", {Step::Kind::Activate, 0}},      {"engine", {Step::Kind::Engine, 0}},
+        {"window", {Step::Kind::Window, 1}},          {"page", {Step::Kind::Page, 1}},
+        {"click", {Step::Kind::Click, 1}},            {"double-click", {Step::Kind::DoubleClick, 2}},
+        {"unit", {Step::Kind::Unit, 2}},              {"type", {Step::Kind::Type, 0}},
         {"press", {Step::Kind::Press, 1}},            {"wait-shown", {Step::Kind::WaitShown, 1}},
         {"wait-hidden", {Step::Kind::WaitHidden, 0}}, {"wait-notified", {Step::Kind::WaitNotified, 2}},
         {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},

@@ -1,6 +1,11 @@
 // The kit's controls over the standard ones.
 #include "skin/controls.h"
 
+#include "win32/clipboard.h"
+#include "win32/kernel.h"
+
+#include <string>
+
 IMPLEMENT_DYNAMIC(CSkinListCtrlEx, CListCtrl)
 IMPLEMENT_DYNAMIC(CSkinEditEx, CEdit)
 IMPLEMENT_DYNAMIC(CSkinComboBoxExEx, CComboBox)
@@ -78,10 +83,39 @@ void CSkinEditEx::SetMask(LPCWSTR lpszMask) { m_mask = lpszMask != nullptr ? lps
 
 LRESULT CSkinEditEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Control characters (backspace, the clipboard keys) stay the edit's.
-    if (message == WM_CHAR && !m_mask.IsEmpty() && wParam >= 0x20 && m_mask.Find(static_cast<wchar_t>(wParam)) < 0)
-        return 0;
+    if (!m_mask.IsEmpty()) {
+        // A paste (the message or Ctrl+V) takes the mask's characters of
+        // the clipboard's text alone.
+        constexpr WPARAM kCtrlV = 0x16;
+        if (message == WM_PASTE || (message == WM_CHAR && wParam == kCtrlV)) {
+            PasteMasked();
+            return 0;
+        }
+        // Other control characters (backspace, the other clipboard keys)
+        // stay the edit's.
+        if (message == WM_CHAR && wParam >= 0x20 && m_mask.Find(static_cast<wchar_t>(wParam)) < 0)
+            return 0;
+    }
     return CEdit::WindowProc(message, wParam, lParam);
+}
+
+void CSkinEditEx::PasteMasked()
+{
+    if ((GetStyle() & ES_READONLY) != 0 || !::OpenClipboard(m_hWnd))
+        return;
+    std::wstring taken;
+    if (const HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(block))) {
+            for (const wchar_t* c = text; *c != L'\0'; ++c) {
+                if (m_mask.Find(*c) >= 0)
+                    taken.push_back(*c);
+            }
+            ::GlobalUnlock(block);
+        }
+    }
+    ::CloseClipboard();
+    if (!taken.empty())
+        SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(taken.c_str()));
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,12 @@ const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.step
 // Files a run puts into its host folder: relative path, content.
 using HostFiles = std::vector<std::pair<std::string, std::string>>;
 
+// The demo's engine script with these lines after it, as a host file.
+std::pair<std::string, std::string> DemoScriptWith(const std::string& lines)
+{
+    return {"demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph") + lines};
+}
+
 // The demo's run with these steps (a file) and, when given, this
 // UICConfig.ini and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
@@ -133,24 +139,28 @@ class ClientDemo : public ::testing::TestWithParam<std::string>
 TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
 {
     const DemoRun run = RunDemo(GetParam());
-    ASSERT_EQ(0, run.exitCode);
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<std::string> steps = StepLines();
-    ASSERT_EQ(23u, steps.size()) << "the demo's steps changed: this order needs a look";
+    ASSERT_EQ(54u, steps.size()) << "the demo's steps changed: this order needs a look";
     // The password typed is told by its length only.
-    ASSERT_EQ("dashboard-host: step 7/23: type demo1234", steps[6]);
-    steps[6] = "dashboard-host: step 7/23: type 8 characters into a password box";
+    ASSERT_EQ("dashboard-host: step 7/54: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/54: type 8 characters into a password box";
     EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
-    // login window goes; the exit request is confirmed and the teardown
-    // goes to every plug-in in its order.
+    // login window goes; the calls are played from the call window; the
+    // exit request is confirmed and the teardown goes to every plug-in in
+    // its order.
+    ASSERT_EQ("dashboard-host: step 20/54: wait-notified 105 6", steps[19]);
+    ASSERT_EQ("dashboard-host: step 22/54: activate TalvikCallUIPlugin", steps[21]);
+    ASSERT_EQ("dashboard-host: step 53/54: exit", steps[52]);
     std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
     for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                                   "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
         expected.push_back(line);
-    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 22);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 53);
     expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
-    expected.push_back(steps[22]);
+    expected.push_back(steps[53]);
     expected.push_back("dashboard-host: every step played");
     for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
@@ -161,8 +171,8 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     EXPECT_EQ(run.trace.find("initialize call com error!"), std::string::npos);
 }
 
-// Every state of the login window leaves its picture, in one language: one
-// run of the demo for all of them.
+// Every state of the login window and of the demo's calls leaves its
+// picture, in one language: one run of the demo for all of them.
 TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
 {
     const std::string& language = GetParam();
@@ -172,13 +182,17 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
     for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
-                              "login-logging-in"}) {
+                              "login-logging-in", "call-start", "call-dialling", "call-connected", "call-on-hold",
+                              "call-dialled-list", "call-incoming-popup", "call-answered"}) {
         SCOPED_TRACE(state);
         const std::string picture = run.shots + "/" + state + ".png";
         const std::pair<int, int> size = PngSize(picture);
-        if (std::string(state) == "soft-keyboard") {
+        const std::string name = state;
+        if (name == "soft-keyboard" || name == "call-incoming-popup") {
             EXPECT_GT(size.first, 100);
             EXPECT_GT(size.second, 40);
+        } else if (name.rfind("call-", 0) == 0) {
+            EXPECT_EQ(std::make_pair(328, 475), size);
         } else {
             EXPECT_EQ(std::make_pair(320, 548), size);
         }
@@ -252,6 +266,38 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
         const std::pair<int, int> size = PngSize(picture);
         EXPECT_GT(size.first, 100);
         EXPECT_GT(size.second, 60);
+        testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
+    }
+}
+
+// The demo's login, then the conference window opened from the dashboard:
+// its create page, its history over two recorded conferences, one
+// record's details and the join dialog, pictured in one language.
+TEST_P(ClientDemo, LeavesPicturesOfTheConferenceWindow)
+{
+    const std::string& language = GetParam();
+    const DemoRun run = RunDemo(language, std::string(CLIENT_STEPS) + "/conference-window.steps", "",
+                                {DemoScriptWith("conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
+                                                "conf-record-member 13800000002 2024-05-01T10:01:00 "
+                                                "2024-05-01T10:30:00 1\n"
+                                                "conf-record-member 13800000003 2024-05-01T10:02:00 "
+                                                "2024-05-01T11:00:00 2\n"
+                                                "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n")});
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
+    ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
+    for (const char* state : {"conference-create", "conference-history", "conference-detail", "conference-join"}) {
+        SCOPED_TRACE(state);
+        const std::string picture = run.shots + "/" + state + ".png";
+        const std::pair<int, int> size = PngSize(picture);
+        if (std::string(state) == "conference-join") {
+            EXPECT_EQ(std::make_pair(300, 200), size);
+        } else if (std::string(state) == "conference-detail") {
+            EXPECT_GT(size.first, 300);
+            EXPECT_GT(size.second, 250);
+        } else {
+            EXPECT_EQ(std::make_pair(328, 475), size);
+        }
         testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
     }
 }
@@ -342,6 +388,34 @@ TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
+
+// A picture fails the play where a list heading, a list cell or a panel
+// unit shows a text key.
+TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
+{
+    const std::string steps = std::string(CLIENT_STEPS) + "/conference-window.steps";
+    const std::string record = "conf-record 13800000001 2024-05-01T10:00:00 3600 ";
+    const struct {
+        const char* name;
+        std::string script;
+        std::pair<std::string, std::string> swap;  // a text of the English table and what stands for it
+        const char* failedAt;
+    } rows[] = {
+        {"a tab's caption", record + "Weekly\n", {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
+        {"a list heading", record + "Weekly\n", {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
+        {"a list cell", record + "IDS_WEEKLY\n", {}, "shot conference-history"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string table = testenv::ReadFile(clienttest::LocaleTable("en"));
+        if (!row.swap.first.empty())
+            table.replace(table.find(row.swap.first), row.swap.first.size(), row.swap.second);
+        const DemoRun run = RunDemo("en", steps, "", {DemoScriptWith(row.script), {"locale/en.ini", table}});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_NE(std::string::npos, run.output.find("the window shows a text key: IDS_")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(std::string("(") + row.failedAt + ")")) << run.output;
+    }
+}
 
 // What ends dashboard-host before or while it plays, and with what code;
 // --help only prints.

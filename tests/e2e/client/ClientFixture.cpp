@@ -32,7 +32,7 @@ void ClientTest::SeedStore(const std::vector<std::string>& history, const std::s
     store.SetServers(servers, defaultServer);
 }
 
-host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language)
+host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language, const std::string& moreReply)
 {
     SeedStore({kAccount}, kAccount, {}, {Server{"Main", {"192.0.2.10", "5060", "0", "", "", "", "", "", ""}}},
               "Main");
@@ -43,7 +43,7 @@ host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language)
                                "reply Result/Code 0\n"
                                "reply nativePrefix 86\n"
                                "reply areaCode 10\n"
-                               "reply outgoingAccCode 9\n"
+                               "reply outgoingAccCode 9\n" + moreReply +
                                "attr service_terminal user " + account + "\n"
                                "attr service_terminal/service addr 192.0.2.10\n"
                                "attr service_terminal/service port 5060\n"

@@ -45,8 +45,10 @@ protected:
     void Stop() { Unload(); }
 
     // The store seeded with the account's server, the engine told to let
-    // the account in, the host started and the account logged in.
-    host::DashboardHost& StartLoggedIn(const std::string& language = "en");
+    // the account in (its reply with `moreReply`, the engine's script lines
+    // such as "reply maxConfCapacity 8", besides), the host started and the
+    // account logged in.
+    host::DashboardHost& StartLoggedIn(const std::string& language = "en", const std::string& moreReply = "");
     // The account logged in through the login window, as a person does it,
     // until every plug-in has had the login's notification.
     void LogIn();

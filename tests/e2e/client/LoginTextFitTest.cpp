@@ -1,5 +1,6 @@
-// Every caption of the login plug-ins' windows, and of the call window's
-// tabs, pop-up and transfer dialog, fits its control, in each shipped
+// Every caption of the login plug-ins' windows, of the call window's tabs,
+// pop-up and transfer dialog, and of the conference window's tabs, detail
+// dialog and join dialog, fits its control, in each shipped
 // language: the real plug-ins over the engine stand-in, their
 // windows on the view (Qt's offscreen platform, the fonts make deps
 // installs), every window in each of its states. A label, button, check
@@ -9,12 +10,15 @@
 #include "ClientFixture.h"
 
 #include "CallUIResource.h"
+#include "ConfUIResource.h"
 
 #include "view/View.h"
 
 #include "mfc/control_driver.h"
 #include "skin/kit_driver.h"
 #include "talvik/public/CallRecords.h"
+#include "talvik/public/IUICConfBasic.h"
+#include "talvik/public/IUICJoinConf.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "win32/message_box.h"
 #include "win32/modal.h"
@@ -303,6 +307,44 @@ TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
     call->OnCommandFunction(CALL_CMD_ANSWER_NEW_CALL, 9, 3);
     Settle();
     EXPECT_EQ(4, m_measured) << "a window or state was not measured";
+}
+
+TEST_P(LoginTextFit, TheConferenceWindowsTabsDetailsAndJoinDialogFit)
+{
+    zoph::script::Script script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript("conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly\n"
+                                          "conf-record-member 8002 2024-05-01T10:01:00 2024-05-01T10:30:00 2\n",
+                                          script, problems));
+    zoph::script::Apply(script);
+    StartLoggedIn(GetParam());
+    auto* conference = Host().Lookup<IUICConfBasic>(TALVIK_CONF_UI_PLUGIN.guid, UIC_CONF_BASIC_ID);
+    ASSERT_NE(nullptr, conference);
+    const HWND window = conference->GetComponentHWnd();
+    ::ShowWindow(window, SW_SHOW);
+    ExpectFits(window, "the conference window");
+    ExpectPanelFits(::GetDlgItem(window, IDC_CONFBASIC_PANNEL), "the conference window");
+
+    // A record's details, from the history page's list.
+    ASSERT_EQ(0, conference->SetCurSel(UIC_CONF_LOG_ID));
+    Settle();
+    win32::WindowQuery pages;
+    pages.templateId = IDD_CONFLOG_DIALOG;
+    const HWND history = Driver().Find(pages);
+    ASSERT_TRUE(mfc::driver::DoubleClickRow(Driver(), ::GetDlgItem(history, IDC_LIST_CONFLOG_HISTORYLIST), 0));
+    win32::WindowQuery details;
+    details.templateId = IDD_CONFLOGDETAIL_DIALOG;
+    details.visibleOnly = true;
+    const HWND detail = Driver().Find(details);
+    ASSERT_NE(nullptr, detail);
+    ExpectFits(detail, "a record's details");
+
+    auto* join = Host().Lookup<IUICJoinConf>(TALVIK_CONF_UI_PLUGIN.guid, UIC_JOIN_CONF_ID);
+    ASSERT_NE(nullptr, join);
+    ASSERT_EQ(0, join->CreateComponent(nullptr));
+    ASSERT_EQ(0, join->OnCommandFunction(JOIN_CONF_CMD_SHOW, 0, 0));
+    ExpectFits(join->GetComponentHWnd(), "the join dialog");
+    EXPECT_EQ(3, m_measured) << "a window or state was not measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LoginTextFit, ::testing::Values("en", "he"));

@@ -259,7 +259,12 @@ TEST(HostText, APersonsStepsRead)
                                  "exit\n"
                                  "box 1\n"
                                  "activate TalvikCallUIPlugin\n"
-                                 "engine incoming 13800000002 audio\n",
+                                 "engine incoming 13800000002 audio\n"
+                                 "unit 20301 1002\n"
+                                 "open-join\n"
+                                 "page 26949\n"
+                                 "double-click 26960 2\n"
+                                 "unit 70022 70023\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -272,6 +277,9 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
         {Kind::Activate, 0, 0, "TalvikCallUIPlugin", 15},
         {Kind::Engine, 0, 0, "incoming 13800000002 audio", 16},
+        {Kind::Unit, 20301, 1002, "", 17},
+        {Kind::OpenJoin, 0, 0, "", 18},       {Kind::Page, 26949, 0, "", 19},
+        {Kind::DoubleClick, 26960, 2, "", 20}, {Kind::Unit, 70022, 70023, "", 21},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -307,6 +315,14 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"activate", "activate needs one plug-in name"},
         {"activate A B", "activate needs one plug-in name"},
         {"engine", "engine needs a text"},
+        {"unit 20301", "unit needs 2 numbers"},
+        {"unit 20301 1002 3", "more words than unit takes"},
+        {"open-join now", "more words than open-join takes"},
+        {"page", "page needs 1 number"},
+        {"double-click 26960", "double-click needs 2 numbers"},
+        {"double-click 26960 -1", "double-click needs 2 numbers"},
+        {"unit 70022", "unit needs 2 numbers"},
+        {"unit 70022 70023 1", "more words than unit takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

@@ -174,6 +174,28 @@ TEST_F(SkinControlsTest, EditMaskRefusesOtherCharactersWithoutAWord)
     EXPECT_EQ(L"12", drv::Edit(edit.m_hWnd).text);
 }
 
+TEST_F(SkinControlsTest, EditMaskHoldsForPastedTextWithinTheLimit)
+{
+    RecordingDialog& dialog = Open(IDD_SAMPLE);
+    CSkinEditEx edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(IDC_NAME, &dialog));
+    edit.SetWindowText(L"");
+    edit.SetMask(L"0123456789,");
+    edit.SetLimitText(5);
+    Driver().SetClipboardText(L"1a2,b34x56");
+    drv::TypeInto(Driver(), edit.m_hWnd, L"");
+    Driver().KeyDown('V', MOD_CONTROL);
+    EXPECT_EQ(L"12,34", drv::Edit(edit.m_hWnd).text);
+    edit.SetWindowText(L"");
+    edit.SendMessage(WM_PASTE);
+    EXPECT_EQ(L"12,34", drv::Edit(edit.m_hWnd).text);
+    // Without a mask the edit pastes what there is.
+    edit.SetWindowText(L"");
+    edit.SetMask(L"");
+    edit.SendMessage(WM_PASTE);
+    EXPECT_EQ(L"1a2,b", drv::Edit(edit.m_hWnd).text);
+}
+
 TEST_F(SkinControlsTest, ComboMaskAndLimitAreItsEditFields)
 {
     RecordingDialog& dialog = Open(IDD_SAMPLE);

@@ -4,6 +4,7 @@
 #include "CallUIFixture.h"
 
 #include "CallUIResource.h"
+#include "FakeConfWindowState.h"
 
 #include "talvik/public/CallRecords.h"
 #include "talvik/public/IUICCallMonitor.h"
@@ -118,6 +119,10 @@ TEST_F(CallUITest, ANewLoginKeepsTheOneWindowAndATeardownEndsItAndItsPopUps)
 
 TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
 {
+    // A conference window that registers no entry of its own.
+    UseFakeConfWindow();
+    FakeConfWindowState::Get().Reset();
+    FakeConfWindowState::Get().registersMenu = false;
     StartLoggedIn();
     // With its dial pad, monitor and lists the window registered its own
     // entries (positions 3, 7 and 8): sixteen ids are left.
@@ -135,6 +140,10 @@ TEST_F(CallUITest, MenuIdsBelongToTheComponentAndANewOneStartsAfresh)
 
 TEST_F(CallUITest, MenuRegistrationsThatFailAreTracedAndSpendTheirIds)
 {
+    // A conference window that registers no entry of its own.
+    UseFakeConfWindow();
+    FakeConfWindowState::Get().Reset();
+    FakeConfWindowState::Get().registersMenu = false;
     StartLoggedIn();
     IUICCallBasic* window = CallWindow();
     clienttest::EmptyTrace();

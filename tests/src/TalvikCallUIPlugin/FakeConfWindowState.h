@@ -14,10 +14,14 @@ struct FakeConfWindowState
     int inConference = 0;
     int conferenceId = 0;
     int isInConferenceCalls = 0;
-    // RegisterCallMenu's answer when the creation page was made.
+    // Whether the creation page registers its call-list entry when it is
+    // made, and RegisterCallMenu's answer then.
+    bool registersMenu = true;
     int menuRegistration = 1;
-    // Each OnCommandFunction as "type wParam lParam".
+    // Each OnCommandFunction as "type wParam lParam", and the text of each
+    // AddressBook document one carried.
     std::vector<std::string> commands;
+    std::vector<std::string> documents;
 
     static FakeConfWindowState& Get();
     void Reset();

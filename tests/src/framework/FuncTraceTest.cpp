@@ -39,7 +39,8 @@ TEST_F(PluginTest, AScopeTracesEnterAndLeaveAlsoWhenAnExceptionLeavesIt)
 
 TEST_F(PluginTest, ComponentScopesNameTheFileAlone)
 {
-    // A plug-in whose component is still the framework's stub.
+    // A plug-in whose component's lifetime the framework's component
+    // mixin traces.
     Load({"TalvikConfUIPlugin"});
     ASSERT_NE(nullptr, Lookup(TALVIK_CONF_UI_PLUGIN.guid, UIC_CONF_BASIC_ID));
     const std::vector<testenv::TraceRecord> lines = fwtest::Trace();
@@ -48,6 +49,6 @@ TEST_F(PluginTest, ComponentScopesNameTheFileAlone)
     EXPECT_EQ("Leave CUICConfBasicComp::CreateInstance", lines[1].text);
     for (const testenv::TraceRecord& line : lines) {
         EXPECT_EQ("INFO", line.origin);
-        EXPECT_EQ("StubComponent.h", line.file);
+        EXPECT_EQ("Component.h", line.file);
     }
 }

@@ -81,6 +81,9 @@ public:
     // on Activate while nobody is logged in. False when the user is logged
     // in or there is no login window.
     bool OpenLoginWindow();
+    // The conference window's join dialog made and shown, as another module
+    // asks for it; false without one.
+    bool OpenJoinWindow();
 
     // The user's login as the host has seen it: "Not signed in" at first,
     // "Signed in as N" once the login success (NOTIFY_LOGIN_SUCCESS) has

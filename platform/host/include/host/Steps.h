@@ -7,9 +7,18 @@
 //                               as the dashboard's entry for it does
 //   engine <script line>        the engine applies one line of its script
 //                               now (the far end of a call, for one)
+//   open-join                   the conference window's join dialog,
+//                               made and shown as another module asks for it
 //   window <template>           the steps after it act on the shown
 //                               top-level window of that dialog template
+//   page <template>             the steps after it act on the shown child
+//                               dialog of that template (a window's page,
+//                               whose controls the window does not reach);
+//                               a shot still pictures its top-level window
 //   click <control>             a click on the window's control
+//   double-click <control> <row>  a double click on a row of a list
+//   unit <panel> <command>      a click on the unit with that command of
+//                               a skin panel
 //   type <text>                 the text typed, to the focus window
 //   press <control>             the control's command (BN_CLICKED), for a
 //                               button the window keeps hidden
@@ -18,16 +27,19 @@
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
-//                               text it shows must be a real text, and each
-//                               control listed must show one (not be empty)
+//                               text it shows (captions, list headings and
+//                               cells, panel units) must be a real text, and
+//                               each control listed must show one (not be
+//                               empty)
 //   logout                      the login logic's Logout, as the plug-in
 //                               the user logs out from asks for it
 //   exit                        the host's exit request
 //   box <button>                a click on that button of the message box
 //                               shown, which must have a caption and a text
-// Template, control, code, count and button are decimal numbers. A control
-// is found among all the window's descendants (the controls of a panel
-// that is a child dialog too), its own children first.
+// Template, control, row, panel, command, code, count and button are
+// decimal numbers. A control is found among all the window's descendants
+// (the controls of a panel that is a child dialog too), its own children
+// first.
 #pragma once
 
 #include <cstddef>
@@ -43,13 +55,13 @@ inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
 struct Step
 {
     enum class Kind {
-        OpenLogin, Activate, Engine, Window, Click, Type, Press, WaitShown, WaitHidden, WaitNotified, Shot, Logout,
-        Exit, Box
+        OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
+        WaitHidden, WaitNotified, Shot, Logout, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
-    int number = 0;      // template, control, code or button
-    int count = 0;       // wait-notified
+    int number = 0;      // template, control, panel, code or button
+    int count = 0;       // wait-notified; double-click: the row; unit: the command
     std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record

@@ -35,8 +35,8 @@ public:
     CSkinEditEx();
     ~CSkinEditEx() override;
 
-    // The characters a user may type; an empty mask takes all. A character
-    // outside it is refused without a word.
+    // The characters a user may type or paste; an empty mask takes all. A
+    // character outside it is refused without a word.
     void SetMask(LPCWSTR lpszMask);
     CString GetMask() const { return m_mask; }
 
@@ -44,6 +44,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void PasteMasked();
+
     CString m_mask;
 };
 
