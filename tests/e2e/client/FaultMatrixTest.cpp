@@ -80,9 +80,9 @@ Message Tip(const char* key)
     return {Told::Tip, L"TalvikCallUIPlugin", key};
 }
 
-// An answer the engine withholds: the user gives up meanwhile, and the
-// answer comes after that.
-enum class Withheld { Nothing, LoginAnswer, Registration, RingBack };
+// An answer the engine withholds: the user gives up meanwhile (cancels, or
+// exits with the login still asking), and the answer comes after that.
+enum class Withheld { Nothing, LoginAnswer, LoginAnswerPastExit, Registration, RingBack };
 
 constexpr char kCaller[] = "13800000002";
 constexpr char kCallee[] = "1001";
@@ -158,7 +158,8 @@ protected:
     {
         const Withheld withheld = row.withheld;
         const std::string account = kAccount;
-        const std::string held = withheld == Withheld::LoginAnswer ? " held" : "";
+        const bool loginHeld = withheld == Withheld::LoginAnswer || withheld == Withheld::LoginAnswerPastExit;
+        const std::string held = loginHeld ? " held" : "";
         if (row.refused)
             return {"login " + account + " fail 404 999" + held};
         std::vector<std::string> lines = {
@@ -283,7 +284,7 @@ protected:
             // Still asking: the user gives up, where the window lets them.
             const bool cancellable = Driver().State(Item(IDC_BUTTON_CANCEL)).enabled;
             EXPECT_TRUE(cancellable || withheld == Withheld::Registration) << "the login cannot be cancelled";
-            if (cancellable) {
+            if (cancellable && withheld != Withheld::LoginAnswerPastExit) {
                 EXPECT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
                 Settle(100);
                 EXPECT_FALSE(InProgress());
@@ -565,6 +566,7 @@ std::vector<FaultRow> Rows()
 
         // Answers withheld: the user gives up, the answer comes after.
         {"the login answer held", {}, nullptr, Stage::Login, {}, "", Withheld::LoginAnswer, {}},
+        {"the login answer held past the exit", {}, nullptr, Stage::Login, {}, "", Withheld::LoginAnswerPastExit, {}},
         {"no registration report", {}, nullptr, Stage::Login, {}, "", Withheld::Registration, {}},
         {"no ring-back", {}, nullptr, Stage::Call, {}, "", Withheld::RingBack, {}},
         // The conference server silent: the conference waits until the
@@ -573,6 +575,7 @@ std::vector<FaultRow> Rows()
         // Synchronous calls that block in real time, then go on.
         EngineRow("slow-call ZophLogin LoginAsync 3000", Stage::None, {}, ""),
         EngineRow("slow-call ZophCallModule MakeCall 3000", Stage::None, {}, ""),
+        EngineRow("slow-call ZophCTCModule CreateSession 3000", Stage::None, {}, ""),
 
         // Engine classes that cannot be made or run: the login or the call
         // side does without them as far as the Parts let it.
@@ -760,6 +763,16 @@ std::vector<FaultRow> Rows()
     refusal.name = "a refusal without the error-text class";
     refusal.refused = true;
     rows.push_back(refusal);
+    FaultRow refusalNotRun = EngineRow("fail-run ZophErrMsg 0x80004005", Stage::Login, signInFailed,
+                                       Cp936(L"启动错误码对象失败"));
+    refusalNotRun.name = "a refusal without the error-text object running";
+    refusalNotRun.refused = true;
+    rows.push_back(refusalNotRun);
+    // Where the account is let in, the login does without the error texts;
+    // the conference logic makes them with its other classes, and without
+    // them starts no conference.
+    rows.push_back(EngineRow("fail-create ZophErrMsg 0x80004005", Stage::Conference, {}, confSideDown));
+    rows.push_back(EngineRow("fail-run ZophErrMsg 0x80004005", Stage::Conference, {}, confSideDown));
     return rows;
 }
 
