@@ -24,6 +24,10 @@
 //                               button the window keeps hidden
 //   wait-shown <control>        until the control is shown
 //   wait-hidden                 until the window is hidden
+//   wait-rows <control> <count>  until the list shows that many rows
+//   wait-cell <control> <row> <column> <section> <key>
+//                               until that cell of the list shows the key's
+//                               text of that section in the host's language
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
@@ -56,13 +60,16 @@ struct Step
 {
     enum class Kind {
         OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
-        WaitHidden, WaitNotified, Shot, Logout, Exit, Box
+        WaitHidden, WaitRows, WaitCell, WaitNotified, Shot, Logout, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, panel, code or button
-    int count = 0;       // wait-notified; double-click: the row; unit: the command
-    std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line
+    int count = 0;       // wait-notified, wait-rows; double-click, wait-cell: the row; unit: the command
+    int column = 0;      // wait-cell
+    std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line;
+                         // wait-cell: the key
+    std::string section;  // wait-cell
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;
