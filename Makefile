@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build build-wizard-demo build-client-demo test demo demo-client demo-client-window \
+.PHONY: all deps configure build build-wizard-demo build-client-demo test demo demo-client demo-client-sip demo-client-window \
   demo-client-folder demo-window bench fuzz test-sanitize clean
 
 all: build
@@ -40,11 +40,18 @@ demo: deps
 	@scripts/demo.sh $(BUILD)
 	@scripts/demo-client.sh $(BUILD)
 
-# The client's login as a person does it, offscreen, in English and Hebrew:
+# The client's login and calls as a person makes them, offscreen, in English
+# and Hebrew:
 # steps and notifications printed, pictures in $(BUILD)/screenshots/client/.
 demo-client: deps
 	$(MAKE) build-client-demo
 	@scripts/demo-client.sh $(BUILD)
+
+# The client over a real SIP stack: SIPp as the registrar and a caller on
+# loopback, the engine's SIP backend, offscreen.
+demo-client-sip: deps
+	$(MAKE) build-client-demo
+	@scripts/demo-client-sip.sh $(BUILD)
 
 # The client on the display with the demo's engine, for a person to use;
 # CLIENT_LANGUAGE=he for Hebrew.
@@ -69,11 +76,12 @@ bench: deps
 	@scripts/bench.sh $(BUILD)
 
 # libFuzzer targets (clang, build-fuzz/), one after another, each for
-# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores).
+# FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores),
+# or until FUZZ_RUNS executions when that is given.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
-	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh build-fuzz
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz.sh build-fuzz
 
 # The tests under ASan+UBSan (build-asan/) and the engine's under TSan (build-tsan/).
 test-sanitize: deps

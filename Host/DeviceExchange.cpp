@@ -7,22 +7,41 @@
 
 #include <vector>
 
+namespace {
+
+// A reply that repeats its request must repeat this one: a late reply to an
+// earlier request with the same command code answers something else.
+ExpectedReply ReplyTo(const QByteArray& request, uint8_t replyCode)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(request.constData());
+    if (request.isEmpty() || bytes[0] != replyCode)
+        return ExpectedReply::Code(replyCode);
+    return ExpectedReply::Head(bytes, DevicePackets::EchoLength(request));
+}
+
+}  // namespace
+
 bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& request, const ReplyTest& test)
 {
     std::vector<uint8_t> buffer(exchange.bufferSize);
+    const ExpectedReply expected = ReplyTo(request, exchange.replyCode);
     for (int attempt = 1; attempt <= exchange.attempts; ++attempt) {
-        // A handler on the worker stops talking once the engine is being
-        // ended: its owner is waiting for it.
+        // Nothing more is said to the card once the engine is being ended:
+        // its owner is waiting for it.
         if (GivingUp())
             return false;
-        if (exchange.pauseBeforeAttemptMs > 0)
-            Sleep(exchange.pauseBeforeAttemptMs);
+        if (exchange.pauseBeforeAttemptMs > 0 && PauseInExchange(exchange.pauseBeforeAttemptMs))
+            return false;
         // A fresh buffer every attempt: no test ever sees an older reply.
         std::fill(buffer.begin(), buffer.end(), 0);
         bool traceWaitFailure = false;
         // A reply still queued came after an earlier wait gave up: it must
-        // not pass for the answer to this request.
-        m_Hdlc.DropStaleReplies();
+        // not pass for the answer to this request, unless it answers this
+        // very request's earlier attempt (a card that was slow, not wrong).
+        if (attempt == 1)
+            m_Hdlc.DropStaleReplies();
+        else
+            m_Hdlc.DropStaleReplies(expected);
         const bool previousFlag = m_Hdlc.GetLeadingFlag();
         if (exchange.leadingFlagForSend)
             m_Hdlc.SetLeadingFlag(true);
@@ -36,11 +55,10 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
         } else {
             if (exchange.sentText != nullptr)
                 TraceFormat(kSource, exchange.function, exchange.sentText, attempt, exchange.traceArg);
-            if (exchange.pauseBetweenSendAndWaitMs > 0)
-                Sleep(exchange.pauseBetweenSendAndWaitMs);
+            if (exchange.pauseBetweenSendAndWaitMs > 0 && PauseInExchange(exchange.pauseBetweenSendAndWaitMs))
+                return false;
             uint32_t length = 0;
-            if (m_Hdlc.WaitNetPortPkt(buffer.data(), exchange.bufferSize, &length, exchange.replyCode,
-                                      exchange.timeoutMs)) {
+            if (m_Hdlc.WaitNetPortPkt(buffer.data(), exchange.bufferSize, &length, expected, exchange.timeoutMs)) {
                 // The link reports a packet's full length; only what fitted is readable.
                 const DeviceReply reply{buffer.data(), std::min(length, exchange.bufferSize)};
                 switch (test(reply, attempt)) {
@@ -62,8 +80,9 @@ bool CMainControl::RunExchange(const Exchange& exchange, const QByteArray& reque
         }
         if (traceWaitFailure && exchange.waitFailText != nullptr)
             TraceFormat(kSource, exchange.function, exchange.waitFailText, attempt, exchange.traceArg);
-        if (exchange.pauseMs > 0)
-            Sleep(exchange.pauseMs);  // after every failed attempt, the last one included
+        // After every failed attempt, the last one included.
+        if (exchange.pauseMs > 0 && PauseInExchange(exchange.pauseMs))
+            return false;
     }
     return false;
 }

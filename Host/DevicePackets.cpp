@@ -179,6 +179,21 @@ QString IsoVersionText(const DeviceReply& reply)
     return text;
 }
 
+uint32_t EchoLength(const QByteArray& request)
+{
+    if (request.isEmpty())
+        return 0;
+    uint32_t echoed = 1;
+    switch (static_cast<uint8_t>(request[0])) {
+    case 0x4B: echoed = 4; break;
+    case 0x26:
+    case 0x29: echoed = 3; break;
+    case 0xFA: echoed = 2; break;
+    default: break;
+    }
+    return std::min<uint32_t>(echoed, static_cast<uint32_t>(request.size()));
+}
+
 bool ReplyFits(const DeviceReply& reply, uint8_t code, uint32_t minLength)
 {
     return reply.Has(std::max<uint32_t>(minLength, 1)) && reply.At(0) == code;

@@ -64,6 +64,13 @@ QString DecodeImei(const uint8_t* data, uint32_t length);
 // most 128 characters.
 QString IsoVersionText(const DeviceReply& reply);
 
+// How many leading bytes of `request` its reply repeats, and so must repeat
+// to answer it: command, subsystem and 16-bit sub-command of a subsystem
+// command (4B); the item of an NV read (26); the mode of a mode change
+// (29); the order of a radio-settings order (FA); the command byte alone
+// otherwise.
+uint32_t EchoLength(const QByteArray& request);
+
 // Reply readers. Each opens with ReplyFits, so none looks past what
 // arrived, and gives nothing for a reply that does not fit.
 bool ReplyFits(const DeviceReply& reply, uint8_t code, uint32_t minLength);

@@ -21,9 +21,12 @@ bool CMainControl::SwitchToDiag()
     static const char kDiagMode[] = "AT$QCDMG\r\n";
     static const char kDisableLog[] = "AT^DISLOG=255\r\n";
     for (int pair = 0; pair < 3; ++pair) {
+        if (GivingUp())
+            return trace.Result(false);
         const bool first = m_Hdlc.WriteNetPortPkt(true, reinterpret_cast<const uint8_t*>(kDiagMode),
                                                   sizeof(kDiagMode) - 1);
-        Sleep(500);
+        if (Pause(500))
+            return trace.Result(false);
         const bool second = m_Hdlc.WriteNetPortPkt(true, reinterpret_cast<const uint8_t*>(kDisableLog),
                                                    sizeof(kDisableLog) - 1);
         if (first || second)
@@ -112,8 +115,7 @@ QByteArray CMainControl::QueryNVRestoreInfo()
         if (read->status == 2) {
             // The card is still restoring: ask again a little later.
             Trace(kSource, "QueryNVRestoreInfo", "The resuming NV tag is normal.");
-            Sleep(1000);
-            return Verdict::RetryNow;
+            return PauseInExchange(1000) ? Verdict::Refuse : Verdict::RetryNow;
         }
         record[2] = static_cast<char>(read->status);
         return Verdict::Accept;
@@ -206,6 +208,8 @@ bool CMainControl::Reset(uint8_t mode)
     const QByteArray request = DevicePackets::ModeChangeRequest(mode);
     if (mode == 2) {
         // The card restarts at once and answers nothing.
+        if (GivingUp())
+            return trace.Result(false);
         if (!m_Hdlc.WriteNetPortPkt(false, reinterpret_cast<const uint8_t*>(request.constData()),
                                     static_cast<uint32_t>(request.size())))
             return trace.Fail("exit(Write the order FAILED,for reset the board.)");
@@ -298,7 +302,7 @@ bool CMainControl::DIAG_SwitchToDldModeOneTime()
     const bool ok = RunExchange(exchange, DevicePackets::SwitchToDownloadRequest(),
                                 [](const DeviceReply&, int) { return Verdict::Accept; });
     if (!ok) {
-        Sleep(100);
+        PauseInExchange(100);
         Trace(kSource, "DIAG_SwitchToDldModeOneTime", "Switch to download mode FAILED in onetime.");
     }
     return trace.Result(ok);

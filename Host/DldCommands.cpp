@@ -85,7 +85,8 @@ bool CMainControl::CheckVersion()
             return trace.Result(true);
         if (nakRefused)
             return trace.Fail("exit(3 == Readbuf[0])");
-        Sleep(100);
+        if (PauseInExchange(100))
+            break;
     }
     return trace.Fail("exit(i >= 3)");
 }

@@ -103,7 +103,13 @@ bool CHdlcAdapter::WriteNetPortPkt(bool bRaw, const uint8_t* pData, uint32_t nLe
 bool CHdlcAdapter::WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, uint8_t nCmd,
                                   int32_t nTimeout)
 {
-    if (!m_queue.WaitPkt(pBuffer, nSize, pLength, nCmd, nTimeout)) {
+    return WaitNetPortPkt(pBuffer, nSize, pLength, ExpectedReply::Code(nCmd), nTimeout);
+}
+
+bool CHdlcAdapter::WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength,
+                                  const ExpectedReply& expected, int32_t nTimeout)
+{
+    if (!m_queue.WaitPkt(pBuffer, nSize, pLength, expected, nTimeout)) {
         m_nLastError = HDLC_ERR_NO_RESPONSE;
         return false;
     }
@@ -112,7 +118,13 @@ bool CHdlcAdapter::WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pL
 
 void CHdlcAdapter::CancelWait() { m_queue.Purge(); }
 
+void CHdlcAdapter::EndWaits() { m_queue.EndWaits(); }
+
+void CHdlcAdapter::AllowWaits() { m_queue.AllowWaits(); }
+
 void CHdlcAdapter::DropStaleReplies() { m_queue.DropPkts(); }
+
+void CHdlcAdapter::DropStaleReplies(const ExpectedReply& expected) { m_queue.DropPktsExcept(expected); }
 
 void CHdlcAdapter::SetLeadingFlag(bool bLeadingFlag) { m_bLeadingFlag = bLeadingFlag; }
 

@@ -35,12 +35,23 @@ public:
     bool WriteNetPortPkt(bool bRaw, const uint8_t* pData, uint32_t nLength);
     // Waits for the reply whose first byte is `nCmd`; false with 103.
     bool WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, uint8_t nCmd, int32_t nTimeout);
+    // Waits for the reply that starts with `expected`'s head; any other
+    // reply is dropped (traced) and the wait goes on. False with 103.
+    bool WaitNetPortPkt(uint8_t* pBuffer, uint32_t nSize, uint32_t* pLength, const ExpectedReply& expected,
+                        int32_t nTimeout);
 
     // Ends a reply wait that another thread is in, as a time-out would; the
     // engine uses it so that ending it never waits out a long time-out.
     void CancelWait();
-    // Forgets the replies received so far, before a new request goes out.
+    // Ends the wait that another thread is in and every later one at once,
+    // until AllowWaits: for an engine that is given up from outside.
+    void EndWaits();
+    void AllowWaits();
+    // Forgets the replies received so far, before a new request goes out;
+    // before a request goes out again, a late reply to its earlier sending
+    // (one that answers `expected`) is kept.
     void DropStaleReplies();
+    void DropStaleReplies(const ExpectedReply& expected);
 
     void SetLeadingFlag(bool bLeadingFlag);
     bool GetLeadingFlag() const { return m_bLeadingFlag; }

@@ -46,7 +46,7 @@ void CMainControl::RequestExit()
 
 bool CMainControl::GivingUp() const
 {
-    return m_bExitRequested && QThread::currentThread() == this;
+    return m_bExitRequested && !m_bReleasingCard;
 }
 
 void CMainControl::LockEngineCuttingWaits()
@@ -154,6 +154,9 @@ bool CMainControl::Exit()
     LockEngineCuttingWaits();
     // Under the engine lock: never at the same time as a handler's exchange.
     if (g_bCardChecked) {
+        // Waits that an Abort ended are allowed again for the release alone.
+        m_bReleasingCard = true;
+        m_Hdlc.AllowWaits();
         if (m_bInDldMode) {
             if (!DLD_Reset())
                 Trace(kSource, "Exit", "Reset the data card failed.");
@@ -162,6 +165,7 @@ bool CMainControl::Exit()
         } else {
             Trace(kSource, "Exit", "Set data card OFFLINE failed.");
         }
+        m_bReleasingCard = false;
     }
     m_mtxEngine.unlock();
     SetCurState(CMD_EXIT);
@@ -207,7 +211,8 @@ void CMainControl::Abort()
         m_nRemainRuns = 0;
     }
     RequestExit();
-    m_Hdlc.CancelWait();
+    // Also the wait that a thread is just about to begin.
+    m_Hdlc.EndWaits();
     m_evtSilentFinish.Set();
     Trace(kSource, "Abort", "exit");
 }
@@ -238,7 +243,8 @@ QStringList CMainControl::GetBoardInfo()
 
 bool CMainControl::FindPort(const char* szFriendlyName)
 {
-    Sleep(1000);
+    if (Pause(1000))
+        return false;
     return m_DeviceManager.FindCommPort(szFriendlyName);
 }
 
@@ -249,8 +255,12 @@ bool CMainControl::OpenPort()
         Trace(kSource, "OpenPort", "exit");
         return true;
     }
+    // An engine that is being ended talks to the card no more.
+    if (GivingUp() || Pause(500)) {
+        Trace(kSource, "OpenPort", "exit(the engine is being ended)");
+        return false;
+    }
     m_bInited = true;
-    Sleep(500);
     const bool opened = m_Hdlc.Init(m_DeviceManager.GetCommPort());
     if (!opened) {
         m_bInited = false;
@@ -259,7 +269,7 @@ bool CMainControl::OpenPort()
     } else {
         ClearErrorCode(ERR_OPEN_PORT);
     }
-    Sleep(500);
+    Pause(500);
     Trace(kSource, "OpenPort", opened ? "exit" : "exit(FALSE)");
     return opened;
 }
@@ -267,7 +277,9 @@ bool CMainControl::OpenPort()
 bool CMainControl::ClosePort()
 {
     Trace(kSource, "ClosePort", "enter");
-    Sleep(500);
+    // The rests around the close serve a card that is talked to again; an
+    // engine that is being ended closes at once.
+    PauseUnless(500, m_bExitRequested);
     if (!m_bInited) {
         Trace(kSource, "ClosePort", "exit (FALSE == m_bInited)");
         return true;
@@ -280,7 +292,7 @@ bool CMainControl::ClosePort()
         return false;
     }
     m_bInited = false;
-    Sleep(500);
+    PauseUnless(500, m_bExitRequested);
     ClearErrorCode(ERR_CLOSE_PORT);
     Trace(kSource, "ClosePort", "exit");
     return true;
@@ -332,11 +344,25 @@ void CMainControl::Close()
 
 bool CMainControl::Pause(uint32_t milliseconds)
 {
+    return PauseUnless(milliseconds, m_bExitRequested);
+}
+
+bool CMainControl::PauseUnless(uint32_t milliseconds, const std::atomic<bool>& cut)
+{
     QMutexLocker pauseLock(&m_mtxPause);
     const QDeadlineTimer deadline(win32::ToRealMs(milliseconds));
-    while (!m_bExitRequested) {
+    while (!cut) {
         if (!WaitOnCondition(m_condPause, m_mtxPause, deadline))
             break;
     }
-    return m_bExitRequested;
+    return cut;
+}
+
+bool CMainControl::PauseInExchange(uint32_t milliseconds)
+{
+    if (m_bReleasingCard) {
+        Sleep(milliseconds);
+        return false;
+    }
+    return Pause(milliseconds);
 }

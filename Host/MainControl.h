@@ -150,13 +150,20 @@ private:
     // A pause of a long handler; true when the engine is being ended, so the
     // handler gives up instead of sleeping on.
     bool Pause(uint32_t milliseconds);
+    // A pause that `cut` ends early; true when it did.
+    bool PauseUnless(uint32_t milliseconds, const std::atomic<bool>& cut);
+    // A pause between the attempts of an exchange: as Pause, but the card's
+    // release on the way out (Exit) keeps its pauses.
+    bool PauseInExchange(uint32_t milliseconds);
     bool ExitRequested() const { return m_bExitRequested; }
     // Ending the engine: the order to handlers, taking the engine lock from
     // a running handler, and waiting for the worker to leave its loop.
     void RequestExit();
     void LockEngineCuttingWaits();
     void WaitForWorker();
-    // True on the worker once the engine is being ended: its exchanges stop.
+    // True once the engine is being ended: nothing more is said to the card
+    // and no port is opened, whichever thread asks, but for the card's
+    // release on the way out.
     bool GivingUp() const;
 
     // Runs `step` up to `times` times; after each failure `failText` (when
@@ -178,7 +185,8 @@ private:
     CheckStep MoveToCdmaPort();
     CheckStep QueryCardVersion(QString& version);
     void ReadCardIdentity();
-    void PublishBoardInfo(const QString& version);
+    // False, with nothing published, when the engine is being ended.
+    bool PublishBoardInfo(const QString& version);
     bool FailCheck(FunctionTrace& trace, const CheckFailure& failure);
 
     // Pieces of the download. A phase that fails has ended the download
@@ -247,6 +255,8 @@ private:
     std::atomic<bool> m_bExitRequested{false};
     // Given up from outside (Abort): not even the pause between runs is made.
     std::atomic<bool> m_bAborted{false};
+    // Exit is releasing the checked card: its exchanges go on.
+    std::atomic<bool> m_bReleasingCard{false};
     QMutex m_mtxPause;
     QWaitCondition m_condPause;
 };

@@ -56,7 +56,9 @@ void CMainControl::ReleasePackageFile()
 {
     m_UpdateBinFile.CloseAppFile();
     if (m_strBinFilePath.isEmpty() && !m_strDownloadFile.isEmpty())
-        RemoveFile(m_strDownloadFile);
+        DeleteTempFile(StringToWString(m_strDownloadFile.toUtf8().constData(),
+                                       static_cast<int>(m_strDownloadFile.toUtf8().size()))
+                           .c_str());
     m_strDownloadFile.clear();
 }
 

@@ -49,10 +49,13 @@ bool CMainControl::Check_Board()
         failed = LearnCardKind();
     if (!failed)
         failed = QueryCardVersion(version);
+    if (!failed && GivingUp())
+        failed = CheckFailure{};
     if (failed)
         return FailCheck(trace, *failed);
     ReadCardIdentity();
-    PublishBoardInfo(version);
+    if (!PublishBoardInfo(version))
+        return FailCheck(trace, CheckFailure{});
     SetCurState(CMD_IDLE);
     return trace.Result(true);
 }
@@ -72,24 +75,29 @@ bool CMainControl::FailCheck(FunctionTrace& trace, const CheckFailure& failure)
     return trace.Result(false);
 }
 
+// Each phase ends the check at its next step once the engine is being
+// ended (a failure without a text of its own).
 CMainControl::CheckStep CMainControl::OpenDiagnosticPort()
 {
+    const auto failed = [this](const char* text) { return CheckFailure{GivingUp() ? nullptr : text}; };
     if (!OpenPort())
-        return CheckFailure{"Open port failed."};
+        return failed("Open port failed.");
     if (!SwitchToDiag())
-        return CheckFailure{"Switch to Diag failed."};
+        return failed("Switch to Diag failed.");
     if (!ClosePort())
-        return CheckFailure{"Close port FAILED after switch to Diag."};
-    if (!OpenPort())
-        return CheckFailure{"Open port failed after switch to Daig."};
+        return failed("Close port FAILED after switch to Diag.");
+    if (GivingUp() || !OpenPort())
+        return failed("Open port failed after switch to Daig.");
     return std::nullopt;
 }
 
 CMainControl::CheckStep CMainControl::LearnCardKind()
 {
     m_bDldMode = QueryDldMode();
-    if (!m_bDldMode)
+    if (!m_bDldMode && !GivingUp())
         m_bCDMA = CheckIsCDMA();
+    if (GivingUp())
+        return CheckFailure{};
     return m_bCDMA ? MoveToCdmaPort() : std::nullopt;
 }
 
@@ -106,10 +114,10 @@ CMainControl::CheckStep CMainControl::MoveToCdmaPort()
     if (!found)
         return CheckFailure{nullptr, true};
     if (!OpenPort())
-        return CheckFailure{"exit(open port failed!)"};
+        return CheckFailure{GivingUp() ? nullptr : "exit(open port failed!)"};
     uint32_t handshake = 0;
     if (!HandShake_CDMA(handshake))
-        return CheckFailure{nullptr, true};
+        return CheckFailure{nullptr, !GivingUp()};
     if (handshake == 2 || handshake == 3)
         m_bDldMode = true;
     else if (handshake == 1)
@@ -172,7 +180,7 @@ void CMainControl::ReadCardIdentity()
     }
 }
 
-void CMainControl::PublishBoardInfo(const QString& version)
+bool CMainControl::PublishBoardInfo(const QString& version)
 {
     const QStringList rows = {
         QStringLiteral("COM%1").arg(m_DeviceManager.GetCommPort()),
@@ -183,6 +191,11 @@ void CMainControl::PublishBoardInfo(const QString& version)
         QLatin1String(m_bDldMode ? "Force Download" : "Normal Download"),
     };
     {
+        // Not once the engine is being ended: a checked card is released on
+        // the way out, and that would be talking to it again.
+        QMutexLocker pauseLock(&m_mtxPause);
+        if (m_bExitRequested)
+            return false;
         QMutexLocker busyLock(&m_mtxBusy);
         m_BoardInfo = rows;
         m_bBoardChecked = true;
@@ -190,4 +203,5 @@ void CMainControl::PublishBoardInfo(const QString& version)
     }
     for (const QString& row : rows)
         Trace(kSource, "Check_Board", row.toUtf8().constData());
+    return true;
 }

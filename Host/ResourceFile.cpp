@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,14 @@ char g_szTempFolder[1024] = "./TempFolder/";
 bool g_bTempFolderChosen = false;
 // Why the last InitTempFolder found no folder to work in; empty when it did.
 std::string g_strTempFolderError;
+// The work folder, held from InitTempFolder to its deletion. Every file in
+// it is made, read back and removed through this descriptor: its name in
+// the current directory may be swapped for a link meanwhile, the folder
+// held stays the same.
+int g_nFolderFd = -1;
+// "/proc/self/fd/<n>/": the folder as its descriptor reaches it, for
+// readers that take a path.
+std::string g_strFolderAccess;
 
 constexpr int kSettingsId = ResourceIdOf("Settings.ini");
 constexpr int kStyleSheetId = ResourceIdOf("flashmate.qss");
@@ -43,7 +54,7 @@ QString ResourcePathOf(const WCHAR* type, int id)
 std::string WithoutTrailingSlash(const std::string& path)
 {
     std::string bare = path;
-    if (bare.size() > 1 && bare.back() == '/')
+    while (bare.size() > 1 && bare.back() == '/')
         bare.pop_back();
     return bare;
 }
@@ -59,118 +70,159 @@ bool Exists(const std::string& path)
     return true;
 }
 
-// The work folder is written into only when it is a real folder of this
-// user: a link planted under its name would send the files elsewhere.
-bool IsPrivateFolder(const std::string& folder)
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void CloseWorkFolder()
+{
+    if (g_nFolderFd >= 0)
+        ::close(g_nFolderFd);
+    g_nFolderFd = -1;
+    g_strFolderAccess.clear();
+}
+
+// The name of a file directly in the work folder that `path` names, by the
+// folder's path or its descriptor's; empty for any other path.
+std::string WorkFolderLeaf(const std::string& path)
+{
+    if (g_nFolderFd < 0)
+        return std::string();
+    for (const std::string& prefix : {g_strFolderAccess, std::string(g_szTempFolder)}) {
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string leaf = path.substr(prefix.size());
+        if (leaf.find('/') == std::string::npos && leaf != "." && leaf != "..")
+            return leaf;
+    }
+    return std::string();
+}
+
+// A path through a descriptor of this process that is not the held work
+// folder's: the number may have been given to another file since the folder
+// was let go, so nothing is written or removed through it.
+bool IsStaleDescriptorPath(const std::string& path)
+{
+    static const std::string kDescriptors = "/proc/self/fd/";
+    return path.compare(0, kDescriptors.size(), kDescriptors) == 0 && WorkFolderLeaf(path).empty();
+}
+
+bool NamesWorkFolder(const std::string& path)
+{
+    const std::string bare = WithoutTrailingSlash(path);
+    return g_nFolderFd >= 0 &&
+           (bare == WithoutTrailingSlash(g_szTempFolder) || bare == WithoutTrailingSlash(g_strFolderAccess));
+}
+
+void RemoveEntry(int parentFd, const std::string& name);
+
+// Empties the folder held by `fd`, never following a link.
+void RemoveContents(int fd)
+{
+    const int listingFd = ::dup(fd);
+    DIR* listing = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
+    if (listing == nullptr) {
+        if (listingFd >= 0)
+            ::close(listingFd);
+        return;
+    }
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names)
+        RemoveEntry(fd, name);
+}
+
+// Removes the entry `name` of the folder `parentFd`: a folder with all it
+// holds (depth first), anything else (a link included) as itself.
+void RemoveEntry(int parentFd, const std::string& name)
 {
     struct stat st {};
-    if (::lstat(WithoutTrailingSlash(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return true;
-}
-
-// Deletes what the folder holds, never following a link.
-void EmptyFolder(const std::string& folder)
-{
-    const std::string pattern = folder + "/*.*";
-    const std::wstring widePattern = StringToWString(pattern.c_str(), static_cast<int>(pattern.size()));
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW(widePattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
+    if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
-    do {
-        const std::string name = WStringToString(data.cFileName);
-        if (name == "." || name == "..")
-            continue;
-        const std::string child = folder + "/" + name;
-        const std::wstring wideChild = StringToWString(child.c_str(), static_cast<int>(child.size()));
-        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        if (isFolder)
-            DeleteFolder((wideChild + L"/").c_str());
-        else
-            DeleteFileW(wideChild.c_str());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(parentFd, name.c_str(), 0);
+        return;
+    }
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened {};
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && SameFile(st, opened))
+        RemoveContents(fd);
+    if (fd >= 0)
+        ::close(fd);
+    ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
-// Makes the work folder, or takes over one that a run of this program left
-// behind (emptied first); anything else under its name is refused with the
-// reason why.
-bool PrepareFolder(const std::string& folder, bool otherCopyRuns, std::string& reason)
+// Why the entry at `folder` is no folder to work in.
+std::string RefusalOf(const std::string& folder, int openError)
+{
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return folder + " cannot be read: " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode))
+        return folder + " is a symbolic link";
+    if (!S_ISDIR(st.st_mode))
+        return folder + " is not a folder";
+    if (st.st_uid != ::geteuid())
+        return folder + " belongs to another user";
+    return folder + " cannot be read: " + std::strerror(openError);
+}
+
+// Makes the work folder and opens it, or takes over one that a run of this
+// program left behind (emptied first); anything else under its name is
+// refused with the reason why. The descriptor, or -1.
+int OpenWorkFolder(const std::string& folder, bool otherCopyRuns, std::string& reason)
 {
     const bool made = ::mkdir(folder.c_str(), 0700) == 0;
     if (!made && errno != EEXIST) {
         reason = folder + " cannot be made: " + std::strerror(errno);
-        return false;
+        return -1;
+    }
+    // Opened once, never through a link; from here on only the descriptor counts.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        reason = RefusalOf(folder, errno);
+        return -1;
     }
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-        reason = folder + " cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        reason = folder + " is a symbolic link";
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        reason = folder + " is not a folder";
-        return false;
-    }
-    if (st.st_uid != ::geteuid()) {
-        reason = folder + " belongs to another user";
-        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        reason = S_ISDIR(st.st_mode) ? folder + " belongs to another user" : folder + " is not a folder";
+        ::close(fd);
+        return -1;
     }
     if (!made) {
         // Left by a run that was killed, unless another copy runs: then it
         // may be that copy's own.
         if (otherCopyRuns) {
             reason = folder + " is in use by another copy";
-            return false;
+            ::close(fd);
+            return -1;
         }
-        EmptyFolder(folder);
+        RemoveContents(fd);
     }
     // Linux knows no hidden attribute; the folder is made private instead.
-    if (::chmod(folder.c_str(), 0700) != 0) {
+    if (::fchmod(fd, 0700) != 0) {
         reason = folder + " cannot be made private: " + std::strerror(errno);
-        return false;
+        ::close(fd);
+        return -1;
     }
-    return true;
+    return fd;
 }
 
-// Writes resource (type, id) to a new file with a system-chosen name in the
-// work folder.
-bool SaveToTempName(WCHAR* path, const WCHAR* type, int id)
+// The folder's descriptor as a path, when it reaches the very folder.
+std::string AccessPathOf(int fd)
 {
-    const char* folder = GetTempFolderPath();
-    if (!IsPrivateFolder(folder))
-        return false;
-    const std::wstring wideFolder = StringToWString(folder, static_cast<int>(std::strlen(folder)));
-    if (GetTempFileNameW(wideFolder.c_str(), L"", 0, path) == 0)
-        return false;
-    return SaveResourceToFile(id, type, path, false);
+    const std::string access = "/proc/self/fd/" + std::to_string(fd) + "/";
+    struct stat held {};
+    struct stat reached {};
+    if (::fstat(fd, &held) != 0 || ::stat(access.c_str(), &reached) != 0 || !SameFile(held, reached))
+        return std::string();
+    return access;
 }
 
-// Writes each picture of `type` under the name it goes by; one that is
-// there already or missing from the program is passed over.
-void SavePictures(const char* type)
-{
-    const std::string folder = GetTempFolderPath();
-    if (!IsPrivateFolder(folder))
-        return;
-    const std::wstring wideType = StringToWString(type, static_cast<int>(std::strlen(type)));
-    for (const ResourceRow& row : kResourceTable) {
-        const size_t length = std::strlen(row.name);
-        if (std::strcmp(row.type, type) != 0 || length < 4 || std::strcmp(row.name + length - 4, ".png") != 0)
-            continue;
-        const std::string path = folder + row.name;
-        const std::wstring widePath = StringToWString(path.c_str(), static_cast<int>(path.size()));
-        SaveResourceToFile(row.id, wideType.c_str(), widePath.c_str(), true);
-    }
-}
+std::wstring Wide(const std::string& text) { return StringToWString(text.c_str(), static_cast<int>(text.size())); }
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -186,6 +238,74 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Writes resource (type, id) into the file `name` of the folder `folderFd`
+// (AT_FDCWD: a path of the current directory), never through a link: into
+// an existing file, truncated, or into a new one that must not exist.
+bool WriteResourceAt(int folderFd, const std::string& name, int id, const WCHAR* type, bool createNew)
+{
+    QFile resource(ResourcePathOf(type, id));
+    if (!resource.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = resource.readAll();
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_CREAT | O_EXCL : O_TRUNC);
+    const int fd = ::openat(folderFd, name.c_str(), flags, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
+// Makes a new empty file with a system-chosen name (hexadecimal digits and
+// ".TMP", as GetTempFileName gives them) in the work folder.
+bool MakeTempFile(std::string& name)
+{
+    uint16_t start = 0;
+    if (::getrandom(&start, sizeof(start), 0) != static_cast<ssize_t>(sizeof(start)))
+        start = static_cast<uint16_t>(::getpid());
+    for (unsigned i = 0; i < 0xFFFFu; ++i) {
+        char leaf[16];
+        std::snprintf(leaf, sizeof(leaf), "%X.TMP", (start + i) % 0xFFFFu + 1);
+        const int fd = ::openat(g_nFolderFd, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            name = leaf;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Writes resource (type, id) to a new file with a system-chosen name in the
+// work folder; `path` receives its path through the folder's descriptor.
+bool SaveToTempName(WCHAR* path, const WCHAR* type, int id)
+{
+    std::string name;
+    if (path == nullptr || g_nFolderFd < 0 || !MakeTempFile(name))
+        return false;
+    const std::wstring wide = Wide(g_strFolderAccess + name);
+    std::wcsncpy(path, wide.c_str(), MAX_PATH - 1);
+    path[MAX_PATH - 1] = L'\0';
+    return WriteResourceAt(g_nFolderFd, name, id, type, false);
+}
+
+// Writes each picture of `type` under the name it goes by; one that is
+// there already or missing from the program is passed over.
+void SavePictures(const char* type)
+{
+    if (g_nFolderFd < 0)
+        return;
+    const std::wstring wideType = StringToWString(type, static_cast<int>(std::strlen(type)));
+    for (const ResourceRow& row : kResourceTable) {
+        const size_t length = std::strlen(row.name);
+        if (std::strcmp(row.type, type) != 0 || length < 4 || std::strcmp(row.name + length - 4, ".png") != 0)
+            continue;
+        WriteResourceAt(g_nFolderFd, row.name, row.id, wideType.c_str(), true);
+    }
+}
+
 }  // namespace
 
 const char* GetTempFolderPath()
@@ -195,6 +315,7 @@ const char* GetTempFolderPath()
 
 bool InitTempFolder(WCHAR* settingsPath)
 {
+    CloseWorkFolder();
     const std::string bare = WithoutTrailingSlash(g_szTempFolder);
     const bool otherCopyRuns = DetectDashboard::GetInstance()->IsOtherRunning();
 
@@ -212,12 +333,28 @@ bool InitTempFolder(WCHAR* settingsPath)
     g_bTempFolderChosen = true;
 
     g_strTempFolderError.clear();
-    if (!PrepareFolder(WithoutTrailingSlash(g_szTempFolder), otherCopyRuns, g_strTempFolderError)) {
+    const std::string folder = WithoutTrailingSlash(g_szTempFolder);
+    const int fd = OpenWorkFolder(folder, otherCopyRuns, g_strTempFolderError);
+    if (fd >= 0) {
+        g_strFolderAccess = AccessPathOf(fd);
+        if (g_strFolderAccess.empty()) {
+            g_strTempFolderError = folder + " cannot be reached through its descriptor";
+            ::close(fd);
+        } else {
+            g_nFolderFd = fd;
+        }
+    }
+    if (g_nFolderFd < 0) {
         TraceFormat(kSource, "InitTempFolder", "Error: no work folder, %s.", g_strTempFolderError.c_str());
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
     return SaveToTempName(settingsPath, L"STRING", kSettingsId);
+}
+
+const char* GetTempFolderAccessPath()
+{
+    return g_nFolderFd >= 0 ? g_strFolderAccess.c_str() : g_szTempFolder;
 }
 
 const char* GetTempFolderError()
@@ -267,63 +404,73 @@ QByteArray LoadResourceData(const WCHAR* type, int id)
 
 bool SaveResourceToFile(int id, const WCHAR* type, const WCHAR* path, bool createNew)
 {
-    QFile resource(ResourcePathOf(type, id));
-    if (path == nullptr || !resource.open(QIODevice::ReadOnly))
+    if (path == nullptr)
         return false;
-    const QByteArray data = resource.readAll();
-
     const std::string target = WStringToString(path);
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (createNew ? O_CREAT | O_EXCL : O_TRUNC);
-    const int fd = ::open(target.c_str(), flags, 0600);
-    if (fd < 0)
+    const std::string leaf = WorkFolderLeaf(target);
+    if (!leaf.empty())
+        return WriteResourceAt(g_nFolderFd, leaf, id, type, createNew);
+    if (IsStaleDescriptorPath(target))
         return false;
-    const bool written = WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
-    const bool closed = ::close(fd) == 0;
-    return written && closed;
+    return WriteResourceAt(AT_FDCWD, target, id, type, createNew);
 }
 
 bool DeleteFolder(const WCHAR* path)
 {
-    std::string folder = WStringToString(path != nullptr ? path : L"");
-    // Only a real folder of this user's is emptied: a link in its place
-    // stays, and so does everything it leads to.
+    const std::string folder = WStringToString(path != nullptr ? path : L"");
+    if (NamesWorkFolder(folder)) {
+        // Emptied through the descriptor; its name is taken away only while
+        // it still names this very folder.
+        RemoveContents(g_nFolderFd);
+        const std::string bare = WithoutTrailingSlash(g_szTempFolder);
+        struct stat held {};
+        struct stat named {};
+        const bool removed = ::fstat(g_nFolderFd, &held) == 0 &&
+                             ::fstatat(AT_FDCWD, bare.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             SameFile(held, named) && ::unlinkat(AT_FDCWD, bare.c_str(), AT_REMOVEDIR) == 0;
+        CloseWorkFolder();
+        if (!removed)
+            SetLastError(ERROR_DIRECTORY);
+        return removed;
+    }
+    // Any other folder: only a real folder of this user's is emptied; a link
+    // in its place stays, and so does everything it leads to.
+    const std::string bare = WithoutTrailingSlash(folder);
+    const size_t slash = bare.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : bare.substr(0, slash));
+    const std::string name = slash == std::string::npos ? bare : bare.substr(slash + 1);
     struct stat st {};
-    if (::lstat(WithoutTrailingSlash(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid()) {
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool own = parentFd >= 0 && !name.empty() && name != "." && name != ".." &&
+                     ::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                     st.st_uid == ::geteuid();
+    bool removed = false;
+    if (own) {
+        RemoveEntry(parentFd, name);
+        removed = ::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    }
+    if (parentFd >= 0)
+        ::close(parentFd);
+    if (!removed)
         SetLastError(ERROR_DIRECTORY);
-        return false;
-    }
-    if (folder.empty() || folder.back() != '/')
-        folder.push_back('/');
-
-    const std::string pattern = folder + "*.*";
-    const std::wstring widePattern = StringToWString(pattern.c_str(), static_cast<int>(pattern.size()));
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW(widePattern.c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = WStringToString(data.cFileName);
-            if (name == "." || name == "..")
-                continue;
-            const std::string child = folder + name;
-            const std::wstring wideChild = StringToWString(child.c_str(), static_cast<int>(child.size()));
-            // A link is removed as a link, whatever it points to.
-            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                  (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-            if (isFolder)
-                DeleteFolder((wideChild + L"/").c_str());
-            else
-                DeleteFileW(wideChild.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    const std::wstring wideFolder = StringToWString(folder.c_str(), static_cast<int>(folder.size()));
-    return RemoveDirectoryW(wideFolder.c_str()) != FALSE;
+    return removed;
 }
 
 bool DeleteTempFile(const WCHAR* path)
 {
-    return DeleteFileW(path) != FALSE;
+    const std::string target = WStringToString(path != nullptr ? path : L"");
+    const std::string leaf = WorkFolderLeaf(target);
+    if (leaf.empty() && IsStaleDescriptorPath(target)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    if (leaf.empty())
+        return DeleteFileW(path) != FALSE;
+    if (::unlinkat(g_nFolderFd, leaf.c_str(), 0) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    return true;
 }
 
 std::string WStringToString(const std::wstring& text)

@@ -19,10 +19,11 @@ public:
     virtual bool Exit() = 0;
     virtual void AddObserver(IStateChange* pObserver) = 0;
     virtual bool WaitForSilentFinish() = 0;
-    // From any thread: the engine gives up what it is doing (handlers stop
-    // at their next pause or exchange), a wait for a silent run's end
-    // returns, and no pause is made for runs to come. Its owner then ends
-    // it with Exit as usual.
+    // From any thread: the engine gives up what it is doing (a handler, on
+    // the worker or on the thread that runs the unattended check, stops at
+    // its next step: no port is opened and nothing more is sent), a wait for
+    // a silent run's end returns, and no pause is made for runs to come.
+    // Its owner then ends it with Exit as usual.
     virtual void Abort() = 0;
     virtual void SetSilentMode(bool bSilent, int32_t nRemainRuns) = 0;
     virtual bool FindPort(const char* szFriendlyName) = 0;

@@ -12,7 +12,8 @@ bool IsSkinStyle()
 
 QString GetTempFolderUrl()
 {
-    return QString::fromUtf8(GetTempFolderPath()).replace('\\', '/');
+    // Through the folder's descriptor: Qt reads the pictures by name, later.
+    return QString::fromUtf8(GetTempFolderAccessPath()).replace('\\', '/');
 }
 
 QRegion TopCornerMask(const QSize& size)

@@ -10,7 +10,8 @@
 // on every call.
 bool IsSkinStyle();
 
-// The work folder with "/" separators, e.g. "./TempFolder/": the prefix of
+// The work folder with "/" separators, as its descriptor reaches it while
+// it is held ("/proc/self/fd/<n>/"; "./TempFolder/" before): the prefix of
 // every picture URL in style texts.
 QString GetTempFolderUrl();
 

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const host::IniTable table = host::IniTable::Parse(text);
     fuzz::Keep(table.size());
     for (const auto& [section, key] : {std::pair{L"Zoph", L"StorePassword"}, std::pair{L"Login", L"RegisterURL"},
+                                       std::pair{L"callui", L"ring"},
                                        std::pair{L"TalvikLoginUIPlugin", L"IDS_LOGIN_BTN_TIP"}}) {
         if (const std::wstring* value = table.Find(section, key))
             fuzz::Keep(*value);

@@ -100,57 +100,75 @@ void RemoveContents(int fd)
 
 }  // namespace
 
-bool IsSafeFolder(const std::string& path, std::string& reason)
+int OpenSafeFolder(const std::string& path, std::string& realPath, std::string& reason)
 {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) {
+    // Opened first, then judged: what is checked is the folder that was
+    // opened and the parents it really has, not what a path names at
+    // another moment.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         reason = path + ": " + std::strerror(errno);
-        return false;
+        return -1;
     }
-    // realpath left no link in the path, so lstat sees the folders themselves.
-    for (std::string folder = resolved;; folder = ParentOf(folder)) {
+    char resolved[PATH_MAX] = {};
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), resolved, sizeof(resolved) - 1);
+    if (length <= 0 || resolved[0] != '/') {
+        reason = path + ": its place cannot be told";
+        ::close(fd);
+        return -1;
+    }
+    realPath.assign(resolved, static_cast<size_t>(length));
+    // Up the folder's own ".." entries to the root, each folder once.
+    std::string folder = realPath;
+    int current = ::dup(fd);
+    for (;;) {
         struct stat st {};
-        if (::lstat(folder.c_str(), &st) != 0) {
+        if (current < 0 || ::fstat(current, &st) != 0) {
             reason = folder + ": " + std::strerror(errno);
-            return false;
+            break;
         }
         if (!KeepsEntriesSafe(folder, st, reason))
-            return false;
-        if (folder == "/")
-            return true;
+            break;
+        const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat above {};
+        if (parent < 0 || ::fstat(parent, &above) != 0) {
+            reason = ParentOf(folder) + ": " + std::strerror(errno);
+            CloseIfOpen(parent);
+            break;
+        }
+        if (SameFile(st, above)) {  // the root
+            ::close(parent);
+            ::close(current);
+            return fd;
+        }
+        ::close(current);
+        current = parent;
+        folder = ParentOf(folder);
     }
+    CloseIfOpen(current);
+    ::close(fd);
+    return -2;
 }
 
 int OpenTemporaryFolder(std::string& path)
 {
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string wanted = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+    const std::string wanted = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
     std::string reason;
-    if (!IsSafeFolder(wanted, reason)) {
-        struct stat st {};
-        // Only a folder that others could play with is traded for /tmp; one
-        // that cannot be used at all is the user's to mend.
-        const bool exists = ::stat(wanted.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        std::string fallbackReason;
-        if (!exists || wanted == "/tmp" || !IsSafeFolder("/tmp", fallbackReason)) {
-            std::fprintf(stderr, "FlashmateEx: no safe temporary folder: %s\n", reason.c_str());
-            return -1;
-        }
-        std::fprintf(stderr, "FlashmateEx: using /tmp, as %s\n", reason.c_str());
-        wanted = "/tmp";
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(wanted.c_str(), resolved) == nullptr)
-        return -1;
-    const int fd = ::open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !KeepsEntriesSafe(resolved, st, reason))) {
+    const int fd = OpenSafeFolder(wanted, path, reason);
+    if (fd >= 0)
+        return fd;
+    // Only a folder that others could play with is traded for /tmp; one
+    // that cannot be used at all is the user's to mend.
+    std::string fallbackReason;
+    const int fallback = fd == -2 && wanted != "/tmp" ? OpenSafeFolder("/tmp", path, fallbackReason) : -1;
+    if (fallback < 0) {
         std::fprintf(stderr, "FlashmateEx: no safe temporary folder: %s\n", reason.c_str());
-        ::close(fd);
         return -1;
     }
-    path = resolved;
-    return fd;
+    std::fprintf(stderr, "FlashmateEx: using /tmp, as %s\n", reason.c_str());
+    return fallback;
 }
 
 void RemoveStaleDirectories(int tempFd)

@@ -7,10 +7,13 @@
 
 namespace launcher {
 
-// A folder that no other user can rename entries in: it and every folder
-// above it belong to this user or to root and are writable by nobody else,
-// unless they have the sticky bit. On false `reason` says why.
-bool IsSafeFolder(const std::string& path, std::string& reason);
+// Opens the folder `path` leads to, when no other user can rename entries
+// in it: it and every folder above it (its real parents, walked by
+// descriptor from the folder opened) belong to this user or to root and
+// are writable by nobody else, unless they have the sticky bit. The
+// descriptor, with `realPath` its path; -1 when it cannot be opened, -2
+// when it is not safe, with `reason` saying why.
+int OpenSafeFolder(const std::string& path, std::string& realPath, std::string& reason);
 
 // Opens the temporary folder to work in: $TMPDIR (or /tmp), or /tmp when
 // $TMPDIR is not safe; -1 when none will do, with a one-line reason on

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The client's main job, on Qt's offscreen platform: dashboard-host with the
-# demo's engine (resources/client/demo.zoph) plays a person's login
-# (resources/client/demo-login.steps) in English, then in Hebrew:
+# demo's engine (resources/client/demo.zoph) plays a person's login and
+# calls (resources/client/demo-login.steps) in English, then in Hebrew:
 #   demo-client.sh BUILD [LANG...]
 # Each run prints its steps and the notifications the host delivered, in
-# order, and leaves the pictures of the login window's states in
+# order, and leaves the pictures of the login and call windows' states in
 # BUILD/screenshots/client/<lang>/. Every run has a fresh host folder.
 #   demo-client.sh BUILD window [LANG]
 # The client on the display, with the demo's engine, for a person to use:
@@ -100,6 +100,6 @@ for language in "${languages[@]}"; do
     XDG_CONFIG_HOME="$work/home-$language/config" \
     WIN32_EXE_PATH="$folder/dashboard-host" \
     "$host_program" --folder "$folder" --demo --language "$language" "${how[@]}")
-  [ "$mode" = window ] || echo "demo-client: pictures of the login window in $shots/$language/"
+  [ "$mode" = window ] || echo "demo-client: pictures of the login and call windows in $shots/$language/"
 done
 echo "demo-client: done"

@@ -10,6 +10,7 @@ PACKAGES=(
   libasound2-dev
   libpugixml-dev
   libsodium-dev libsqlcipher-dev
+  libre-dev librem-dev sip-tester
   xorriso
   fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
   qt6-qpa-plugins xvfb xdotool

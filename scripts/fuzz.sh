@@ -5,7 +5,8 @@
 # a copy of its seed corpus, so that the runs never grow the repository's
 # corpus. A target that crashes, hangs, leaks or trips a sanitizer fails the
 # run; its input is kept under <build>/fuzz-run/<name>/ and printed. Each
-# target's executions, time and rate are said at the end.
+# target's executions, time and rate are said at the end. With FUZZ_RUNS,
+# a target also ends once it has run that many inputs (all jobs together).
 #   scripts/fuzz.sh [build folder] [target name ...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,8 @@ shift || true
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 fuzz_jobs=${FUZZ_JOBS:-$jobs}
+runs=()
+[ -n "${FUZZ_RUNS:-}" ] && runs=("-runs=$FUZZ_RUNS")
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -57,7 +60,7 @@ for name in "${names[@]}"; do
   fork=()
   [ "$fuzz_jobs" -gt 1 ] && fork=("-fork=$fuzz_jobs")
   start=$(date +%s)
-  TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" "${fork[@]}" -max_total_time="$seconds" \
+  TMPDIR="$work/tmp" "$target" "$work/corpus" "${dict[@]}" "${fork[@]}" "${runs[@]}" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1
   status=$?
   elapsed=$(( $(date +%s) - start ))

@@ -44,6 +44,10 @@ asan() {
 
 tsan() {
   echo "== ThreadSanitizer (build-tsan)"
+  # zoph_sip_tests and client_sip_e2e (the SIP backend against SIPp) run in
+  # the ASan half only: libre and librem come from Debian uninstrumented, so
+  # the sanitizer cannot see the handover between their thread and the
+  # engine's.
   local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
                       win32rt_tests framework_tests)
   # Of the wizard's tests only the facade's: the window tests run QtGui, whose

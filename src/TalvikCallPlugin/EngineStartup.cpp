@@ -8,6 +8,7 @@
 
 #include "call_logic/StorePaths.h"
 
+#include "talvik/public/HostFiles.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
 #include "talvik/public/StorePassword.h"
@@ -125,7 +126,8 @@ void CUIPCallComp::StartSipStack()
 int CUIPCallComp::SipExpires()
 {
     const std::wstring config = CPublicFunction::GetExeDirectory() + L"config.ini";
-    return static_cast<int>(GetPrivateProfileIntW(L"SIPSTACK", L"Expires", 300, config.c_str()));
+    // A registration for no time, or less, is none.
+    return ReadProfileInt(L"SIPSTACK", L"Expires", 300, config, 1);
 }
 
 bool CUIPCallComp::ReadLoginReply()

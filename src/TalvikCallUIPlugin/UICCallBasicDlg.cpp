@@ -163,6 +163,10 @@ BOOL CUICCallBasicDlg::OnInitDialog()
     m_menuList.LoadMenu(IDR_MENU_CALLLIST);
     m_panelControl.SetFocusTextColor(kTabTextColor);
     m_panelControl.SetPressedTextColor(kTabTextColor);
+    // The lists draw in the window's font: the missed list's read and
+    // unread rows are its normal and bold forms.
+    for (CSkinListCtrlEx* list : {&m_listDialed, &m_listReceived, &m_listMissed})
+        list->SetFont(GetFont(), FALSE);
     InitCallState();
     InitAllModule();
     // The pages registered their tabs in the ANSI code page, which may not
@@ -302,19 +306,7 @@ BOOL CUICCallBasicDlg::SetLanguage()
 {
     SetWindowText(callui::Text(L"IDS_DIAL_TITLE_TEXT").c_str());
     SetDlgItemText(IDC_STATIC_CALLEQUIPMENT, callui::Text(L"IDS_DIAL_STATIC_CALLEQUIPMENT").c_str());
-    // The call-device menu, when it exists: each item keeps its command.
-    if (CMenu* device = m_menuCallSet.GetSubMenu(0)) {
-        device->ModifyMenu(0, MF_BYPOSITION | MF_POPUP,
-                           reinterpret_cast<UINT_PTR>(device->GetSubMenu(0) != nullptr
-                                                          ? device->GetSubMenu(0)->GetSafeHmenu()
-                                                          : nullptr),
-                           callui::Text(L"IDS_DIAL_MENU_COMMON").c_str());
-        device->ModifyMenu(1, MF_BYPOSITION | MF_STRING, IDM_CALLSET_SOFTPHONE,
-                           callui::Text(L"IDS_DIAL_MENU_SOFTPHONE").c_str());
-        if (CMenu* numbers = device->GetSubMenu(0))
-            numbers->ModifyMenu(IDM_CALLSET_OTHER, MF_BYCOMMAND | MF_STRING, IDM_CALLSET_OTHER,
-                                callui::Text(L"IDS_DIAL_MENU_OTHERPHONE").c_str());
-    }
+    SetCallSetMenuTexts();
     m_panelControl.ChangeControlUint(CALL_TAB_DIALPANEL, callui::Text(L"IDS_DIAL_CTRLPANEL_DIALPANEL").c_str());
     struct Page {
         bool exists;

@@ -223,6 +223,8 @@ private:
     // The list menu built from the registered entries, once per window.
     void BuildListMenu(CMenu& menu);
     void DispatchMenuEntry(const callui::CallMenuItem& entry);
+    // The call-device menu's texts in the current language.
+    void SetCallSetMenuTexts();
     // The call-device menu's choice of a bound number.
     void ChooseBoundNumber(UINT nID);
     // A window below the call window's own (a list, the monitor) that

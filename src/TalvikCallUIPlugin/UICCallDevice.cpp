@@ -57,6 +57,8 @@ void CUICCallBasicDlg::InitCallSet()
         PluginResourceScope scope;
         m_menuCallSet.LoadMenu(IDR_MENU_CALLSET);
     }
+    // The stored menu holds no texts: the language's, at once.
+    SetCallSetMenuTexts();
     IUIPCall* logic = CUICCallState::CallLogic();
     if (logic != nullptr) {
         m_callSettings = CallSettingInfo();
@@ -92,6 +94,23 @@ void CUICCallBasicDlg::InitCallSet()
             control->ModifyStyle(0, SS_NOTIFY);
     }
     m_nCallSetFlag = 0;
+}
+
+void CUICCallBasicDlg::SetCallSetMenuTexts()
+{
+    CMenu* device = m_menuCallSet.GetSubMenu(0);
+    if (device == nullptr)
+        return;
+    // Each item keeps its command (and the first its sub-menu).
+    CMenu* numbers = device->GetSubMenu(0);
+    device->ModifyMenu(0, MF_BYPOSITION | MF_POPUP,
+                       reinterpret_cast<UINT_PTR>(numbers != nullptr ? numbers->GetSafeHmenu() : nullptr),
+                       callui::Text(L"IDS_DIAL_MENU_COMMON").c_str());
+    device->ModifyMenu(1, MF_BYPOSITION | MF_STRING, IDM_CALLSET_SOFTPHONE,
+                       callui::Text(L"IDS_DIAL_MENU_SOFTPHONE").c_str());
+    if (numbers != nullptr)
+        numbers->ModifyMenu(IDM_CALLSET_OTHER, MF_BYCOMMAND | MF_STRING, IDM_CALLSET_OTHER,
+                            callui::Text(L"IDS_DIAL_MENU_OTHERPHONE").c_str());
 }
 
 void CUICCallBasicDlg::SetTelBindNo(const CString& text)

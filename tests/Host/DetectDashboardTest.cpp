@@ -29,12 +29,21 @@ bool DashboardMutexFree()
     return free;
 }
 
-std::string Log() { return testenv::ReadFile(CLogFile::LogPath().toStdString()); }
+std::string WholeLog() { return testenv::ReadFile(CLogFile::LogPath().toStdString()); }
 
 class DetectDashboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { ErrorCode = ERR_NONE; }
+    void SetUp() override
+    {
+        ErrorCode = ERR_NONE;
+        m_logStart = WholeLog().size();
+    }
     void TearDown() override { DetectDashboard::ReleaseInstance(); }
+
+    // What this case traced: the program's other cases trace into the same log.
+    std::string Log() const { return WholeLog().substr(m_logStart); }
+
+    size_t m_logStart = 0;
 };
 
 }  // namespace

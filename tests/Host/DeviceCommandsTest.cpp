@@ -177,7 +177,8 @@ std::vector<CommandRow> Rows()
          true, true},
         {"DldFtm", [](CMainControl& e) { return e.DldFtm(); }, {0x29, 0x03, 0x00}, {0x29, 0x03, 0x00}, std::nullopt, 3},
         {"DldAutoAdjust 2", [](CMainControl& e) { return e.DldAutoAdjust(2); },
-         {0x4B, 0x0B, 0x01, 0x00, 0x08, 0x00, 0x16, 0x26}, {0x4B, 0x0B}, std::nullopt, 3},
+         {0x4B, 0x0B, 0x01, 0x00, 0x08, 0x00, 0x16, 0x26}, {0x4B, 0x0B, 0x01, 0x00, 0x08, 0x00, 0x16, 0x26}, std::nullopt,
+         3},
         {"DIAG_Backup_Rf_NV", [](CMainControl& e) { return e.DIAG_Backup_Rf_NV(); }, {0xFA, 0x13, 0x00, 0x00},
          {0xFA, 0x13, 0x00, 0x00}, Bytes{0xFA, 0x13}, 10},
         {"Write_Rf_NV", [](CMainControl& e) { return e.Write_Rf_NV(); }, {0xFA, 0x14, 0x00, 0x00}, {0xFA, 0x14, 0x00, 0x00},
@@ -265,6 +266,8 @@ TEST_P(DeviceCommand, RequestOnTheWireAndOutcome)
 
 namespace {
 
+const char* const kOutcomes[] = {"Good", "Short", "Nak", "Silence"};
+
 std::string RowName(const ::testing::TestParamInfo<std::tuple<size_t, Outcome>>& info)
 {
     std::string name = Rows()[std::get<0>(info.param)].name;
@@ -272,8 +275,13 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<size_t, Outcome>>&
         if (!isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
-    static const char* const kOutcomes[] = {"Good", "Short", "Nak", "Silence"};
     return name + "_" + kOutcomes[static_cast<int>(std::get<1>(info.param))];
+}
+
+// "QueryBoardVersion, Good": the row's command and the outcome played.
+void PrintTo(const std::tuple<size_t, Outcome>& param, std::ostream* out)
+{
+    *out << Rows()[std::get<0>(param)].name << ", " << kOutcomes[static_cast<int>(std::get<1>(param))];
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ TEST_F(DeviceManagerTest, RemovalReportsEveryOutcome)
 TEST_F(DeviceManagerTest, SysfsPortIsFoundByItsInterfaceName)
 {
     ::unsetenv("SETUPAPI_DEVICE_TABLE");
-    testenv::FakeSysfs sysfs(testenv::PrivateDir() + "/sys");
+    // A tree of its own: the program's other cases leave theirs behind.
+    testenv::FakeSysfs sysfs(testenv::PrivateDir() + "/sys-interface-name");
     testenv::FakeUsbPort pcui;
     pcui.tty = "ttyUSB1";
     pcui.busPort = "1-1";

@@ -227,6 +227,28 @@ const ReaderRow kReaderRows[] = {
 
 }  // namespace
 
+// How much of each request its reply must repeat to answer it.
+TEST(DevicePackets, EchoLengthOfEachRequest)
+{
+    struct Row {
+        QByteArray request;
+        uint32_t echoed;
+    };
+    const Row rows[] = {
+        {DevicePackets::BoardVersionRequest(), 4},      {DevicePackets::IsoVersionRequest(), 4},
+        {DevicePackets::NvRestoreInfoRequest(), 4},     {DevicePackets::CdmaHandshakeRequest(), 4},
+        {DevicePackets::MeidRequest(), 4},              {DevicePackets::AutoAdjustRequest(2), 4},
+        {DevicePackets::ReadNvItemRequest(550, 0), 3},  {DevicePackets::ModeChangeRequest(1), 3},
+        {DevicePackets::BackupNvRequest(), 2},          {DevicePackets::RestoreNvRequest(true), 2},
+        {DevicePackets::CdmaTestRequest(), 1},          {DevicePackets::CdromStateRequest(), 1},
+        {DevicePackets::ServiceCodeRequest("123456"), 1}, {DevicePackets::SwitchToDownloadRequest(), 1},
+        {DevicePackets::BoardClassRequest(), 1},        {QByteArray("\x4B\xC9", 2), 2},
+        {QByteArray(), 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.echoed, DevicePackets::EchoLength(row.request)) << row.request.toHex(' ').toStdString();
+}
+
 TEST(DevicePackets, ReadersTakeGoodRepliesOnly)
 {
     const Bytes nak{0x03, 0x00, 0x00};

@@ -134,6 +134,80 @@ TEST(CPktQueue, TenUnclaimedPacketsAtMostTheEleventhIsDroppedEvenWhenAwaited)
     device.join();
 }
 
+// A reply that repeats another request (a late answer to an earlier query
+// of the same command) is dropped, named in the trace, and the wait goes
+// on for its own; the board class takes its reply or a NAK, nothing else.
+TEST(CPktQueue, OnlyTheReplyThatRepeatsTheRequestAnswersIt)
+{
+    struct Row {
+        const char* what;
+        Bytes head;        // what the waiter expects the reply to start with
+        Bytes other;       // arrives first
+        Bytes own;         // then this
+        const char* named; // the trace's name of the dropped one
+    };
+    const Row rows[] = {
+        {"another 4B query", {0x4B, 0xC9, 0x8C, 0xFF}, {0x4B, 0xC9, 0x24, 0xFF, 0x00, 0x31}, {0x4B, 0xC9, 0x8C, 0xFF, 0x02},
+         "4B C9 24 FF"},
+        {"a cut echo", {0x4B, 0xC9, 0x8C, 0xFF}, {0x4B, 0xC9}, {0x4B, 0xC9, 0x8C, 0xFF, 0x01}, "4B C9"},
+        {"another NV item", {0x26, 0x26, 0x02}, {0x26, 0x27, 0x02, 0x00}, {0x26, 0x26, 0x02, 0x08}, "26 27 02 00"},
+        {"another command", {0x45}, {0x3A}, {0x45, 'T'}, "3A"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CPktQueue queue;
+        std::thread device([&] {
+            std::this_thread::sleep_for(30ms);
+            Push(queue, row.other);
+            std::this_thread::sleep_for(30ms);
+            Push(queue, row.own);
+        });
+        Reply reply;
+        reply.bytes.assign(64, 0xEE);
+        uint32_t length = 0;
+        const ExpectedReply expected = ExpectedReply::Head(row.head.data(), static_cast<uint32_t>(row.head.size()));
+        reply.ok = queue.WaitPkt(reply.bytes.data(), 64, &length, expected, kLong);
+        device.join();
+        EXPECT_TRUE(reply.ok);
+        reply.bytes.resize(length);
+        EXPECT_EQ(row.own, reply.bytes);
+        EXPECT_NE(std::string::npos, testenv::ReadFile(CLogFile::LogPath().toStdString())
+                                         .find(std::string("Host\\HOST_HDLC: WaitPkt: Reply ") + row.named +
+                                               " dropped: it does not answer "));
+    }
+}
+
+// Before a request is sent again, a late reply to its earlier sending stays
+// and answers it; whatever else was queued goes, named.
+TEST(CPktQueue, AResentRequestKeepsTheLateReplyToItsEarlierSending)
+{
+    CPktQueue queue;
+    Push(queue, {0x4B, 0xC9, 0x24, 0xFF, 0x01});
+    Push(queue, {0x4B, 0xC9, 0x8C, 0xFF, 0x02});
+    const Bytes head{0x4B, 0xC9, 0x8C, 0xFF};
+    queue.DropPktsExcept(ExpectedReply::Head(head.data(), static_cast<uint32_t>(head.size())));
+    EXPECT_EQ((Bytes{0x4B, 0xC9, 0x8C, 0xFF, 0x02}), Wait(queue, 0x4B, 0).bytes);
+    EXPECT_NE(std::string::npos, testenv::ReadFile(CLogFile::LogPath().toStdString())
+                                     .find("Host\\HOST_HDLC: DropPkts: Reply 4B C9 24 FF dropped: it came after its "
+                                           "wait had ended."));
+    // A request sent afresh keeps nothing.
+    Push(queue, {0x4B, 0xC9, 0x8C, 0xFF, 0x03});
+    queue.DropPkts();
+    EXPECT_FALSE(Wait(queue, 0x4B, 0).ok);
+}
+
+// A wait begun after the waits were ended fails at once, until they are
+// allowed again.
+TEST(CPktQueue, EndedWaitsFailAtOnceUntilAllowed)
+{
+    CPktQueue queue;
+    queue.EndWaits();
+    Push(queue, {0x4B});
+    EXPECT_FALSE(Wait(queue, 0x4B, kLong).ok);
+    queue.AllowWaits();
+    EXPECT_TRUE(Wait(queue, 0x4B, 0).ok);
+}
+
 TEST(CPktQueue, PurgeEndsTheWait)
 {
     CPktQueue queue;

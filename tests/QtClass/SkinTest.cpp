@@ -141,7 +141,8 @@ TEST_F(ChangeSkin, SkinOnWritesEverySkinPictureAndPointsTheSheetAtThem)
         const QString target = it.next().captured(1);
         if (target == "none")
             continue;
-        EXPECT_TRUE(target.startsWith("./TempFolder//")) << target.toStdString();
+        // Through the folder's descriptor ("<folder>/" replaced "./skin").
+        EXPECT_TRUE(target.startsWith(Folder() + "/")) << target.toStdString();
         EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
         targets.insert(target);
     }
@@ -161,7 +162,7 @@ TEST_F(ChangeSkin, SkinOnLeavesPicturesAlreadyInTheFolder)
     QFile kept(Folder() + "frame_border.png");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("old"), kept.readAll());
-    EXPECT_TRUE(TestApp().styleSheet().contains("./TempFolder//frame_border.png"));
+    EXPECT_TRUE(TestApp().styleSheet().contains(Folder() + "/frame_border.png"));
 }
 
 TEST_F(ChangeSkin, UnwritableWorkFolderIsReportedAndStartUpGoesOn)
@@ -199,10 +200,11 @@ TEST(ChangeSkinNumberedFolder, SheetPointsIntoTheNumberedWorkFolderOfASecondCopy
     LoadLook();
     other.Kill();
 
-    EXPECT_EQ(QString("./TempFolder_1/"), GetTempFolderUrl());
+    // The pictures are named through the folder's descriptor.
+    EXPECT_EQ(QDir("TempFolder_1").canonicalPath(), QDir(GetTempFolderUrl()).canonicalPath());
     const QString sheet = TestApp().styleSheet();
-    EXPECT_TRUE(sheet.contains("url(./TempFolder_1//frame_border.png)"));
-    EXPECT_FALSE(sheet.contains("url(./TempFolder//"));
+    EXPECT_TRUE(sheet.contains("url(" + GetTempFolderUrl() + "/frame_border.png)"));
+    EXPECT_FALSE(sheet.contains("url(./TempFolder"));
     EXPECT_TRUE(QFileInfo::exists("TempFolder_1/frame_border.png"));
     EXPECT_TRUE(QDir("TempFolder").isEmpty());
 }
@@ -231,5 +233,7 @@ TEST(SkinStyle, OnlyTheValueOneSwitchesTheSkinOn)
 
 TEST(SkinStyle, TempFolderUrlUsesSlashes)
 {
-    EXPECT_EQ(QString("./TempFolder/"), GetTempFolderUrl());
+    const QString url = GetTempFolderUrl();
+    EXPECT_FALSE(url.contains('\\')) << url.toStdString();
+    EXPECT_TRUE(url.endsWith('/')) << url.toStdString();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -144,10 +145,13 @@ private:
 
 class LauncherTest : public testing::Test {
 protected:
+    // A temporary folder and a report of each case's own: the program's
+    // cases run one after another in one process.
     void SetUp() override
     {
-        tmp_ = testenv::MakeDir("tmp");
-        report_ = testenv::PrivateDir() + "/report";
+        const std::string own = std::string("case-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        report_ = testenv::MakeDir(own) + "/report";
+        tmp_ = testenv::MakeDir(own + "/tmp");
     }
 
     // The environment of a run: the temporary folder is the test's own.
@@ -351,6 +355,43 @@ TEST_F(LauncherTest, TemporaryFolderOthersCanWriteFallsBackToTmp)
                                                                      "by other users and has no sticky bit\n"));
         EXPECT_THAT(FolderEntries(shared), ElementsAre("inner"));
     }
+}
+
+// TMPDIR is a link that someone flips, over and over, between a safe folder
+// and one inside a folder others can write: the folder the launcher judges
+// is the one it opened, so its private folder never lies under the other.
+TEST_F(LauncherTest, ParentsOfTheFolderActuallyOpenedAreTheOnesChecked)
+{
+    const std::string safe = testenv::MakeDir("flip-safe");
+    const std::string shared = testenv::MakeDir("flip-shared");
+    const std::string exposed = shared + "/inner";
+    ASSERT_EQ(0, ::mkdir(exposed.c_str(), 0700));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 0777));
+    const std::string link = testenv::PrivateDir() + "/flip-tmpdir";
+    const std::string next = link + ".next";
+    // The link is there before the first run; the flips only change where it leads.
+    ASSERT_EQ(0, ::symlink(safe.c_str(), link.c_str()));
+
+    std::atomic<bool> flipping{true};
+    std::thread flipper([&] {
+        for (unsigned n = 0; flipping; ++n) {
+            ::unlink(next.c_str());
+            if (::symlink((n % 2 == 0 ? safe : exposed).c_str(), next.c_str()) == 0)
+                ::rename(next.c_str(), link.c_str());
+        }
+    });
+    for (int run = 0; run < 25; ++run) {
+        SCOPED_TRACE(run);
+        ::unlink(report_.c_str());
+        EXPECT_EQ(0, RunProgram(STANDIN_LAUNCHER, {}, {"TMPDIR=" + link, "STANDIN_REPORT=" + report_},
+                                testenv::PrivateDir() + "/stderr"));
+        const std::string cwd = ReadReport(report_).Value("cwd");
+        EXPECT_TRUE(cwd.rfind(safe + "/Flashmate-", 0) == 0 || cwd.rfind("/tmp/Flashmate-", 0) == 0) << cwd;
+    }
+    flipping = false;
+    flipper.join();
+    EXPECT_THAT(FolderEntries(exposed), IsEmpty());
+    EXPECT_THAT(FolderEntries(safe), IsEmpty());
 }
 
 TEST_F(LauncherTest, FolderOfAKilledLauncherGoesWithTheNextLauncherOnceItsWizardEnded)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -36,6 +37,18 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
+// Whether two paths lead to the same file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The last part of a path.
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 mode_t ModeOf(const std::string& path)
 {
     struct stat st {};
@@ -52,9 +65,30 @@ private:
     HANDLE m_handle;
 };
 
+// The program's cases run one after another in one process: each works in
+// a directory of its own and lets go of the folder it held. Those that need
+// the folder chosen, or another copy learnt of, afresh run alone: both are
+// kept once per process.
+class WorkFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string dir = testenv::MakeDir(std::string("case-") + Info().name());
+        ASSERT_EQ(0, ::chdir(dir.c_str()));
+    }
+    void TearDown() override
+    {
+        DeleteFolder(Wide(GetTempFolderPath()).c_str());
+        ASSERT_EQ(0, ::chdir(testenv::PrivateDir().c_str()));
+    }
+
+private:
+    static const ::testing::TestInfo& Info() { return *::testing::UnitTest::GetInstance()->current_test_info(); }
+};
+
 }  // namespace
 
-TEST(WorkFolder, CleanDirectoryGetsPrivateTempFolderWithTheSettings)
+TEST_F(WorkFolder, CleanDirectoryGetsPrivateTempFolderWithTheSettings)
 {
     WCHAR settings[MAX_PATH] = {};
     ASSERT_TRUE(InitTempFolder(settings));
@@ -62,15 +96,20 @@ TEST(WorkFolder, CleanDirectoryGetsPrivateTempFolderWithTheSettings)
     EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
     EXPECT_TRUE(S_ISDIR(ModeOf("TempFolder")));
     EXPECT_EQ(0700u, ModeOf("TempFolder") & 07777);
-    const QString path = QString::fromStdString(Narrow(settings));
-    EXPECT_TRUE(QRegularExpression(R"(^\./TempFolder/[0-9A-F]{1,4}\.TMP$)").match(path).hasMatch())
-        << path.toStdString();
-    EXPECT_EQ(Resource(L"STRING", 112), testenv::ReadFile(path.toStdString()));
+    // The path leads through the folder's descriptor to a file of the folder.
+    const std::string path = Narrow(settings);
+    EXPECT_EQ(0u, path.rfind(GetTempFolderAccessPath(), 0)) << path;
+    EXPECT_TRUE(QRegularExpression(R"(^[0-9A-F]{1,4}\.TMP$)").match(QString::fromStdString(NameOf(path))).hasMatch())
+        << path;
+    EXPECT_TRUE(SameFile(path, "TempFolder/" + NameOf(path))) << path;
+    EXPECT_EQ(Resource(L"STRING", 112), testenv::ReadFile(path));
     EXPECT_EQ(1u, Entries("TempFolder").size());
 }
 
-TEST(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
+TEST_F(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
 {
+    if (!testenv::RunsAlone())
+        return;
     OtherCopy other;
     ::mkdir("TempFolder", 0700);
     ::mkdir("TempFolder_1", 0700);
@@ -79,20 +118,22 @@ TEST(WorkFolder, OtherCopyRunningTakesFirstFreeNumberedFolder)
     ASSERT_TRUE(InitTempFolder(settings));
 
     EXPECT_STREQ("./TempFolder_2/", GetTempFolderPath());
-    EXPECT_EQ(0u, Narrow(settings).rfind("./TempFolder_2/", 0));
+    EXPECT_TRUE(SameFile(Narrow(settings), "TempFolder_2/" + NameOf(Narrow(settings))));
     EXPECT_TRUE(Entries("TempFolder").empty());
     EXPECT_TRUE(Entries("TempFolder_1").empty());
 }
 
-TEST(WorkFolder, OtherCopyRunningWithoutTempFolderUsesTempFolder)
+TEST_F(WorkFolder, OtherCopyRunningWithoutTempFolderUsesTempFolder)
 {
+    if (!testenv::RunsAlone())
+        return;
     OtherCopy other;
     WCHAR settings[MAX_PATH] = {};
     ASSERT_TRUE(InitTempFolder(settings));
     EXPECT_STREQ("./TempFolder/", GetTempFolderPath());
 }
 
-TEST(WorkFolder, FolderLeftBehindIsEmptiedAndReusedWhenNoOtherCopyRuns)
+TEST_F(WorkFolder, FolderLeftBehindIsEmptiedAndReusedWhenNoOtherCopyRuns)
 {
     const std::string outside = testenv::MakeDir("outside");
     testenv::WriteFile(outside + "/keep.txt", "mine");
@@ -119,7 +160,7 @@ TEST(WorkFolder, FolderLeftBehindIsEmptiedAndReusedWhenNoOtherCopyRuns)
 
 // What lies under the folder's name before the program starts, and what
 // becomes of it: refused, traced, and left exactly as it was.
-TEST(WorkFolder, PlantedPathsAreNeverWrittenThroughNorDeleted)
+TEST_F(WorkFolder, PlantedPathsAreNeverWrittenThroughNorDeleted)
 {
     struct Row {
         const char* what;
@@ -176,8 +217,10 @@ TEST(WorkFolder, PlantedPathsAreNeverWrittenThroughNorDeleted)
               log.find(" --- Host\\ResourceFile: InitTempFolder: Error: no work folder, ./TempFolder is a symbolic link.\n"));
 }
 
-TEST(WorkFolder, FolderOfARunningCopyIsNeitherEmptiedNorTaken)
+TEST_F(WorkFolder, FolderOfARunningCopyIsNeitherEmptiedNorTaken)
 {
+    if (!testenv::RunsAlone())
+        return;
     OtherCopy other;
     // Every numbered name is taken: only the running copy's folder is left.
     ::mkdir("TempFolder", 0700);
@@ -191,7 +234,45 @@ TEST(WorkFolder, FolderOfARunningCopyIsNeitherEmptiedNorTaken)
     EXPECT_EQ((std::vector<std::string>{"theirs.TMP"}), Entries("TempFolder"));
 }
 
-TEST(WorkFolder, FixedPicturesAreWrittenOnce)
+// Once held, the folder is the folder: its name swapped for a link to
+// another folder changes nowhere the wizard writes, reads or deletes.
+TEST_F(WorkFolder, HeldFolderStaysTheOneWorkedInWhenItsNameIsSwapped)
+{
+    const std::string outside = testenv::MakeDir("swapped-in");
+    testenv::WriteFile(outside + "/keep.txt", "mine");
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
+    ASSERT_EQ(0, ::rename("TempFolder", "held"));
+    ASSERT_EQ(0, ::symlink(outside.c_str(), "TempFolder"));
+
+    WCHAR table[MAX_PATH] = {};
+    ASSERT_TRUE(SaveStringResource(table, 111));
+    ASSERT_TRUE(SaveImageResources());
+    EXPECT_EQ(Resource(L"STRING", 111), testenv::ReadFile(Narrow(table)));
+    EXPECT_TRUE(SameFile(Narrow(table), "held/" + NameOf(Narrow(table))));
+    EXPECT_TRUE(testenv::FileExists("held/title.png"));
+    EXPECT_TRUE(DeleteTempFile(table));
+    EXPECT_FALSE(testenv::FileExists("held/" + NameOf(Narrow(table))));
+
+    // Emptied through its descriptor; the link in its name's place stays.
+    WCHAR left[MAX_PATH] = {};
+    ASSERT_TRUE(SaveStringResource(left, 111));
+    EXPECT_FALSE(DeleteFolder(L"./TempFolder/"));
+    // Its paths lead nowhere once it is let go: the descriptor's number
+    // names another folder by then, which holds a file of the same name.
+    const std::string next = testenv::MakeDir("next-folder");
+    testenv::WriteFile(next + "/" + NameOf(Narrow(left)), "another folder's");
+    const int nextFd = ::open(next.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(DeleteTempFile(left));
+    EXPECT_EQ("another folder's", testenv::ReadFile(next + "/" + NameOf(Narrow(left))));
+    ::close(nextFd);
+    EXPECT_TRUE(Entries("held").empty());
+    EXPECT_TRUE(S_ISLNK(ModeOf("TempFolder")));
+    EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Entries(outside));
+    EXPECT_EQ("mine", testenv::ReadFile(outside + "/keep.txt"));
+}
+
+TEST_F(WorkFolder, FixedPicturesAreWrittenOnce)
 {
     WCHAR settings[MAX_PATH] = {};
     ASSERT_TRUE(InitTempFolder(settings));
@@ -215,7 +296,7 @@ TEST(WorkFolder, FixedPicturesAreWrittenOnce)
     EXPECT_EQ(Resource(L"SKIN", 120), testenv::ReadFile("TempFolder/check box_3.png"));
 }
 
-TEST(WorkFolder, EachWriterGetsItsOwnTemporaryFile)
+TEST_F(WorkFolder, EachWriterGetsItsOwnTemporaryFile)
 {
     WCHAR settings[MAX_PATH] = {};
     WCHAR again[MAX_PATH] = {};
@@ -229,7 +310,7 @@ TEST(WorkFolder, EachWriterGetsItsOwnTemporaryFile)
     EXPECT_FALSE(SaveStringResource(missing, 9999));
 }
 
-TEST(WorkFolder, SaveResourceToFileForms)
+TEST_F(WorkFolder, SaveResourceToFileForms)
 {
     ASSERT_FALSE(Resource(L"STRING", 112).empty());
     testenv::WriteFile("existing", "a much longer text than the resource holds, to be cut off");
@@ -255,7 +336,7 @@ TEST(WorkFolder, SaveResourceToFileForms)
     EXPECT_EQ("keep", testenv::ReadFile("target"));
 }
 
-TEST(WorkFolder, DeleteFolderRemovesEverythingButNeverFollowsLinks)
+TEST_F(WorkFolder, DeleteFolderRemovesEverythingButNeverFollowsLinks)
 {
     const std::string outside = testenv::MakeDir("outside");
     testenv::WriteFile(outside + "/precious.txt", "precious");
@@ -278,7 +359,7 @@ TEST(WorkFolder, DeleteFolderRemovesEverythingButNeverFollowsLinks)
     EXPECT_EQ("lone", testenv::ReadFile("lone.txt"));
 }
 
-TEST(WorkFolder, DeleteTempFileRemovesOneFile)
+TEST_F(WorkFolder, DeleteTempFileRemovesOneFile)
 {
     testenv::WriteFile("gone.TMP", "x");
     EXPECT_TRUE(DeleteTempFile(L"gone.TMP"));

@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -129,6 +131,18 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, co
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+bool RunsAlone()
+{
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 1)
+        return true;
+    const ::testing::TestInfo& info = *unit.current_test_info();
+    const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    EXPECT_EQ(0, RunProgram("/proc/self/exe", {"--gtest_filter=" + name}, PrivateDir()))
+        << name << " failed in a process of its own";
+    return false;
 }
 
 }  // namespace testenv

@@ -41,4 +41,10 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& args
 // Waits for a started program: its raw wait status (-1 on failure).
 int WaitProgram(pid_t pid);
 
+// For a case that needs the process to itself (state kept once per
+// process): true when the process runs this case alone; otherwise the case
+// is run again, alone, in a process of its own, whose verdict counts, and
+// the caller returns at once on false.
+bool RunsAlone();
+
 }  // namespace testenv

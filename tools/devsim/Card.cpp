@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +68,12 @@ const char* PortModeName(PortMode mode)
 Options::Options() { MakePersona("gsm", persona); }
 
 struct Card::Impl {
+    struct HeldReply {
+        int64_t dueMs = 0;     // program clock
+        Bytes frame;
+        std::string shown;     // the reply as the log shows it
+    };
+
     struct Port {
         PortRole role = PortRole::Pcui;
         int com = 0;
@@ -75,6 +82,10 @@ struct Card::Impl {
         FrameDecoder decoder;
         AtLineReader at;
         bool lineFeedDue = false;  // the LF after the CR that ended the switch line
+        // Answers not yet sent, in the order of their requests: one held
+        // back by a stall keeps the ones after it waiting, as a busy card
+        // does, and a later hold starts only when the card gets to it.
+        std::deque<HeldReply> outgoing;
     };
 
     Options options;
@@ -105,6 +116,8 @@ struct Card::Impl {
     int watchFd = -1;
     std::thread thread;
     bool running = false;
+    // Times each stall fault has held an answer.
+    std::vector<int> stallsUsed;
 
     explicit Impl(Options o) : options(std::move(o))
     {
@@ -115,6 +128,7 @@ struct Card::Impl {
         ports[1].com = options.comNumber + 1;
         state.persona = options.persona;
         state.faults = options.faults;
+        stallsUsed.assign(state.faults.stalls.size(), 0);
         const size_t slash = options.tablePath.rfind('/');
         tableDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : options.tablePath.substr(0, slash));
         tableName = slash == std::string::npos ? options.tablePath : options.tablePath.substr(slash + 1);
@@ -283,6 +297,7 @@ struct Card::Impl {
         rebootPending = false;
         ++reboots;
         for (Port& port : ports) {
+            DropOutgoing(port);
             port.pty.Close();
             port.mode = PortMode::Absent;
         }
@@ -315,7 +330,7 @@ struct Card::Impl {
     {
         size_t pending = 0;
         for (const Port& port : ports)
-            pending += port.pty.PendingForHost();
+            pending += port.pty.PendingForHost() + port.outgoing.size();
         drainSeenPending = drainSeenPending || pending > 0;
         const int64_t now = RealNowMs();
         const bool drained = pending == 0 && (drainSeenPending || now - drainStartReal >= kDrainGraceRealMs);
@@ -340,11 +355,19 @@ struct Card::Impl {
             if (state.faults.shortReply.Hits(code) && reply.size() > r.shortLength)
                 reply.resize(r.shortLength);
             const bool badCrc = state.faults.badCrc.Hits(code);
-            const Bytes frame = EncodeFrame(reply, badCrc);
-            LogLine(std::string(PortRoleName(port.role)) + " " + PortModeName(port.mode) + " < " +
-                    ToHex(reply, kLoggedHead) + (badCrc ? "  (bad check value)" : ""));
-            if (!port.pty.WriteAll(frame.data(), frame.size(), 1000))
-                LogLine("  reply not delivered");
+            // A busy card gets to a request only once it has answered the
+            // ones before it: a hold starts then.
+            const int64_t start = port.outgoing.empty() ? win32::NowMs()
+                                                        : std::max(win32::NowMs(), port.outgoing.back().dueMs);
+            const int64_t hold = StallFor(request);
+            HeldReply out{start + hold, EncodeFrame(reply, badCrc),
+                          ToHex(reply, kLoggedHead) + (badCrc ? "  (bad check value)" : "")};
+            if (hold > 0)
+                LogLine("  answer held back " + std::to_string(hold) + " ms");
+            if (!port.outgoing.empty())
+                LogLine("  answer waits behind a held one");
+            port.outgoing.push_back(std::move(out));
+            SendDueReplies(port);
         }
         for (uint32_t type : state.endedUnits) {
             std::string why;
@@ -356,6 +379,53 @@ struct Card::Impl {
             GoAway(CardMode::Normal);
         else if (r.after != After::Nothing)
             ScheduleReboot(r.after);
+    }
+
+    // The hold the stall faults give the answer to `request` (0: none).
+    int64_t StallFor(const Bytes& request)
+    {
+        for (size_t i = 0; i < state.faults.stalls.size(); ++i) {
+            const StallFault& stall = state.faults.stalls[i];
+            if (request.size() < stall.prefix.size() ||
+                !std::equal(stall.prefix.begin(), stall.prefix.end(), request.begin()))
+                continue;
+            if (stall.times >= 0 && stallsUsed[i] >= stall.times)
+                continue;
+            ++stallsUsed[i];
+            return stall.ms;
+        }
+        return 0;
+    }
+
+    void SendDueReplies(Port& port)
+    {
+        while (!port.outgoing.empty() && port.outgoing.front().dueMs <= win32::NowMs()) {
+            const HeldReply out = std::move(port.outgoing.front());
+            port.outgoing.pop_front();
+            LogLine(std::string(PortRoleName(port.role)) + " " + PortModeName(port.mode) + " < " + out.shown);
+            if (!port.pty.WriteAll(out.frame.data(), out.frame.size(), 1000))
+                LogLine("  reply not delivered");
+        }
+    }
+
+    void DropOutgoing(Port& port)
+    {
+        for (const HeldReply& out : port.outgoing)
+            LogLine(std::string(PortRoleName(port.role)) + " answer dropped, the port went away: " + out.shown);
+        port.outgoing.clear();
+    }
+
+    // Real milliseconds until the first held answer is due; -1 when none is held.
+    int64_t RealMsToNextReply() const
+    {
+        int64_t next = -1;
+        for (const Port& port : ports) {
+            if (port.outgoing.empty())
+                continue;
+            const int64_t wait = win32::ToRealMs(std::max<int64_t>(0, port.outgoing.front().dueMs - win32::NowMs()));
+            next = next < 0 ? wait : std::min(next, wait);
+        }
+        return next;
     }
 
     void ProcessInput(Port& port, const uint8_t* data, size_t length)
@@ -439,6 +509,8 @@ struct Card::Impl {
                     const int64_t wait = win32::ToRealMs(std::max<int64_t>(0, bootAtProgramMs - win32::NowMs()));
                     timeout = static_cast<int>(timeout < 0 ? wait : std::min<int64_t>(timeout, wait));
                 }
+                if (const int64_t reply = RealMsToNextReply(); reply >= 0)
+                    timeout = static_cast<int>(timeout < 0 ? reply : std::min<int64_t>(timeout, reply));
             }
             const int ready = ::poll(fds, static_cast<nfds_t>(count), timeout);
             if (ready < 0 && errno != EINTR)
@@ -455,6 +527,8 @@ struct Card::Impl {
                 if (ready > 0 && portIndex[p] >= 0 && (fds[portIndex[p]].revents & POLLIN) != 0)
                     ReadPort(ports[p]);
             std::lock_guard<std::mutex> lock(mutex);
+            for (Port& port : ports)
+                SendDueReplies(port);
             if (rebootPending)
                 CheckDrain();
             if (bootAtProgramMs >= 0 && win32::NowMs() >= bootAtProgramMs) {
@@ -587,6 +661,7 @@ void Card::Stop()
     m->running = false;
     std::lock_guard<std::mutex> lock(m->mutex);
     for (auto& port : m->ports) {
+        m->DropOutgoing(port);
         port.pty.Close();
         port.mode = PortMode::Absent;
     }

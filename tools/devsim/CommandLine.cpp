@@ -95,8 +95,11 @@ std::string HelpText()
     }
     text +=
         "\n"
-        "CODES are request codes in hex (e.g. 45 or 0x4B,FA). Exit status: 0 after a\n"
-        "clean stop, 1 when the card could not start, 2 for a bad command line.\n";
+        "CODES are request codes in hex (e.g. 45 or 0x4B,FA). A stall's MS runs on the\n"
+        "clock WIN32_TIME_SCALE scales; while an answer is held, the later answers on its\n"
+        "port wait behind it, and a later hold starts when the card gets to its request.\n"
+        "Exit status: 0 after a clean stop, 1 when the card could not start, 2 for a bad\n"
+        "command line.\n";
     return text;
 }
 

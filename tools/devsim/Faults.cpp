@@ -1,5 +1,6 @@
 #include "devsim/Faults.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -40,6 +41,43 @@ bool ParseCodes(const std::string& arg, CodeFault& fault)
     return true;
 }
 
+// "4BC924": hex digit pairs, at least one byte.
+bool ParsePrefix(const std::string& text, Bytes& prefix)
+{
+    if (text.empty() || text.size() % 2 != 0 || text.size() > 2 * 16)
+        return false;
+    prefix.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned long byte = 0;
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 1])) || !ParseNumber("0x" + text.substr(i, 2), 0xFF, byte))
+            return false;
+        prefix.push_back(static_cast<uint8_t>(byte));
+    }
+    return true;
+}
+
+// PREFIX:MS[:TIMES]
+bool ParseStall(const std::string& arg, StallFault& stall)
+{
+    const size_t first = arg.find(':');
+    if (first == std::string::npos || !ParsePrefix(arg.substr(0, first), stall.prefix))
+        return false;
+    const size_t second = arg.find(':', first + 1);
+    unsigned long n = 0;
+    if (!ParseNumber(arg.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1),
+                     24ul * 3600 * 1000, n))
+        return false;
+    stall.ms = static_cast<int64_t>(n);
+    stall.times = -1;
+    if (second != std::string::npos) {
+        if (!ParseNumber(arg.substr(second + 1), 1000000, n) || n == 0)
+            return false;
+        stall.times = static_cast<int>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<FaultInfo>& FaultList()
@@ -55,6 +93,9 @@ const std::vector<FaultInfo>& FaultList()
         {"hangup-block=N", "drop the line when block N arrives, then restart in normal mode"},
         {"cdrom-stays", "the CD-ROM node comes back each time it is removed"},
         {"no-return[=N]", "stay away after the N-th reboot and every later one (default 1)"},
+        {"stall=PREFIX:MS[:TIMES]",
+         "hold the answer to requests starting with PREFIX (hex, e.g. 4BC924FF) MS ms, every time or TIMES "
+         "times; the card is busy meanwhile"},
     };
     return list;
 }
@@ -90,6 +131,11 @@ bool ParseFault(const std::string& text, Faults& faults, std::string& error)
         n = 1;
         ok = !hasArg || (ParseNumber(arg, 1000000, n) && n > 0);
         faults.noReturnFrom = static_cast<int>(n);
+    } else if (name == "stall") {
+        StallFault stall;
+        ok = ParseStall(arg, stall);
+        if (ok)
+            faults.stalls.push_back(std::move(stall));
     } else if (name == "wrong-board" || name == "old-board" || name == "refuse-code" || name == "cdrom-stays") {
         ok = !hasArg;
         if (name == "wrong-board")

@@ -1,6 +1,8 @@
 // The ways the simulated card can be told to misbehave.
 #pragma once
 
+#include "devsim/Bytes.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,6 +20,15 @@ struct CodeFault {
     bool On() const { return all || !codes.empty(); }
 };
 
+// Answers to requests that start with `prefix` are held back `ms` (program
+// milliseconds) before they go out, `times` times (-1: every time). The
+// card is busy meanwhile: the answers after a held one wait for it.
+struct StallFault {
+    Bytes prefix;
+    int64_t ms = 0;
+    int times = -1;
+};
+
 struct Faults {
     CodeFault silence;           // requests ignored: no reply, no effect
     CodeFault badCrc;            // replies go out with a wrong check value
@@ -30,6 +41,7 @@ struct Faults {
     bool refuseCode = false;     // every service code is refused
     bool cdromStays = false;     // the CD-ROM node comes back after each removal
     int noReturnFrom = 0;        // from this reboot on (1 = the first) the card stays away
+    std::vector<StallFault> stalls;
 };
 
 struct FaultInfo {

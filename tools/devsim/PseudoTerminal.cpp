@@ -58,8 +58,16 @@ void PseudoTerminal::Close()
 
 size_t PseudoTerminal::PendingForHost() const
 {
+    if (m_slave < 0)
+        return 0;
+    // What is written to the master reaches the host's side of the line
+    // later, on a kernel worker; until then the count does not show it. A
+    // look with poll hands it over first, so a reply just written is never
+    // taken for one the host has read, however late that worker runs.
+    pollfd look{m_slave, POLLIN, 0};
+    (void)::poll(&look, 1, 0);
     int pending = 0;
-    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &pending) != 0 || pending < 0)
+    if (::ioctl(m_slave, FIONREAD, &pending) != 0 || pending < 0)
         return 0;
     return static_cast<size_t>(pending);
 }

@@ -65,28 +65,6 @@ LONG AnsweredType(LONG offered)
     }
 }
 
-// What a refused transfer reports as its error, by how the target refuses.
-LONG TransferRefusal(const std::vector<script::PeerStep>& peer)
-{
-    for (const script::PeerStep& step : peer) {
-        switch (step.act) {
-        case script::PeerAct::Answer:
-            return 0;
-        case script::PeerAct::Refuse:
-            return 603;
-        case script::PeerAct::Busy:
-            return 486;
-        case script::PeerAct::NoAnswer:
-            return 480;
-        case script::PeerAct::Fail:
-            return 500;
-        default:
-            break;
-        }
-    }
-    return 0;  // no far end of its own: the server takes it
-}
-
 Ref<DataSet> TypeSet(LONG callType)
 {
     Ref<DataSet> set(new DataSet);
@@ -241,11 +219,52 @@ Ref<DataSet> CallSession::Negotiated(LONG callType) const
     return set;
 }
 
-void CallSession::Placed(std::vector<script::PeerStep> peer)
+void CallSession::Placed()
 {
     Post({Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)},
           Step{std::nullopt, Raise<IDispatch*>(&IZophCallEvents::OnInitMedia, Offer())}});
-    SchedulePeer(std::move(peer), 0);
+}
+
+void CallSession::Attach(std::shared_ptr<SipCall> call)
+{
+    std::lock_guard<std::mutex> lock(m_core->lock);
+    m_network = std::move(call);
+}
+
+std::shared_ptr<SipCall> CallSession::Network() const
+{
+    std::lock_guard<std::mutex> lock(m_core->lock);
+    return m_network;
+}
+
+bool CallSession::FromPeer(const PeerReport& report)
+{
+    switch (report.event) {
+    case PeerEvent::RingBack:
+        return Ring();
+    case PeerEvent::Answered:
+        return RemoteAnswer(report.callType);
+    case PeerEvent::Refused:
+        return RemoteEnd(ZOPH_CALL_STATE_REJECT);
+    case PeerEvent::Busy:
+    case PeerEvent::Failed:
+        return RemoteEnd(ZOPH_CALL_STATE_FAIL);
+    case PeerEvent::NoAnswer:
+        return RemoteEnd(ZOPH_CALL_STATE_NOANSWER);
+    case PeerEvent::HungUp:
+        return RemoteHangUp();
+    case PeerEvent::Cancelled:
+        return RemoteCancel();
+    case PeerEvent::Held:
+        return HoldBy(false);
+    case PeerEvent::Resumed:
+        return ResumeBy(false);
+    case PeerEvent::TransferSucceeded:
+        return TransferOutcome(0);
+    case PeerEvent::TransferFailed:
+        return TransferOutcome(report.status != 0 ? report.status : 500);
+    }
+    return false;
 }
 
 void CallSession::Arrived()
@@ -261,56 +280,6 @@ void CallSession::Arrived()
                    events.Fire(&IZophCallEvents::OnNew, AsDispatch(session), static_cast<IDispatch*>(params.get()));
                }},
           Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)}});
-}
-
-void CallSession::SchedulePeer(std::vector<script::PeerStep> steps, size_t index)
-{
-    if (index >= steps.size())
-        return;
-    uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_core->lock);
-        generation = m_generation;
-    }
-    const int64_t delayMs = steps[index].delayMs;
-    Ref<CallSession> self(this);
-    m_core->thread.PostAfter(delayMs, [self, generation, steps = std::move(steps), index] {
-        self->PeerStepDue(generation, steps, index);
-    });
-}
-
-void CallSession::PeerStepDue(uint64_t generation, std::vector<script::PeerStep> steps, size_t index)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_core->lock);
-        if (generation != m_generation)
-            return;
-    }
-    const script::PeerStep& step = steps[index];
-    bool done = false;
-    switch (step.act) {
-    case script::PeerAct::RingBack:
-        done = Ring();
-        break;
-    case script::PeerAct::Answer:
-        done = RemoteAnswer(step.callType);
-        break;
-    case script::PeerAct::Refuse:
-        done = RemoteEnd(ZOPH_CALL_STATE_REJECT);
-        break;
-    case script::PeerAct::Busy:
-    case script::PeerAct::Fail:
-        done = RemoteEnd(ZOPH_CALL_STATE_FAIL);
-        break;
-    case script::PeerAct::NoAnswer:
-        done = RemoteEnd(ZOPH_CALL_STATE_NOANSWER);
-        break;
-    case script::PeerAct::HangUp:
-        done = RemoteHangUp();
-        break;
-    }
-    if (done)
-        SchedulePeer(std::move(steps), index + 1);
 }
 
 bool CallSession::Ring()
@@ -484,25 +453,25 @@ bool CallSession::SetTimes(DATE start, DATE duration)
     return true;
 }
 
-void CallSession::TransferOutcome(uint64_t generation, std::wstring number)
+bool CallSession::TransferOutcome(LONG refusal)
 {
-    const LONG refusal = TransferRefusal(Engine::Instance().PeerOf(number));
     {
         std::lock_guard<std::mutex> lock(m_core->lock);
-        if (generation != m_generation || m_state != ZOPH_CALL_STATE_TRANSFERRING)
-            return;
+        if (m_state != ZOPH_CALL_STATE_TRANSFERRING)
+            return false;
         m_transferError = refusal;
         if (refusal == 0)
             EndLocked(ZOPH_CALL_STATE_HUNGUP);
     }
     if (refusal != 0) {
         Post({Step{std::nullopt, Raise(&IZophCallEvents::OnTransferFail)}, Step{ZOPH_CALL_STATE_TALKING, nullptr}});
-        return;
+        return true;
     }
     Post({Step{std::nullopt, Raise(&IZophCallEvents::OnTransferSuccess)},
           Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)},
           Step{std::nullopt, Raise<VARIANT_BOOL>(&IZophCallEvents::OnEnd, VARIANT_FALSE)},
           Step{std::nullopt, Raise(&IZophCallEvents::OnClose), true}});
+    return true;
 }
 
 HRESULT CallSession::get_ID(LONG* id)
@@ -584,6 +553,8 @@ HRESULT CallSession::raw_Answer()
             m_answered = true;
             m_callType = callType = AnsweredType(m_offeredType);
         }
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Answer();
         Post({Step{std::nullopt, Raise<IDispatch*>(&IZophCallEvents::OnInitMedia, Offer())},
               Step{std::nullopt,
                    [callType](CallSession& session, Events& events) {
@@ -609,6 +580,8 @@ HRESULT CallSession::raw_Reject()
                 return NotNow(L"rejecting");
             EndLocked(ZOPH_CALL_STATE_REJECT);
         }
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Reject();
         Post({Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)},
               Step{std::nullopt, Raise(&IZophCallEvents::OnClose), true}});
         return S_OK;
@@ -627,6 +600,8 @@ HRESULT CallSession::raw_Hangup()
                 return NotNow(L"hanging up");
             EndLocked(ZOPH_CALL_STATE_HUNGUP);
         }
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Hangup();
         Post({Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)},
               Step{std::nullopt, Raise<VARIANT_BOOL>(&IZophCallEvents::OnEnd, VARIANT_FALSE)},
               Step{std::nullopt, Raise(&IZophCallEvents::OnClose), true}});
@@ -638,7 +613,13 @@ HRESULT CallSession::raw_Hold()
 {
     return Guarded([&] {
         const HRESULT hr = Enter(L"Hold");
-        return FAILED(hr) ? hr : HoldBy(true) ? S_OK : NotNow(L"holding");
+        if (FAILED(hr))
+            return hr;
+        if (!HoldBy(true))
+            return NotNow(L"holding");
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Hold(true);
+        return S_OK;
     });
 }
 
@@ -646,7 +627,13 @@ HRESULT CallSession::raw_Resume()
 {
     return Guarded([&] {
         const HRESULT hr = Enter(L"Resume");
-        return FAILED(hr) ? hr : ResumeBy(true) ? S_OK : NotNow(L"resuming");
+        if (FAILED(hr))
+            return hr;
+        if (!ResumeBy(true))
+            return NotNow(L"resuming");
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Hold(false);
+        return S_OK;
     });
 }
 
@@ -658,7 +645,7 @@ HRESULT CallSession::raw_Transfer(BSTR number)
             return hr;
         if (ArgText(number).empty())
             return Fail(E_INVALIDARG, L"a transfer needs a number");
-        uint64_t generation = 0;
+        std::shared_ptr<SipCall> network;
         {
             std::lock_guard<std::mutex> lock(m_core->lock);
             if (m_state != ZOPH_CALL_STATE_TALKING)
@@ -666,11 +653,11 @@ HRESULT CallSession::raw_Transfer(BSTR number)
             SetStateLocked(ZOPH_CALL_STATE_TRANSFERRING);
             m_transferType = ZOPH_CALL_TRANSFER_TYPE_BLIND;
             m_transferError = 0;
-            generation = m_generation;
+            network = m_network;
         }
         Post({Step{std::nullopt, Raise(&IZophCallEvents::OnStateChange)}});
-        Ref<CallSession> self(this);
-        m_core->thread.Post([self, generation, target = ArgText(number)] { self->TransferOutcome(generation, target); });
+        if (network)
+            network->Transfer(ArgText(number));
         return S_OK;
     });
 }
@@ -712,6 +699,8 @@ HRESULT CallSession::raw_AddToConf(LONG confId)
             m_answered = true;
             EndLocked(ZOPH_CALL_STATE_HUNGUP);
         }
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Hangup();
         Post({Step{std::nullopt, Raise(&IZophCallEvents::OnClose), true}});
         return S_OK;
     });
@@ -732,6 +721,8 @@ HRESULT CallSession::raw_TransferToConf(BSTR subject, BSTR password, LONG size, 
                 return NotNow(L"moving the call into a conference");
             EndLocked(ZOPH_CALL_STATE_HUNGUP);
         }
+        if (const std::shared_ptr<SipCall> network = Network())
+            network->Hangup();
         const LONG id = m_id;
         Post({Step{std::nullopt,
                    [id](CallSession&, Events& events) { events.Fire(&IZophCallEvents::OnToConfResult, id, 0); }},
@@ -833,10 +824,12 @@ CallModule::CallModule()
 {
     m_core->thread = EventThread::Current();
     m_core->events = Ref<com::EventSource<IZophCallEvents>>(&Source<IZophCallEvents>());
+    m_taking = std::make_unique<CallTaking>(ObjectId(), m_core);
 }
 
 CallModule::~CallModule()
 {
+    m_taking.reset();
     // The sessions may outlive the module; they no longer belong to it.
     std::vector<Ref<CallSession>> sessions;
     std::lock_guard<std::mutex> lock(m_core->lock);
@@ -850,25 +843,10 @@ bool CallModule::Act(const std::weak_ptr<CallCore>& weak, const Engine::Action& 
     if (!core)
         return false;
     if (const auto* incoming = std::get_if<script::Script::Incoming>(&action)) {
-        Ref<CallSession> session;
-        {
-            std::lock_guard<std::mutex> lock(core->lock);
-            if (core->state != ZOPH_MODULE_STATE_RUNNING)
-                return false;
-        }
-        // Made outside the lock: a new object asks the engine for its number.
-        LONG id = 0;
-        {
-            std::lock_guard<std::mutex> lock(core->lock);
-            id = ++core->lastId;
-        }
-        session = Ref<CallSession>(new CallSession(core, id, incoming->number, true, incoming->callType));
-        {
-            std::lock_guard<std::mutex> lock(core->lock);
-            core->sessions.push_back(session);
-        }
-        session->Arrived();
-        return true;
+        const EventThread thread = core->thread;
+        return static_cast<bool>(Arrive(core, incoming->number, incoming->callType, [thread](LONG, PeerFn peer) {
+            return MakeScriptedCall(thread, std::move(peer), {});
+        }));
     }
     const auto* remote = std::get_if<script::Script::Remote>(&action);
     const auto* times = std::get_if<script::Script::CallTimes>(&action);
@@ -889,6 +867,63 @@ bool CallModule::Act(const std::weak_ptr<CallCore>& weak, const Engine::Action& 
     }
     return false;
 }
+
+Ref<CallSession> CallModule::Arrive(const std::shared_ptr<CallCore>& core, const std::wstring& number,
+                                    LONG offeredType,
+                                    const std::function<std::shared_ptr<SipCall>(LONG, PeerFn)>& attach)
+{
+    LONG id = 0;
+    {
+        std::lock_guard<std::mutex> lock(core->lock);
+        if (core->state != ZOPH_MODULE_STATE_RUNNING)
+            return Ref<CallSession>();
+        id = ++core->lastId;
+    }
+    // Made outside the lock: a new object asks the engine for its number.
+    const Ref<CallSession> session(new CallSession(core, id, number, true, offeredType));
+    {
+        std::lock_guard<std::mutex> lock(core->lock);
+        core->sessions.push_back(session);
+    }
+    session->Attach(attach(id, PeerOf(core, id)));
+    session->Arrived();
+    return session;
+}
+
+PeerFn CallModule::PeerOf(const std::weak_ptr<CallCore>& weak, LONG id)
+{
+    // The session is found through its module, so that a call on the
+    // network holds no reference to the session that holds the call.
+    return [weak, id](const PeerReport& report) {
+        const std::shared_ptr<CallCore> core = weak.lock();
+        if (!core)
+            return false;
+        Ref<CallSession> session;
+        {
+            std::lock_guard<std::mutex> lock(core->lock);
+            for (const Ref<CallSession>& candidate : core->sessions) {
+                if (candidate->Id() == id)
+                    session = candidate;
+            }
+        }
+        return session && session->FromPeer(report);
+    };
+}
+
+// The module's place among the takers of calls from the SIP network, for
+// as long as it lives.
+struct CallModule::CallTaking {
+    CallTaking(unsigned object, const std::shared_ptr<CallCore>& core) : object(object)
+    {
+        Engine::Instance().AddCallTaker(object, [weak = std::weak_ptr<CallCore>(core)](const IncomingSipCall& call) {
+            const std::shared_ptr<CallCore> core = weak.lock();
+            return core && static_cast<bool>(Arrive(core, call.number, call.offeredType, call.attach));
+        });
+    }
+    ~CallTaking() { Engine::Instance().RemoveCallTaker(object); }
+
+    const unsigned object;
+};
 
 std::wstring CallModule::AccountParam()
 {
@@ -1040,7 +1075,9 @@ HRESULT CallModule::raw_MakeCall(BSTR number, LONG type, IZophCallSession** sess
             std::lock_guard<std::mutex> lock(m_core->lock);
             m_core->sessions.push_back(made);
         }
-        made->Placed(Engine::Instance().PeerOf(remote));
+        made->Placed();
+        const Ref<SipStack> stack = Ref<SipStack>::Adopt(Engine::Instance().Stack());
+        made->Attach(stack->Dial(OutgoingSipCall{remote, id, m_core->thread, PeerOf(m_core, id)}));
         return GetOut(session, made.get());
     });
 }

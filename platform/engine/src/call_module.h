@@ -1,5 +1,7 @@
 // ZophCallModule and its call sessions. A module places calls and, once
-// started, receives them; the far end of each call is the script's. Every
+// started, receives them; the far end of each call is the SIP backend's
+// (the script's, or a real SIP peer's) or, for a call the script brings
+// in, the script's. Every
 // change of a call happens in a cause (a method of the session or module,
 // an instruction acting at once, or a scripted far-end step coming due),
 // which sets the state there and posts the events it raises, one message
@@ -12,6 +14,7 @@
 #include "data_set.h"
 #include "engine_state.h"
 #include "event_thread.h"
+#include "sip_backend.h"
 
 #include "com/event_source.h"
 
@@ -65,10 +68,13 @@ public:
     const std::wstring& Remote() const noexcept { return m_remote; }
     bool ClosedLocked() const noexcept { return m_closed; }
     ZOPH_CALL_STATE StateLocked() const noexcept { return m_state; }
-    // The first posts of a new call: outgoing (then its far end's steps),
-    // or incoming.
-    void Placed(std::vector<script::PeerStep> peer);
+    // The first posts of a new call: outgoing, or incoming.
+    void Placed();
     void Arrived();
+    // The call on the network that the session drives.
+    void Attach(std::shared_ptr<SipCall> call);
+    // What the far end did; false when the call's state does not allow it.
+    bool FromPeer(const PeerReport& report);
     // The far end's doings, as an instruction gives them; false when the
     // call's state does not allow it.
     bool FarEnd(script::RemoteAct act);
@@ -88,9 +94,9 @@ private:
     bool HoldBy(bool here);
     bool ResumeBy(bool here);
     bool ChangeVideo(bool add);
-    void TransferOutcome(uint64_t generation, std::wstring number);
-    void PeerStepDue(uint64_t generation, std::vector<script::PeerStep> steps, size_t index);
-    void SchedulePeer(std::vector<script::PeerStep> steps, size_t index);
+    bool TransferOutcome(LONG refusal);
+    // The call on the network, when there is one.
+    std::shared_ptr<SipCall> Network() const;
 
     void SetStateLocked(ZOPH_CALL_STATE state);
     // The call ends in `state`: queued events go, its record waits for the
@@ -129,6 +135,7 @@ private:
     DATE m_durationBase = 0;
     ZOPH_CALL_TRANSFER_TYPE m_transferType = ZOPH_CALL_TRANSFER_TYPE_NONE;
     LONG m_transferError = 0;
+    std::shared_ptr<SipCall> m_network;
 };
 
 class CallModule final
@@ -159,11 +166,19 @@ private:
     std::wstring AccountParam();
     // What an instruction acting at once does to the module.
     static bool Act(const std::weak_ptr<CallCore>& weak, const Engine::Action& action);
+    // A call from `number` in a running module: its session, made and
+    // announced; none when the module does not run.
+    static Ref<CallSession> Arrive(const std::shared_ptr<CallCore>& core, const std::wstring& number,
+                                   LONG offeredType, const std::function<std::shared_ptr<SipCall>(LONG, PeerFn)>& attach);
+    // Reports of the session with that id, while its module lives.
+    static PeerFn PeerOf(const std::weak_ptr<CallCore>& weak, LONG id);
 
     std::shared_ptr<CallCore> m_core = std::make_shared<CallCore>();
     Ref<IZophAttrList> m_params;  // put by the plug-in; the module's own list until then
     Ref<IZophSipStack> m_stack;
     LiveRegistration m_live;
+    struct CallTaking;
+    std::unique_ptr<CallTaking> m_taking;
 
     friend class CallSessionsView;
 };

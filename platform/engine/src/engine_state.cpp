@@ -2,6 +2,7 @@
 // (posting included) while the lock is held.
 #include "engine_state.h"
 
+#include "sip_backend.h"
 #include "sip_stack.h"
 
 #include "win32/clock.h"
@@ -77,6 +78,9 @@ struct Engine::State {
     std::map<unsigned, std::function<void()>> kickSources;
     std::map<unsigned, LiveObject> live;
     SipStack* stack = nullptr;  // AddRef'd, kept for the process
+    std::optional<script::SipBackendKind> sipBackend;
+    script::SipSettings sipSettings;
+    std::map<unsigned, CallTaker> callTakers;
 };
 
 Engine& Engine::Instance()
@@ -125,6 +129,8 @@ void Engine::Reset()
         m_state->confRecords.clear();
         m_state->confRecordSeeds.clear();
         held.swap(m_state->held);
+        m_state->sipBackend.reset();
+        m_state->sipSettings = script::SipSettings();
     }
     // Held answers go with the script; what they hold is released here,
     // outside the lock.
@@ -319,6 +325,67 @@ void Engine::Apply(const script::Script& script)
     }
     m_state->confRecordSeeds.insert(m_state->confRecordSeeds.end(), script.confRecords.begin(),
                                     script.confRecords.end());
+    if (script.sipBackend)
+        m_state->sipBackend = *script.sipBackend;
+    if (script.sipLocal) {
+        m_state->sipSettings.localAddr = script.sipLocal->first;
+        m_state->sipSettings.localPort = script.sipLocal->second;
+    }
+    if (script.sipAudioIn)
+        m_state->sipSettings.audioIn = *script.sipAudioIn;
+    if (script.sipAudioOut)
+        m_state->sipSettings.audioOut = *script.sipAudioOut;
+}
+
+std::optional<script::SipBackendKind> Engine::ScriptedSipBackend()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->sipBackend;
+}
+
+script::SipSettings Engine::SipSettingsOf()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->sipSettings;
+}
+
+void Engine::SetSipBackend(script::SipBackendKind kind)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->sipBackend = kind;
+}
+
+void Engine::SetSipSettings(const script::SipSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->sipSettings = settings;
+}
+
+void Engine::AddCallTaker(unsigned object, CallTaker taker)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->callTakers[object] = std::move(taker);
+}
+
+void Engine::RemoveCallTaker(unsigned object)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    m_state->callTakers.erase(object);
+}
+
+bool Engine::TakeIncomingCall(const IncomingSipCall& call)
+{
+    std::vector<CallTaker> takers;
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        for (auto it = m_state->callTakers.rbegin(); it != m_state->callTakers.rend(); ++it)
+            takers.push_back(it->second);
+    }
+    for (const CallTaker& taker : takers) {
+        if (taker(call))
+            return true;
+    }
+    return false;
 }
 
 void Engine::AddLoginAnswer(const std::wstring& number, const script::LoginAnswer& answer)
@@ -365,6 +432,8 @@ int Engine::ReleaseHeld()
     {
         std::lock_guard<std::mutex> lock(m_state->lock);
         held.swap(m_state->held);
+        m_state->sipBackend.reset();
+        m_state->sipSettings = script::SipSettings();
     }
     for (auto& [thread, deliver] : held)
         thread.Post(std::move(deliver));

@@ -19,6 +19,7 @@
 namespace zoph {
 
 class SipStack;
+struct IncomingSipCall;
 
 class Engine {
 public:
@@ -72,6 +73,19 @@ public:
     void AddKickSource(unsigned object, std::function<void()> raise);
     void RemoveKickSource(unsigned object);
     void Kick();
+
+    // The SIP backend the script chose (none: ZOPH_SIP_BACKEND's), and
+    // the real backend's settings.
+    std::optional<script::SipBackendKind> ScriptedSipBackend();
+    script::SipSettings SipSettingsOf();
+    void SetSipBackend(script::SipBackendKind kind);
+    void SetSipSettings(const script::SipSettings& settings);
+    // A call that arrived from the SIP network: the newest running call
+    // module that takes it makes its session; false when none does.
+    using CallTaker = std::function<bool(const IncomingSipCall&)>;
+    void AddCallTaker(unsigned object, CallTaker taker);
+    void RemoveCallTaker(unsigned object);
+    bool TakeIncomingCall(const IncomingSipCall& call);
 
     // The process's one SIP stack, made on the calling thread when first
     // asked for; AddRef'd for the caller.

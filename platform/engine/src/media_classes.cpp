@@ -1,5 +1,7 @@
 #include "media_classes.h"
 
+#include "sip_stack.h"
+
 namespace zoph {
 
 namespace {
@@ -37,6 +39,15 @@ bool ServedSessions::Any() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return !m_sessions.empty();
+}
+
+std::vector<LONG> ServedSessions::Ids() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<LONG> ids;
+    for (const auto& [session, params] : m_sessions)
+        ids.push_back(session);
+    return ids;
 }
 
 Audio::Audio()
@@ -118,7 +129,15 @@ HRESULT Audio::raw_ApplyDevices()
 
 HRESULT Audio::raw_SendDtmf(LONG key)
 {
-    return Guarded([&] { return Setting(L"SendDtmf", key, 0, 11); });
+    return Guarded([&] {
+        const HRESULT hr = Setting(L"SendDtmf", key, 0, 11);
+        if (FAILED(hr) || !m_served.Any())
+            return hr;
+        const Ref<SipStack> stack = Ref<SipStack>::Adopt(Engine::Instance().Stack());
+        for (LONG session : m_served.Ids())
+            stack->SendDtmf(session, key);
+        return hr;
+    });
 }
 
 HRESULT Audio::raw_StartRecording(BSTR path, LONG mode)

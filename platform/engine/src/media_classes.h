@@ -1,7 +1,8 @@
 // ZophAudio and ZophVideo (module ZophMedia): channels that keep what they
 // are told, for the call record and the tests to see, and serve the
-// sessions they were given parameters for. No sound or picture moves;
-// recording writes nothing.
+// sessions they were given parameters for. No sound or picture moves here
+// (a call's audio over the SIP backend is its session's); recording writes
+// nothing. A key sent goes to the sessions the audio channel serves.
 #pragma once
 
 #include "engine_state.h"
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace zoph {
 
@@ -20,6 +22,7 @@ public:
     void Apply(LONG session, const std::wstring& params);
     void Release(LONG session);
     bool Any() const;
+    std::vector<LONG> Ids() const;
 
 private:
     mutable std::mutex m_lock;

@@ -351,6 +351,16 @@ void SetConfModuleStartState(ZOPH_MODULE_STATE state)
     Engine::Instance().SetConfModuleStartState(state);
 }
 
+void SetSipBackend(SipBackendKind kind)
+{
+    Engine::Instance().SetSipBackend(kind);
+}
+
+void SetSipSettings(const SipSettings& settings)
+{
+    Engine::Instance().SetSipSettings(settings);
+}
+
 bool SetStackState(SIP_STACK_STATE state)
 {
     const Ref<SipStack> stack = ExistingStack();

@@ -176,6 +176,14 @@ public:
             return Switch(words, m_script.nestedLogin);
         if (keyword == "register")
             return RegisterLine(words);
+        if (keyword == "sip-backend")
+            return SipBackendLine(words);
+        if (keyword == "sip-local")
+            return SipLocalLine(words);
+        if (keyword == "sip-audio-in")
+            return FileLine(words, m_script.sipAudioIn);
+        if (keyword == "sip-audio-out")
+            return FileLine(words, m_script.sipAudioOut);
         if (keyword == "no-sip-stack") {
             m_script.noSipStack = true;
             return Done(words);
@@ -256,6 +264,37 @@ private:
             return "expected on or off";
         value = word == "on";
         return Done(words);
+    }
+
+    std::string SipBackendLine(Words& words)
+    {
+        std::string_view word;
+        if (!words.Next(word) || (word != "re" && word != "script"))
+            return "expected re or script";
+        m_script.sipBackend = word == "re" ? SipBackendKind::Re : SipBackendKind::Script;
+        return Done(words);
+    }
+
+    std::string SipLocalLine(Words& words)
+    {
+        std::string_view word;
+        if (!words.Next(word))
+            return "expected <addr>:<port>";
+        const size_t colon = word.rfind(':');
+        LONG port = 0;
+        if (colon == std::string_view::npos || colon == 0 || !ReadLong(word.substr(colon + 1), port) || port < 0 ||
+            port > 65535)
+            return "expected <addr>:<port>, the port 0 to 65535";
+        m_script.sipLocal.emplace(std::string(word.substr(0, colon)), static_cast<uint16_t>(port));
+        return Done(words);
+    }
+
+    static std::string FileLine(Words& words, std::optional<std::string>& file)
+    {
+        if (words.Rest().empty())
+            return "expected a file";
+        file = std::string(words.Rest());
+        return {};
     }
 
     std::string LoginLine(Words& words)

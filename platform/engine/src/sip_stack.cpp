@@ -5,6 +5,8 @@
 #include "win32/text.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,18 @@ const wchar_t* StateName(SIP_STACK_STATE state)
     }
 }
 
+script::SipBackendKind EnvironmentKind()
+{
+    const char* chosen = std::getenv("ZOPH_SIP_BACKEND");
+    return chosen != nullptr && std::string_view(chosen) == "re" ? script::SipBackendKind::Re
+                                                                  : script::SipBackendKind::Script;
+}
+
+std::unique_ptr<SipBackend> MakeBackend(script::SipBackendKind kind, const std::shared_ptr<SipLog>& log)
+{
+    return kind == script::SipBackendKind::Re ? MakeReSipBackend(log) : MakeScriptedSipBackend();
+}
+
 SipAccount AccountOf(BSTR user, BSTR addr, LONG port, LONG servType)
 {
     return SipAccount{ArgText(user), ArgText(addr), port, servType};
@@ -39,15 +53,37 @@ std::vector<std::wstring> AccountArgs(const SipAccount& account)
 SipStack::SipStack()
     : ParamsOwner(L"ZophSipStack", L"ZophSipStack.Params", CLSID_ZophSMS, __uuidof(IZophSipStack)),
       m_thread(EventThread::Current()),
-      m_backend(MakeScriptedSipBackend()),
+      m_environmentKind(EnvironmentKind()),
+      m_log(std::make_shared<SipLog>()),
+      m_backend(MakeBackend(m_environmentKind, m_log)),
       m_live(ObjectId(), LiveSource(L"ZophSipStack", L"IZophStackEvents", Source<IZophStackEvents>()))
 {
 }
 
-SipStack::~SipStack()
+SipStack::~SipStack() = default;
+
+SipLog::~SipLog()
 {
-    if (m_log >= 0)
-        ::close(m_log);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void SipLog::Use(int fd)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+void SipLog::Write(const std::wstring& line)
+{
+    const std::string bytes = win32::Utf8FromWide(line) + "\n";
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_fd < 0)
+        return;
+    const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+    (void)written;  // a log that cannot be written loses its line, nothing else
 }
 
 std::wstring SipStack::AccountText(const SipAccount& account)
@@ -58,11 +94,14 @@ std::wstring SipStack::AccountText(const SipAccount& account)
 
 void SipStack::Log(const std::wstring& line)
 {
-    if (m_log < 0)
-        return;
-    const std::string bytes = win32::Utf8FromWide(line) + "\n";
-    const ssize_t written = ::write(m_log, bytes.data(), bytes.size());
-    (void)written;  // a log that cannot be written loses its line, nothing else
+    m_log->Write(line);
+}
+
+void SipStack::ChooseBackendLocked()
+{
+    const script::SipBackendKind kind = Engine::Instance().ScriptedSipBackend().value_or(m_environmentKind);
+    if (m_backend->Kind() != kind)
+        m_backend = MakeBackend(kind, m_log);
 }
 
 HRESULT SipStack::get_Params(IZophAttrList** params)
@@ -98,6 +137,7 @@ void SipStack::StartLocked(const Params& params)
 {
     if (m_state == ZOPH_STACK_STATE_RUNNING)
         return;
+    ChooseBackendLocked();
     m_backend->Start(params);
     m_state = ZOPH_STACK_STATE_RUNNING;
     Log(L"Start");
@@ -126,11 +166,12 @@ void SipStack::Restart()
     ParamList().ClearAll();
     std::lock_guard<std::mutex> lock(m_lock);
     m_backend->Stop();
+    // A new script starts with the backend ZOPH_SIP_BACKEND names, afresh.
+    m_environmentKind = EnvironmentKind();
+    m_backend = MakeBackend(m_environmentKind, m_log);
     m_registrations.clear();
     m_state = ZOPH_STACK_STATE_READY;
-    if (m_log >= 0)
-        ::close(m_log);
-    m_log = -1;
+    m_log->Use(-1);
 }
 
 void SipStack::SetState(SIP_STACK_STATE state)
@@ -172,9 +213,7 @@ HRESULT SipStack::raw_StartLog(BSTR path)
             return Fail(E_FAIL, L"the SIP stack's log cannot be opened (" +
                                     win32::WideFromUtf8(win32::FileKindText(kind)) + L")");
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_log >= 0)
-            ::close(m_log);
-        m_log = fd;
+        m_log->Use(fd);
         Log(std::wstring(L"Log started, stack ") + StateName(m_state));
         return S_OK;
     });
@@ -268,6 +307,18 @@ HRESULT SipStack::raw_GetRegErrorCode(BSTR user, BSTR addr, LONG port, LONG serv
     });
 }
 
+std::shared_ptr<SipCall> SipStack::Dial(const OutgoingSipCall& call)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_backend->Dial(call);
+}
+
+void SipStack::SendDtmf(LONG session, LONG key)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_backend->SendDtmf(session, key);
+}
+
 void SipStack::ReportNetState(bool ok)
 {
     Ref<SipStack> self(this);
@@ -288,7 +339,9 @@ bool SipStack::ReportRegistration(const std::wstring& user, ZOPH_SIP_REG_STATE s
     for (const auto& [account, generation] : reached) {
         SipReport report;
         report.state = report.eventState = state;
-        m_thread.Post([self, account, generation, report] { self->Deliver(account, generation, report); });
+        m_thread.Post([self, account = account, generation = generation, report] {
+            self->Deliver(account, generation, report);
+        });
     }
     return !reached.empty();
 }

@@ -44,6 +44,10 @@ public:
     // The state Start (RUNNING), ZophSMS's Stop (SHUTDOWN) or Restart
     // (READY) leaves, taken now.
     void SetState(SIP_STACK_STATE state);
+    // A call placed through the backend in use.
+    std::shared_ptr<SipCall> Dial(const OutgoingSipCall& call);
+    // A key typed in a call's audio channel.
+    void SendDtmf(LONG session, LONG key);
 
 private:
     ~SipStack() override;
@@ -60,15 +64,19 @@ private:
     void StartLocked(const Params& params);
     void StopLocked();
     void Log(const std::wstring& line);
+    // The backend the script or ZOPH_SIP_BACKEND chose, made when another
+    // one is in use.
+    void ChooseBackendLocked();
     static std::wstring AccountText(const SipAccount& account);
 
     std::mutex m_lock;
     EventThread m_thread;
+    script::SipBackendKind m_environmentKind;  // ZOPH_SIP_BACKEND's, read when made or made afresh
+    const std::shared_ptr<SipLog> m_log;
     std::unique_ptr<SipBackend> m_backend;
     SIP_STACK_STATE m_state = ZOPH_STACK_STATE_READY;
     std::map<SipAccount, Registration> m_registrations;
     uint64_t m_lastGeneration = 0;
-    int m_log = -1;
     LiveRegistration m_live;
 };
 

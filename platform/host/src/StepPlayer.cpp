@@ -5,8 +5,8 @@
 
 #include "mfc/commctrl.h"
 #include "mfc/control_driver.h"
-#include "skin/control_panel.h"
 #include "skin/kit_driver.h"
+#include "win32/crt.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -45,12 +45,13 @@ bool ShowsTextKey(const std::wstring& text)
     return text.find(L"IDS_") != std::wstring::npos;
 }
 
-// The texts a window shows besides its own: a list's headings and cells,
-// a skin panel's unit captions.
-std::vector<std::wstring> InnerTexts(HWND hwnd, const std::wstring& className)
+// Every text a window shows: its own, and a list's headers and cells and
+// a button panel's unit captions.
+std::vector<std::wstring> ShownTexts(win32::UiDriver& driver, HWND hwnd)
 {
-    std::vector<std::wstring> texts;
-    if (::wcscasecmp(className.c_str(), WC_LISTVIEWW) == 0) {
+    const win32::WindowState state = driver.State(hwnd);
+    std::vector<std::wstring> texts{state.text};
+    if (_wcsicmp(state.className.c_str(), WC_LISTVIEWW) == 0) {
         const mfc::driver::ListState list = mfc::driver::List(hwnd);
         for (const mfc::driver::ColumnState& column : list.columns)
             texts.push_back(column.text);
@@ -58,9 +59,10 @@ std::vector<std::wstring> InnerTexts(HWND hwnd, const std::wstring& className)
             for (const mfc::driver::CellState& cell : row.cells)
                 texts.push_back(cell.text);
         }
-    } else if (::wcscasecmp(className.c_str(), SKIN_CONTROL_PANEL_CLASS) == 0) {
-        for (const CSkinControlUnit& unit : skin::driver::Panel(hwnd).units)
-            texts.emplace_back(unit.strCaption.GetString());
+    }
+    for (const CSkinControlUnit& unit : skin::driver::Panel(hwnd).units) {
+        texts.emplace_back(unit.strCaption.GetString());
+        texts.emplace_back(unit.strTooltip.GetString());
     }
     return texts;
 }
@@ -199,11 +201,6 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         return Clickable(list) && mfc::driver::DoubleClickRow(m_driver, list, step.count) ? Outcome::Taken
                                                                                         : Outcome::NotYet;
     }
-    case Kind::Unit: {
-        const HWND panel = Control(step.number);
-        return Clickable(panel) && skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken
-                                                                                      : Outcome::NotYet;
-    }
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));
         return Outcome::Taken;
@@ -216,6 +213,12 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
                      reinterpret_cast<LPARAM>(control));
         m_driver.Pump();
         return Outcome::Taken;
+    }
+    case Kind::Unit: {
+        const HWND panel = Control(step.number);
+        if (panel == nullptr || !m_driver.State(panel).effectivelyVisible)
+            return Outcome::NotYet;
+        return skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken : Outcome::NotYet;
     }
     case Kind::WaitShown: {
         const HWND control = Control(step.number);
@@ -304,10 +307,7 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             shown.push_back(child);
     }
     for (HWND hwnd : shown) {
-        const win32::WindowState state = m_driver.State(hwnd);
-        std::vector<std::wstring> texts = InnerTexts(hwnd, state.className);
-        texts.push_back(state.text);
-        for (const std::wstring& text : texts) {
+        for (const std::wstring& text : ShownTexts(m_driver, hwnd)) {
             if (ShowsTextKey(text)) {
                 Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
                 return Outcome::Failed;

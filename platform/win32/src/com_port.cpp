@@ -444,8 +444,12 @@ BOOL ComPort::Purge(DWORD flags)
         if (m_wait.ov != nullptr)
             FinishWait(ERROR_OPERATION_ABORTED, 0);
     }
-    if (flags & PURGE_TXCLEAR)
-        ::tcflush(m_fd, TCOFLUSH);
+    // The terminal is the wire: what it has taken is on its way and is not
+    // called back, or the last request before a close (the card's reset)
+    // could be lost. The driver's own output queue is the part of a pending
+    // write that the terminal has not taken.
+    if ((flags & PURGE_TXCLEAR) && m_write.ov != nullptr)
+        Finish(m_write, ERROR_OPERATION_ABORTED);
     if (flags & PURGE_RXCLEAR) {
         ::tcflush(m_fd, TCIFLUSH);
         m_rxBegin = 0;

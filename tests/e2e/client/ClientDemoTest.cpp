@@ -151,27 +151,30 @@ class ClientDemo : public ::testing::TestWithParam<std::string>
 TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
 {
     const DemoRun run = RunDemo(GetParam());
-    ASSERT_EQ(0, run.exitCode);
+    ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<std::string> steps = StepLines();
-    ASSERT_EQ(49u, steps.size()) << "the demo's steps changed: this order needs a look";
+    ASSERT_EQ(80u, steps.size()) << "the demo's steps changed: this order needs a look";
     // The password typed is told by its length only.
-    ASSERT_EQ("dashboard-host: step 7/49: type demo1234", steps[6]);
-    steps[6] = "dashboard-host: step 7/49: type 8 characters into a password box";
+    ASSERT_EQ("dashboard-host: step 7/80: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/80: type 8 characters into a password box";
     EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
-    // login window goes; the conference is held, from its members to the
-    // history; the exit request is confirmed and the teardown goes to
-    // every plug-in in its order.
-    ASSERT_EQ("dashboard-host: step 22/49: activate TalvikConfUIPlugin", steps[21]);
-    ASSERT_EQ("dashboard-host: step 48/49: exit", steps[47]);
+    // login window goes; the calls are played from the call window; the
+    // conference is held, from its members to the history; the exit
+    // request is confirmed and the teardown goes to every plug-in in its
+    // order.
+    ASSERT_EQ("dashboard-host: step 20/80: wait-notified 105 6", steps[19]);
+    ASSERT_EQ("dashboard-host: step 22/80: activate TalvikCallUIPlugin", steps[21]);
+    ASSERT_EQ("dashboard-host: step 53/80: activate TalvikConfUIPlugin", steps[52]);
+    ASSERT_EQ("dashboard-host: step 79/80: exit", steps[78]);
     std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
     for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                                   "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
         expected.push_back(line);
-    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 48);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 79);
     expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
-    expected.push_back(steps[48]);
+    expected.push_back(steps[79]);
     expected.push_back("dashboard-host: every step played");
     for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
@@ -182,8 +185,8 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     EXPECT_EQ(run.trace.find("initialize call com error!"), std::string::npos);
 }
 
-// Every state of the login window leaves its picture, in one language: one
-// run of the demo for all of them.
+// Every state of the login window and of the demo's calls leaves its
+// picture, in one language: one run of the demo for all of them.
 TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
 {
     const std::string& language = GetParam();
@@ -193,14 +196,17 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
     for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
-                              "login-logging-in", "conference-members", "conference-running", "conference-history"}) {
+                              "login-logging-in", "call-start", "call-dialling", "call-connected", "call-on-hold",
+                              "call-dialled-list", "call-incoming-popup", "call-answered", "conference-members",
+                              "conference-running", "conference-history"}) {
         SCOPED_TRACE(state);
         const std::string picture = run.shots + "/" + state + ".png";
         const std::pair<int, int> size = PngSize(picture);
-        if (std::string(state) == "soft-keyboard") {
+        const std::string name = state;
+        if (name == "soft-keyboard" || name == "call-incoming-popup") {
             EXPECT_GT(size.first, 100);
             EXPECT_GT(size.second, 40);
-        } else if (std::string(state).rfind("conference-", 0) == 0) {
+        } else if (name.rfind("call-", 0) == 0 || name.rfind("conference-", 0) == 0) {
             EXPECT_EQ(std::make_pair(328, 475), size);
         } else {
             EXPECT_EQ(std::make_pair(320, 548), size);

@@ -334,6 +334,21 @@ TEST_F(ComPortTest, PurgeDropsWhatWasTakenButNotYetRead)
     CloseHandle(port);
 }
 
+// What the terminal has taken is on the wire: neither a purge of the
+// output nor the close takes it back from the device, which reads it later.
+TEST_F(ComPortTest, PurgeAndCloseLeaveWrittenBytesToTheDevice)
+{
+    HANDLE port = OpenCom("\\\\.\\COM5");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    const PtyPeer::Bytes reset = {0x29, 0x02, 0x00};
+    OVERLAPPED ov {};
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(port, reset.data(), static_cast<DWORD>(reset.size()), &written, &ov));
+    ASSERT_TRUE(PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR));
+    CloseHandle(port);
+    EXPECT_EQ(reset, m_device.Receive(reset.size()));
+}
+
 // Without an event to wait on, the port's own thread completes the wait.
 TEST_F(ComPortTest, CharacterWaitWithoutAnEventCompletesByItself)
 {

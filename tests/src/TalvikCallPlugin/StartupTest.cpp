@@ -3,6 +3,7 @@
 // "Expires", the subscriptions, the call-record store and the ring timer;
 // and a start-up that fails at each of its steps.
 #include "CallFixture.h"
+#include "TraceLines.h"
 
 #include "talvik/public/PluginIdentity.h"
 
@@ -173,12 +174,17 @@ TEST_F(CallStartup, ExpiresComesFromConfigIniOnlyForAStackNotRunning)
         const char* config;  // NULL: no config.ini
         bool running;
         std::vector<std::string> values;
+        bool outOfRange;  // the default taken, and a trace line says why
     };
     const Row rows[] = {
-        {"no config.ini", nullptr, false, {"Expires=int:300"}},
-        {"config.ini's", "[SIPSTACK]\r\nExpires=120\r\n", false, {"Expires=int:120"}},
-        {"config.ini without the key", "[SIPSTACK]\r\nPrintLog=0\r\n", false, {"Expires=int:300"}},
-        {"a running stack", "[SIPSTACK]\r\nExpires=120\r\n", true, {}},
+        {"no config.ini", nullptr, false, {"Expires=int:300"}, false},
+        {"config.ini's", "[SIPSTACK]\r\nExpires=120\r\n", false, {"Expires=int:120"}, false},
+        {"config.ini without the key", "[SIPSTACK]\r\nPrintLog=0\r\n", false, {"Expires=int:300"}, false},
+        {"the longest expiry", "[SIPSTACK]\r\nExpires=2147483647\r\n", false, {"Expires=int:2147483647"}, false},
+        {"an expiry of none", "[SIPSTACK]\r\nExpires=0\r\n", false, {"Expires=int:300"}, true},
+        {"an expiry below none", "[SIPSTACK]\r\nExpires=-5\r\n", false, {"Expires=int:300"}, true},
+        {"an expiry beyond int", "[SIPSTACK]\r\nExpires=4294967297\r\n", false, {"Expires=int:300"}, true},
+        {"a running stack", "[SIPSTACK]\r\nExpires=120\r\n", true, {}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,10 +194,12 @@ TEST_F(CallStartup, ExpiresComesFromConfigIniOnlyForAStackNotRunning)
         if (!row.running)
             logintest::EngineStack()->Stop();
         zoph::script::ClearCalls();
+        clienttest::EmptyTrace();
         EXPECT_EQ(Call()->InitializeCallCOM(), 0);
         EXPECT_EQ(PutValues(L"ZophSipStack.Params"), row.values);
         EXPECT_EQ(ArgsOf(L"ZophSipStack", L"Start").size(), row.running ? 0u : 1u);
         EXPECT_EQ(logintest::EngineStack()->GetState(), ZOPH_STACK_STATE_RUNNING);
+        EXPECT_EQ(clienttest::TraceHolds("[SIPSTACK] Expires of "), row.outOfRange);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "talvik/public/IUICCreateConf.h"
 #include "talvik/public/PluginObject.h"
 
+#include "markup/MarkupSTL.h"
+
 #include <span>
 
 namespace {
@@ -45,8 +47,11 @@ public:
     int OnEventHandle(int, intptr_t, intptr_t) override { return 0; }
     int OnCommandFunction(int type, intptr_t wParam, intptr_t lParam) override
     {
-        FakeConfWindowState::Get().commands.push_back(std::to_string(type) + " " + std::to_string(wParam) + " " +
-                                                      std::to_string(lParam));
+        FakeConfWindowState& fake = FakeConfWindowState::Get();
+        fake.commands.push_back(std::to_string(type) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        // A list entry's contacts: the document, valid during the call.
+        if (lParam == 2 && wParam != 0)
+            fake.documents.push_back(reinterpret_cast<const CMarkupSTL*>(wParam)->GetDoc());
         return 0;
     }
     int ShowComponent(int, int, int, int) override { return -1; }

@@ -18,8 +18,10 @@ struct FakeConfWindowState
     // made, and RegisterCallMenu's answer then.
     bool registersMenu = true;
     int menuRegistration = 1;
-    // Each OnCommandFunction as "type wParam lParam".
+    // Each OnCommandFunction as "type wParam lParam", and the text of each
+    // AddressBook document one carried.
     std::vector<std::string> commands;
+    std::vector<std::string> documents;
 
     static FakeConfWindowState& Get();
     void Reset();

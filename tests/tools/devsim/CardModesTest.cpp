@@ -43,6 +43,13 @@ struct AtRow {
 
 class AtModeTest : public CardTest, public ::testing::WithParamInterface<AtRow> {};
 
+// The line as a reader would write it: "AT$QCDMG<CR><LF>".
+void PrintTo(const AtRow& row, std::ostream* out)
+{
+    for (const char* c = row.text; *c != '\0'; ++c)
+        *out << (*c == '\r' ? "<CR>" : *c == '\n' ? "<LF>" : std::string(1, *c));
+}
+
 TEST_P(AtModeTest, OnlyTheTwoSwitchLinesOpenTheDiagnosticProtocol)
 {
     StartCard("gsm");

@@ -183,6 +183,30 @@ TEST_F(CardTest, NoReturnAfterTheSecondReboot)
     EXPECT_EQ(card->Status().boots, 2);
 }
 
+// A stalled answer goes out after its hold, and an answer to a later
+// request on that port after it; the stall holds only as often as told.
+TEST_F(CardTest, StallHoldsTheAnswerAndWhatComesAfterIt)
+{
+    // 40 s at the tests' time scale: two seconds of real time.
+    StartCard("gsm", {"stall=4BC903:40000:1"});
+    auto diag = OpenPort(devsim::PortRole::Diag);
+    ASSERT_TRUE(diag.Send(kBoardVersion));
+    ASSERT_TRUE(diag.Send({0xFB}));
+    EXPECT_TRUE(diag.Quiet(300));
+    Bytes first;
+    Bytes second;
+    ASSERT_TRUE(diag.Receive(first, 10000));
+    ASSERT_TRUE(diag.Receive(second, 10000));
+    EXPECT_EQ(Bytes(kBoardVersion.begin(), kBoardVersion.end()), Bytes(first.begin(), first.begin() + 4));
+    EXPECT_EQ((Bytes{0xFB, 0x01}), second);
+    // Held once only.
+    EXPECT_EQ(Bytes(kBoardVersion.begin(), kBoardVersion.end()),
+              [&] {
+                  const Bytes reply = Reply(diag, kBoardVersion);
+                  return Bytes(reply.begin(), reply.begin() + std::min<size_t>(4, reply.size()));
+              }());
+}
+
 TEST(DevsimFaults, ParsesEveryFaultOfTheList)
 {
     for (const auto& info : devsim::FaultList()) {
@@ -190,6 +214,8 @@ TEST(DevsimFaults, ParsesEveryFaultOfTheList)
         text = text.substr(0, text.find('['));
         if (text.back() == 'N')
             text.replace(text.size() - 1, 1, "3");
+        if (const size_t prefix = text.find("PREFIX:MS"); prefix != std::string::npos)
+            text.replace(prefix, 9, "4BC924:2300");
         devsim::Faults faults;
         std::string error;
         EXPECT_TRUE(devsim::ParseFault(text, faults, error)) << text << ": " << error;
@@ -202,6 +228,8 @@ TEST(DevsimFaults, ParsesEveryFaultOfTheList)
         {"silence=45,0x4b", true}, {"silence=xyz", false}, {"silence=145", false}, {"nak-block=0", false},
         {"nak-block=3:0", false},  {"nak-block=-1", false}, {"hangup-block", false}, {"no-return=0", false},
         {"wrong-board=1", false},  {"sparkle", false},
+        {"stall=4BC924:2300:2", true}, {"stall=4b:0", true}, {"stall=4BC9", false}, {"stall=4BC:100", false},
+        {"stall=:100", false}, {"stall=4BXX:100", false}, {"stall=4B:100:0", false}, {"stall=4B:-1", false},
     };
     for (const Row& row : rows) {
         devsim::Faults faults;

@@ -60,10 +60,18 @@ struct Program {
         int status = 0;
         ::kill(pid, signal);
         ::waitpid(pid, &status, 0);
+        pid = -1;
         if (out != nullptr)
             std::fclose(out);
         out = nullptr;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A case that stops early leaves no card behind.
+    ~Program()
+    {
+        if (pid > 0)
+            Stop(SIGKILL);
     }
 };
 
@@ -103,7 +111,8 @@ TEST(DevsimProgram, RefusesABadCommandLine)
 TEST(DevsimProgram, RegistersTakesAUnitAndLeavesCleanlyOnSigterm)
 {
     const std::string dir = testenv::PrivateDir();
-    const std::string table = dir + "/devices.ini";
+    // A table of its own: the program's other cases leave nodes of theirs.
+    const std::string table = dir + "/program-devices.ini";
     Program program;
     ASSERT_TRUE(program.Start({"--table", table, "--persona", "dload", "--com", "12", "--store", dir + "/store",
                                "--log", dir + "/devsim.log"}));

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <sys/stat.h>
 
 TEST(BuiltInPackage, IsWrittenOutVerifiedAndHoldsTheCdImage)
 {
-    ASSERT_EQ(0, ::mkdir("TempFolder", 0700));
+    // The work folder as the program makes it, then the package written into it.
+    WCHAR settings[MAX_PATH] = {};
+    ASSERT_TRUE(InitTempFolder(settings));
     WCHAR path[MAX_PATH] = {};
     ASSERT_TRUE(SaveResouceToBinFile(path));
     const QString file = QString::fromStdWString(path);
@@ -46,5 +50,6 @@ TEST(BuiltInPackage, IsWrittenOutVerifiedAndHoldsTheCdImage)
     EXPECT_EQ(std::string("\x01" "CD001", 6), std::string(block, 6));
 
     reader.CloseAppFile();
-    EXPECT_TRUE(RemoveFile(file));
+    EXPECT_TRUE(DeleteTempFile(path));
+    EXPECT_FALSE(QFile::exists(file));
 }

@@ -194,10 +194,10 @@ public:
         *ppCP = nullptr;
         std::apply(
             [&](auto*... point) {
-                ((riid == __uuidof(typename std::remove_pointer_t<decltype(point)>::EventInterface)
-                      ? (*ppCP = point, true)
-                      : false) ||
-                 ...);
+                (void)((riid == __uuidof(typename std::remove_pointer_t<decltype(point)>::EventInterface)
+                            ? (*ppCP = point, true)
+                            : false) ||
+                       ...);
             },
             m_points);
         if (*ppCP == nullptr)

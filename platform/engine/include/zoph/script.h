@@ -336,6 +336,24 @@ void SeedConfRecord(const ConfRecord& record);
 std::vector<ConfRecord> PendingConfRecords(const std::wstring& account);
 // The state a conference module takes at Start (RUNNING unless scripted).
 void SetConfModuleStartState(ZOPH_MODULE_STATE state);
+// Which backend the SIP stack talks through from its next Start: the
+// script (the default, or ZOPH_SIP_BACKEND=script) or a real SIP stack over
+// UDP (ZOPH_SIP_BACKEND=re), whose registrar and far ends are real SIP
+// peers and whose timers run in real time, not on the layer's clock.
+enum class SipBackendKind { Script, Re };
+void SetSipBackend(SipBackendKind kind);
+// What the real backend uses from its next Start: its own address and UDP
+// port ("127.0.0.1" and 0, a port the system picks, unless given; the port
+// is written to the stack's log), the WAV file whose audio it sends in
+// calls (silence unless given) and the WAV file it writes the audio it
+// receives into (none unless given).
+struct SipSettings {
+    std::string localAddr = "127.0.0.1";
+    uint16_t localPort = 0;
+    std::string audioIn;
+    std::string audioOut;
+};
+void SetSipSettings(const SipSettings& settings);
 // The SIP stack's state now, as Start, ZophSMS's Stop or Reset would leave
 // it; false while there is no stack.
 bool SetStackState(SIP_STACK_STATE state);
@@ -456,6 +474,10 @@ struct Script {
         HRESULT hr;  // S_FALSE, or S_OK with NULL
     };
     std::vector<CallAnswer> callAnswers;
+    std::optional<SipBackendKind> sipBackend;
+    std::optional<std::pair<std::string, uint16_t>> sipLocal;  // address, port
+    std::optional<std::string> sipAudioIn;
+    std::optional<std::string> sipAudioOut;
 
     // Instructions that act at once, in the order given.
     struct Incoming {
@@ -559,6 +581,11 @@ struct Script {
 //   conf-record-member <number> <join> <depart> <cause>
 //   refuse-call <class> <method>         RefuseCall
 //   null-result <class> <method>         NullResult
+//   sip-backend re|script                SetSipBackend
+//   sip-local <addr>:<port>              the real backend's own address
+//   sip-audio-in <file>                  the WAV file its calls send
+//   sip-audio-out <file>                 the WAV file it writes what calls
+//                                        receive into
 // and, acting at once:
 //   incoming <number> [audio|video|<call type>]
 //   remote <number> hold|resume|hangup|cancel|add-video|remove-video

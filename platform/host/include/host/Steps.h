@@ -17,11 +17,11 @@
 //                               a shot still pictures its top-level window
 //   click <control>             a click on the window's control
 //   double-click <control> <row>  a double click on a row of a list
-//   unit <panel> <command>      a click on the unit with that command of
-//                               a skin panel
 //   type <text>                 the text typed, to the focus window
 //   press <control>             the control's command (BN_CLICKED), for a
 //                               button the window keeps hidden
+//   unit <panel> <command>      a click on the unit with that command of
+//                               the window's button panel (a tab)
 //   wait-shown <control>        until the control is shown
 //   wait-hidden                 until the window is hidden
 //   wait-rows <control> <count>  until the list shows that many rows

@@ -146,6 +146,8 @@ struct UpdateRow {
     bool restoreOrdered;          // the card did not restore its radio settings itself
 };
 
+void PrintTo(const UpdateRow& row, std::ostream* out) { *out << row.name; }
+
 const UpdateRow kUpdateRows[] = {
     {"Gsm", "gsm", nullptr,
      {STATE_BEGIN_BACKUP, STATE_DOWNLOADING, STATE_DOWNLOAD_FILE_SUCCEED, STATE_BEGIN_RESUME, STATE_RESUME_SUCCEED,
@@ -247,6 +249,8 @@ struct RecoveryRow {
     size_t passes;         // times the first unit was erased
 };
 
+void PrintTo(const RecoveryRow& row, std::ostream* out) { *out << row.name; }
+
 const RecoveryRow kRecoveryRows[] = {
     // Ten tries in the first unit, one in the second.
     {"BlockGoesThroughOnItsTenthTry", "nak-block=1:9", 1, 10 + 1, 1},
@@ -297,6 +301,8 @@ struct FailureRow {
     bool erases;          // any unit was erased
     long firstBlockWrites;  // writes of block number 1, in all units; -1: not counted
 };
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
 const FailureRow kFailureRows[] = {
     {"WrongBoardClass", "gsm", {"wrong-board"}, "firmware", STATE_ID_ERROR, ERR_BOARD_CLASS, false, false, -1},

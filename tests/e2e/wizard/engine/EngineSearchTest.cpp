@@ -20,6 +20,8 @@ struct CheckRow {
     bool needPassword;
 };
 
+void PrintTo(const CheckRow& row, std::ostream* out) { *out << row.name; }
+
 const QString kPackage = QString::fromLatin1(kPackageVersion);
 
 const CheckRow kCheckRows[] = {
@@ -157,6 +159,9 @@ TEST_F(EngineTest, ExitAfterACheckTakesTheCardOfflineAndResetsIt)
     EXPECT_TRUE(engine->Exit());
     EXPECT_TRUE(engine->isFinished());
 
+    // The reset is the last thing written before the port closes: the card
+    // may read it after Exit has returned.
+    EXPECT_TRUE(WaitUntil([&] { return card->Requests().size() >= before + 2; }, 10000));
     const auto requests = card->Requests();
     ASSERT_EQ(requests.size(), before + 2);
     EXPECT_EQ(requests[before].head, (devsim::Bytes{0x29, 0x01, 0x00}));

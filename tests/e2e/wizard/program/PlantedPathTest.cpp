@@ -77,8 +77,8 @@ TEST_F(WizardRun, PlantedWorkFolderIsNeverWrittenThroughNorDeleted)
         SCOPED_TRACE(row.what);
         if (row.needsRoot && ::geteuid() != 0)
             continue;  // a folder of another user takes root to make
-        m_cwd = testenv::MakeDir("cwd" + std::to_string(number));
-        const std::string elsewhere = testenv::MakeDir("elsewhere" + std::to_string(number++));
+        m_cwd = Dir("cwd" + std::to_string(number));
+        const std::string elsewhere = Dir("elsewhere" + std::to_string(number++));
         testenv::WriteFile(elsewhere + "/keep.txt", "mine");
         row.plant(m_cwd, elsewhere);
         struct stat before {};
@@ -123,9 +123,9 @@ TEST_F(WizardRun, FolderOfAKilledRunIsClearedByTheNextRun)
 // the default place instead.
 TEST_F(WizardRun, TraceLogThatIsAFifoGoesToTheDefaultPlace)
 {
-    const std::string fifo = testenv::PrivateDir() + "/fifo.log";
+    const std::string fifo = m_caseDir + "/fifo.log";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    const std::string state = testenv::MakeDir("state");
+    const std::string state = Dir("state");
 
     EXPECT_EQ(10, testenv::RunProgram(FLASHMATE_PATH, {"/s"}, m_cwd, {"FLASHMATE_LOG=" + fifo, "XDG_STATE_HOME=" + state}));
 

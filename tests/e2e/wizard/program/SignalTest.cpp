@@ -37,7 +37,7 @@ TEST_F(WizardRun, TerminationSignalMidDownloadEndsTheRunInOrder)
 {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
-        m_cwd = testenv::MakeDir("cwd" + std::to_string(sig));
+        m_cwd = Dir("cwd" + std::to_string(sig));
         testenv::WriteFile(m_log, "");
         StartCard("gsm");
         const pid_t wizard = testenv::StartProgram(FLASHMATE_PATH, {"/s"}, m_cwd, {"FLASHMATE_LOG=" + m_log});

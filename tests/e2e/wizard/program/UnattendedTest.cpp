@@ -55,6 +55,9 @@ TEST_F(WizardRun, CodeProtectedCardTakesTheRightCodeOnly)
     StartCard("velmora", {}, "Q7X2K9");
     EXPECT_EQ(13, Run({"/s", "Q7X2K8"}));
     EXPECT_TRUE(m_card->Units().empty());
+    // The first run left the card offline and reset it: the next is started
+    // once the card is back, as a person would.
+    ASSERT_TRUE(m_card->WaitFor([](const devsim::CardStatus& s) { return s.reboots == 1 && s.boots == 2; }, 60000));
     EXPECT_EQ(0, Run({"/s", "Q7X2K9"}));
     ExpectCardHoldsThePackage();
     // Neither the command line nor the code reaches the trace.

@@ -153,6 +153,13 @@ void UserArrives()
 
 class WindowRun : public WizardRun {
 protected:
+    // What the user saw is each case's own.
+    void SetUp() override
+    {
+        WizardRun::SetUp();
+        g_session = Session();
+    }
+
     // Runs the program as "Flashmate <args>" in the working directory of
     // the test.
     int RunWindow(const std::vector<std::string>& args)
@@ -250,6 +257,8 @@ class SecondWindowCopy : public WindowRun, public ::testing::WithParamInterface<
 
 TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
 {
+    if (!testenv::RunsAlone())
+        return;
     const int held = GetParam();
     const QDir cwd(QString::fromStdString(m_cwd));
     QStringList others{"TempFolder"};
@@ -260,7 +269,7 @@ TEST_P(SecondWindowCopy, KeepsToItsOwnWorkFolder)
     }
     const QString own = QString("TempFolder_%1").arg(held + 1);
 
-    const std::string firstLog = testenv::PrivateDir() + "/first.log";
+    const std::string firstLog = m_caseDir + "/first.log";
     const pid_t first = testenv::StartProgram(FLASHMATE_PATH, {}, m_cwd, {"FLASHMATE_LOG=" + firstLog});
     ASSERT_GT(first, 0);
     const QDir folder(QString::fromStdString(m_cwd + "/TempFolder"));

@@ -10,20 +10,37 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 class WizardRun : public ::testing::Test {
 protected:
+    // Each case has a folder of its own for its device table, working
+    // directories and logs: the program's cases run one after another in
+    // one process.
     void SetUp() override
     {
-        m_table = testenv::PrivateDir() + "/devices.ini";
+        const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info.test_suite_name()) + "." + info.name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_caseDir = testenv::MakeDir("case-" + name);
+        m_table = m_caseDir + "/devices.ini";
         testenv::WriteFile(m_table, "");
-        m_cwd = testenv::MakeDir("cwd");
-        m_log = testenv::PrivateDir() + "/flashmate.log";
+        m_cwd = Dir("cwd");
+        m_log = m_caseDir + "/flashmate.log";
         ::setenv("SETUPAPI_DEVICE_TABLE", m_table.c_str(), 1);
+    }
+
+    // A folder in the case's own.
+    std::string Dir(const std::string& name) const
+    {
+        const std::string dir = m_caseDir + "/" + name;
+        ::mkdir(dir.c_str(), 0700);
+        return dir;
     }
 
     // Starts a card of `persona` with `faults` (devsim's fault texts).
@@ -32,6 +49,8 @@ protected:
     {
         devsim::Options options;
         options.tablePath = m_table;
+        // Beside the wizard's log: what the card was asked and answered when.
+        options.logPath = m_log.substr(0, m_log.rfind('.')) + "-card.log";
         ASSERT_TRUE(devsim::MakePersona(persona, options.persona));
         if (!serviceCode.empty())
             options.persona.serviceCode = serviceCode;
@@ -47,8 +66,10 @@ protected:
     // Runs the wizard (by default as shipped, for a dashboard update).
     int Run(const std::vector<std::string>& args, const char* program = FLASHMATE_PATH)
     {
-        m_stdout = testenv::PrivateDir() + "/stdout.txt";
-        return testenv::RunProgram(program, args, m_cwd, {"FLASHMATE_LOG=" + m_log}, m_stdout);
+        m_stdout = m_caseDir + "/stdout.txt";
+        std::vector<std::string> env = m_env;
+        env.push_back("FLASHMATE_LOG=" + m_log);
+        return testenv::RunProgram(program, args, m_cwd, env, m_stdout);
     }
 
     std::string Log() const { return testenv::ReadFile(m_log); }
@@ -76,9 +97,12 @@ protected:
         }
     }
 
+    std::string m_caseDir;
     std::string m_table;
     std::string m_cwd;
     std::string m_log;
     std::string m_stdout;
+    // More of the wizard's environment ("NAME=value").
+    std::vector<std::string> m_env;
     std::unique_ptr<devsim::Card> m_card;
 };

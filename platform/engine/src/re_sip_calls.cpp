@@ -1,0 +1,534 @@
+// The real SIP backend's calls (partner of re_sip_backend.cpp): INVITE
+// sessions with an SDP of G.711 (PCMU, PCMA) and telephone-event, hold and
+// resume by re-INVITE, blind transfer by REFER, and each call's RTP: the
+// audio of a WAV file (or silence) sent every 20 ms, what arrives written to
+// a WAV file and, when WIN32_SOUND_DEVICE names an ALSA device, played.
+#include "re_loop.h"
+
+#include "engine_state.h"
+#include "sip_text.h"
+
+#include "win32/text.h"
+
+#include <alsa/asoundlib.h>
+
+#include <cstdlib>
+#include <netinet/in.h>
+
+namespace zoph::re {
+
+std::shared_ptr<SipCall> CallHandle(uint64_t key);
+
+namespace {
+
+constexpr uint32_t kSampleRate = 8000;
+constexpr uint32_t kFrameMs = 20;
+constexpr size_t kFrameSamples = kSampleRate * kFrameMs / 1000;
+constexpr uint8_t kTelephoneEvent = 101;
+constexpr size_t kRtpRoom = RTP_HEADER_SIZE;
+
+std::string Utf8(const std::wstring& text)
+{
+    return win32::Utf8FromWide(text);
+}
+
+std::wstring Wide(const struct pl& text)
+{
+    return win32::WideFromUtf8(std::string_view(text.p != nullptr ? text.p : "", text.l));
+}
+
+}  // namespace
+
+// The speakers, when WIN32_SOUND_DEVICE names an ALSA device.
+class Speaker {
+public:
+    Speaker()
+    {
+        const char* device = std::getenv("WIN32_SOUND_DEVICE");
+        if (device == nullptr || *device == '\0')
+            return;
+        if (snd_pcm_open(&m_pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+            m_pcm = nullptr;
+            return;
+        }
+        if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                               200000) < 0) {
+            snd_pcm_close(m_pcm);
+            m_pcm = nullptr;
+        }
+    }
+    ~Speaker()
+    {
+        if (m_pcm != nullptr)
+            snd_pcm_close(m_pcm);
+    }
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+
+    void Play(const int16_t* samples, size_t count)
+    {
+        if (m_pcm == nullptr)
+            return;
+        if (snd_pcm_writei(m_pcm, samples, count) == -EPIPE)
+            snd_pcm_prepare(m_pcm);  // fell behind: start again
+    }
+
+private:
+    snd_pcm_t* m_pcm = nullptr;
+};
+
+
+namespace {
+
+void Report(CallLeg& leg, PeerEvent event, LONG status = 0)
+{
+    leg.peer(PeerReport{event, status});
+}
+
+// The leg has ended on the network's side: what is left goes once libre is
+// out of its handlers.
+void Ended(CallLeg& leg)
+{
+    if (leg.ended)
+        return;
+    leg.ended = true;
+    leg.loop->Reap(leg.key);
+}
+
+bool HasCodec(const struct sdp_media* media, const char* name)
+{
+    return sdp_media_rformat(media, name) != nullptr;
+}
+
+// The remote side of the negotiated media: address, codec, direction.
+void TakeRemote(CallLeg& leg)
+{
+    if (HasCodec(leg.media, "PCMU"))
+        leg.payload = kPcmu;
+    else if (HasCodec(leg.media, "PCMA"))
+        leg.payload = kPcma;
+    else
+        leg.noCodec = true;
+    const struct sa* raddr = sdp_media_raddr(leg.media);
+    if (raddr != nullptr && sa_isset(raddr, SA_ALL)) {
+        leg.remote = *raddr;
+        leg.haveRemote = true;
+    }
+}
+
+void Received(const struct sa*, const struct rtp_header* header, struct mbuf* mb, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if (header->pt != kPcmu && header->pt != kPcma)
+        return;  // telephone events and others are not played
+    const size_t count = mbuf_get_left(mb);
+    const uint8_t* bytes = mbuf_buf(mb);
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = header->pt == kPcmu ? g711_ulaw2pcm(bytes[i]) : g711_alaw2pcm(bytes[i]);
+    if (leg->audioOut != nullptr)
+        (void)aufile_write(leg->audioOut, reinterpret_cast<const uint8_t*>(samples.data()), count * 2);
+    if (leg->speaker)
+        leg->speaker->Play(samples.data(), count);
+}
+
+// One frame of what the call sends: the file's next samples, or silence.
+void NextFrame(CallLeg& leg, int16_t* samples)
+{
+    std::fill(samples, samples + kFrameSamples, 0);
+    if (leg.audioIn == nullptr)
+        return;
+    size_t bytes = kFrameSamples * 2;
+    if (aufile_read(leg.audioIn, reinterpret_cast<uint8_t*>(samples), &bytes) != 0 || bytes == 0)
+        leg.audioIn = static_cast<struct aufile*>(mem_deref(leg.audioIn));  // the file has ended
+}
+
+void SendFrame(void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    tmr_start(&leg->sendTimer, kFrameMs, SendFrame, leg);
+    if (!leg->haveRemote || leg->heldHere || leg->heldThere)
+        return;
+    struct mbuf* mb = mbuf_alloc(kRtpRoom + 256);
+    if (mb == nullptr)
+        return;
+    // A key's RFC 4733 event goes in its own packets, on the audio's clock.
+    mb->pos = mb->end = kRtpRoom;
+    bool marker = false;
+    if (leg->telev != nullptr && telev_poll(leg->telev, &marker, mb) == 0 && mb->end > kRtpRoom) {
+        mb->pos = kRtpRoom;
+        (void)rtp_send(leg->rtp, &leg->remote, false, marker, kTelephoneEvent, leg->timestamp, mb);
+    }
+    int16_t samples[kFrameSamples];
+    NextFrame(*leg, samples);
+    mb->pos = mb->end = kRtpRoom;
+    for (int16_t sample : samples)
+        (void)mbuf_write_u8(mb, leg->payload == kPcmu ? g711_pcm2ulaw(sample) : g711_pcm2alaw(sample));
+    mb->pos = kRtpRoom;
+    (void)rtp_send(leg->rtp, &leg->remote, false, leg->firstPacket, leg->payload, leg->timestamp, mb);
+    leg->firstPacket = false;
+    leg->timestamp += kFrameSamples;
+    mem_deref(mb);
+}
+
+void StartMedia(CallLeg& leg)
+{
+    if (tmr_isrunning(&leg.sendTimer))
+        return;
+    const script::SipSettings& settings = leg.loop->Settings();
+    struct aufile_prm prm{};
+    if (!settings.audioIn.empty()) {
+        if (aufile_open(&leg.audioIn, &prm, settings.audioIn.c_str(), AUFILE_READ) != 0 ||
+            prm.srate != kSampleRate || prm.channels != 1 || prm.fmt != AUFMT_S16LE) {
+            leg.loop->Log(L"Audio file to send is not 8 kHz mono 16-bit WAV: silence is sent");
+            leg.audioIn = static_cast<struct aufile*>(mem_deref(leg.audioIn));
+        }
+    }
+    if (!settings.audioOut.empty()) {
+        struct aufile_prm out{kSampleRate, 1, AUFMT_S16LE};
+        if (aufile_open(&leg.audioOut, &out, settings.audioOut.c_str(), AUFILE_WRITE) != 0)
+            leg.loop->Log(L"Audio file for what is received cannot be written");
+    }
+    leg.speaker = std::make_unique<Speaker>();
+    (void)telev_alloc(&leg.telev, TELEV_PTIME);
+    tmr_start(&leg.sendTimer, 0, SendFrame, &leg);
+}
+
+// RTP on the session's port (another when that one is taken, as by a
+// second client on the machine), and the SDP that names it.
+int OpenMedia(CallLeg& leg, uint16_t port)
+{
+    struct sa local;
+    int err = sa_set_str(&local, leg.loop->Settings().localAddr.c_str(), 0);
+    if (err != 0)
+        return err;
+    if (port == 0 || rtp_listen(&leg.rtp, IPPROTO_UDP, &local, port, port + 1, false, Received, nullptr, &leg) != 0)
+        err = rtp_listen(&leg.rtp, IPPROTO_UDP, &local, 1024, 65534, false, Received, nullptr, &leg);
+    if (err != 0)
+        return err;
+    const uint16_t bound = sa_port(rtp_local(leg.rtp));
+    if (port != 0 && bound != port)
+        leg.loop->Log(L"RTP of session " + std::to_wstring(leg.session) + L" on port " + std::to_wstring(bound));
+    err = sdp_session_alloc(&leg.sdp, &local);
+    if (err == 0)
+        err = sdp_media_add(&leg.media, leg.sdp, "audio", bound, "RTP/AVP");
+    if (err == 0)
+        err = sdp_format_add(nullptr, leg.media, false, "0", "PCMU", kSampleRate, 1, nullptr, nullptr, nullptr, false,
+                             nullptr);
+    if (err == 0)
+        err = sdp_format_add(nullptr, leg.media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr, nullptr, false,
+                             nullptr);
+    if (err == 0)
+        err = sdp_format_add(nullptr, leg.media, false, "101", telev_rtpfmt, kSampleRate, 1, nullptr, nullptr,
+                             nullptr, false, "0-15");
+    return err;
+}
+
+int Offered(struct mbuf** description, const struct sip_msg* msg, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if (msg != nullptr && mbuf_get_left(msg->mb) > 0) {
+        const int err = sdp_decode(leg->sdp, msg->mb, true);
+        if (err != 0)
+            return err;
+        TakeRemote(*leg);
+        // The far end holds the call with sendonly (or inactive), and takes
+        // it back with sendrecv. libre keeps its direction as ours towards
+        // it: its sendonly is our recvonly.
+        const enum sdp_dir dir = sdp_media_rdir(leg->media);
+        const bool held = dir == SDP_RECVONLY || dir == SDP_INACTIVE;
+        if (held != leg->heldThere) {
+            leg->heldThere = held;
+            leg->loop->Log(L"Call with " + leg->number + (held ? L" held" : L" taken back") + L" by the far end");
+            Report(*leg, held ? PeerEvent::Held : PeerEvent::Resumed);
+        }
+    }
+    return sdp_encode(description, leg->sdp, msg == nullptr || mbuf_get_left(msg->mb) == 0);
+}
+
+int AnswerArrived(const struct sip_msg* msg, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    const int err = sdp_decode(leg->sdp, msg->mb, false);
+    if (err != 0) {
+        leg->noCodec = true;
+        return err;
+    }
+    TakeRemote(*leg);
+    return 0;
+}
+
+void Progress(const struct sip_msg* msg, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if ((msg->scode == 180 || msg->scode == 183) && !leg->ringing) {
+        leg->ringing = true;
+        Report(*leg, PeerEvent::RingBack, msg->scode);
+    }
+}
+
+void Established(const struct sip_msg*, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if (leg->incoming) {
+        StartMedia(*leg);
+        return;
+    }
+    if (leg->noCodec) {
+        // The far end answered without PCMU or PCMA: the call cannot carry
+        // audio, and is ended.
+        leg->loop->Log(L"Call to " + leg->number + L" answered without G.711: ended with 488");
+        Report(*leg, PeerEvent::Failed, 488);
+        Ended(*leg);
+        return;
+    }
+    leg->answered = true;
+    Report(*leg, PeerEvent::Answered, 200);
+    StartMedia(*leg);
+}
+
+void SessionClosed(int err, const struct sip_msg* msg, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if (leg->ended)
+        return;
+    const bool isResponse = msg != nullptr && !msg->req;
+    const uint16_t status = isResponse ? msg->scode : 0;
+    if (leg->incoming && !leg->answered) {
+        leg->loop->Log(L"Call from " + leg->number + L" cancelled");
+        Report(*leg, PeerEvent::Cancelled);
+    } else if (leg->answered) {
+        leg->loop->Log(L"Call with " + leg->number + L" ended by the far end");
+        Report(*leg, PeerEvent::HungUp);
+    } else {
+        const uint16_t final = status != 0 ? status : err == ETIMEDOUT ? 408 : 500;
+        leg->loop->Log(L"Call to " + leg->number + L" failed with " + std::to_wstring(final));
+        Report(*leg, ReportOfResponse(final).event, final);
+    }
+    Ended(*leg);
+}
+
+void Notified(struct sip* sip, const struct sip_msg* msg, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    (void)sip_treply(nullptr, sip, msg, 200, "OK");
+    const std::optional<uint16_t> status =
+        SipFragStatus(std::string_view(reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb)));
+    if (leg->transferDone || (status && *status < 200))
+        return;
+    leg->transferDone = true;
+    if (status && *status < 300) {
+        leg->loop->Log(L"Transfer of the call with " + leg->number + L" done");
+        Report(*leg, PeerEvent::TransferSucceeded);
+        Ended(*leg);  // the call goes on without us: BYE
+        return;
+    }
+    const LONG code = status ? *status : 500;
+    leg->loop->Log(L"Transfer of the call with " + leg->number + L" failed with " + std::to_wstring(code));
+    Report(*leg, PeerEvent::TransferFailed, code);
+}
+
+void ReferClosed(int err, const struct sip_msg* msg, const struct sipevent_substate*, void* arg)
+{
+    auto* leg = static_cast<CallLeg*>(arg);
+    if (leg->transferDone)
+        return;
+    leg->transferDone = true;
+    const LONG code = msg != nullptr && msg->scode >= 300 ? msg->scode : err == ETIMEDOUT ? 408 : 500;
+    leg->loop->Log(L"Transfer of the call with " + leg->number + L" failed with " + std::to_wstring(code));
+    Report(*leg, PeerEvent::TransferFailed, code);
+}
+
+void DestroyLegMedia(CallLeg& leg)
+{
+    tmr_cancel(&leg.sendTimer);
+    leg.rtp = static_cast<struct rtp_sock*>(mem_deref(leg.rtp));
+    leg.telev = static_cast<struct telev*>(mem_deref(leg.telev));
+    leg.audioIn = static_cast<struct aufile*>(mem_deref(leg.audioIn));
+    leg.audioOut = static_cast<struct aufile*>(mem_deref(leg.audioOut));
+    leg.speaker.reset();
+}
+
+}  // namespace
+
+CallLeg::~CallLeg()
+{
+    DestroyLegMedia(*this);
+    mem_deref(refer);
+    // Dropping the session sends BYE, or CANCEL while the call is not
+    // answered yet.
+    mem_deref(sess);
+    mem_deref(media);
+    mem_deref(sdp);
+    mem_deref(credentials);
+}
+
+std::unique_ptr<CallLeg> PlaceCall(Loop& loop, const Registration& from, const std::wstring& number, LONG session,
+                                   uint16_t port, PeerFn peer, uint64_t key)
+{
+    auto leg = std::make_unique<CallLeg>();
+    leg->loop = &loop;
+    leg->key = key;
+    leg->session = session;
+    leg->peer = std::move(peer);
+    leg->user = from.user;
+    leg->number = number;
+    leg->credentials = static_cast<Credentials*>(mem_ref(from.credentials));
+    tmr_init(&leg->sendTimer);
+    struct mbuf* offer = nullptr;
+    int err = OpenMedia(*leg, port);
+    if (err == 0)
+        err = sdp_encode(&offer, leg->sdp, true);
+    const std::string target = "sip:" + Utf8(number) + "@" + from.server;
+    const std::string aor = "sip:" + from.user + "@" + Utf8(from.account.addr);
+    if (err == 0)
+        err = sipsess_connect(&leg->sess, loop.SessionSock(), target.c_str(), nullptr, aor.c_str(), from.user.c_str(), nullptr, 0,
+                              "application/sdp", offer, AnswerChallenge, leg->credentials, true, Offered,
+                              AnswerArrived, Progress, Established, nullptr, nullptr, SessionClosed, leg.get(), nullptr);
+    mem_deref(offer);
+    if (err != 0) {
+        loop.Log(L"Call to " + number + L" not placed (error " + std::to_wstring(err) + L")");
+        leg->peer(PeerReport{PeerEvent::Failed, 500});
+        return nullptr;
+    }
+    loop.Log(L"Call to " + number + L" placed, session " + std::to_wstring(session));
+    return leg;
+}
+
+void AnswerCall(CallLeg& leg)
+{
+    if (leg.sess == nullptr || leg.answered)
+        return;
+    struct mbuf* answer = nullptr;
+    int err = sdp_encode(&answer, leg.sdp, false);
+    if (err == 0)
+        err = sipsess_answer(leg.sess, 200, "OK", answer, nullptr);
+    mem_deref(answer);
+    if (err != 0) {
+        leg.loop->Log(L"Call from " + leg.number + L" could not be answered (error " + std::to_wstring(err) + L")");
+        return;
+    }
+    leg.answered = true;
+}
+
+void RejectCall(CallLeg& leg)
+{
+    if (leg.sess != nullptr && !leg.answered)
+        (void)sipsess_reject(leg.sess, 486, "Busy Here", nullptr);
+    leg.ended = true;
+}
+
+void HoldCall(CallLeg& leg, bool hold)
+{
+    if (leg.sess == nullptr || !leg.answered || leg.heldHere == hold)
+        return;
+    leg.heldHere = hold;
+    sdp_media_set_ldir(leg.media, hold ? SDP_SENDONLY : SDP_SENDRECV);
+    struct mbuf* offer = nullptr;
+    int err = sdp_encode(&offer, leg.sdp, true);
+    if (err == 0)
+        err = sipsess_modify(leg.sess, offer);
+    mem_deref(offer);
+    if (err != 0)
+        leg.loop->Log(L"Call with " + leg.number + L" not " + (hold ? L"held" : L"resumed") + L" (error " +
+                      std::to_wstring(err) + L")");
+}
+
+void TransferCall(CallLeg& leg, const Registration& from, const std::wstring& number)
+{
+    if (leg.sess == nullptr || !leg.answered)
+        return;
+    leg.refer = static_cast<struct sipsub*>(mem_deref(leg.refer));
+    leg.transferDone = false;
+    const std::string target = "sip:" + Utf8(number) + "@" + from.server;
+    const int err = sipevent_drefer(&leg.refer, leg.loop->EventSock(), sipsess_dialog(leg.sess), leg.user.c_str(),
+                                    AnswerChallenge, leg.credentials, true, Notified, ReferClosed, &leg,
+                                    "Refer-To: <%s>\r\n", target.c_str());
+    if (err != 0) {
+        leg.transferDone = true;
+        Report(leg, PeerEvent::TransferFailed, 500);
+    }
+}
+
+void SendDtmf(CallLeg& leg, LONG key)
+{
+    // Keys 0 to 9, then * and #: the events 0 to 11 of RFC 4733.
+    if (leg.telev == nullptr || key < 0 || key > 11)
+        return;
+    (void)telev_send(leg.telev, key, false);
+    (void)telev_send(leg.telev, key, true);
+}
+
+LONG SessionOf(const CallLeg& leg)
+{
+    return leg.session;
+}
+
+void Loop::Arrived(const struct sip_msg* msg)
+{
+    const std::wstring from = Wide(msg->from.uri.user);
+    const Registration* account = Account();
+    auto leg = std::make_unique<CallLeg>();
+    leg->loop = this;
+    leg->key = NewKey();
+    leg->incoming = true;
+    leg->number = from;
+    leg->user = account != nullptr ? account->user : std::string("zoph");
+    leg->credentials = account != nullptr ? static_cast<Credentials*>(mem_ref(account->credentials)) : nullptr;
+    tmr_init(&leg->sendTimer);
+    // The port is the session's, known once a module took the call; the
+    // offer is read first, against a media line of no port yet.
+    // The offer is read twice: each read leaves the body where it was.
+    const size_t bodyPos = msg->mb->pos;
+    const int read = OpenMedia(*leg, 0) != 0 ? EINVAL : sdp_decode(leg->sdp, msg->mb, true);
+    msg->mb->pos = bodyPos;
+    if (read != 0) {
+        Log(L"Call from " + from + L" refused: its offer does not read");
+        (void)sip_treply(nullptr, m_sip, msg, 488, "Not Acceptable Here");
+        return;
+    }
+    TakeRemote(*leg);
+    if (leg->noCodec) {
+        Log(L"Call from " + from + L" refused: it offers neither PCMU nor PCMA");
+        (void)sip_treply(nullptr, m_sip, msg, 488, "Not Acceptable Here");
+        return;
+    }
+    CallLeg* taken = leg.get();
+    const uint64_t key = leg->key;
+    IncomingSipCall call;
+    call.number = from;
+    call.attach = [taken, key](LONG session, PeerFn peer) {
+        taken->session = session;
+        taken->peer = std::move(peer);
+        return CallHandle(key);
+    };
+    if (!Engine::Instance().TakeIncomingCall(call)) {
+        Log(L"Call from " + from + L" refused: no call module runs");
+        (void)sip_treply(nullptr, m_sip, msg, 480, "Temporarily Unavailable");
+        return;
+    }
+    // The session's own port, now that it has one.
+    DestroyLegMedia(*leg);
+    leg->media = static_cast<struct sdp_media*>(mem_deref(leg->media));
+    leg->sdp = static_cast<struct sdp_session*>(mem_deref(leg->sdp));
+    int err = OpenMedia(*leg, static_cast<uint16_t>(Engine::Instance().AllocatePort(false, leg->session)));
+    if (err == 0)
+        err = sdp_decode(leg->sdp, msg->mb, true);
+    msg->mb->pos = bodyPos;
+    if (err == 0)
+        TakeRemote(*leg);
+    if (err == 0)
+        err = sipsess_accept(&leg->sess, m_sessSock, msg, 180, "Ringing", leg->user.c_str(), "application/sdp",
+                             nullptr, AnswerChallenge, leg->credentials, leg->credentials != nullptr, Offered,
+                             AnswerArrived, Established, nullptr, nullptr, SessionClosed, leg.get(), nullptr);
+    if (err != 0) {
+        Log(L"Call from " + from + L" could not be taken (error " + std::to_wstring(err) + L")");
+        (void)sip_treply(nullptr, m_sip, msg, 500, "Server Internal Error");
+        leg->peer(PeerReport{PeerEvent::Cancelled});
+        return;
+    }
+    Log(L"Call from " + from + L" arrived, session " + std::to_wstring(leg->session));
+    m_calls[key] = std::move(leg);
+}
+
+}  // namespace zoph::re
