@@ -1,8 +1,8 @@
 // A stand-in call logic under the call logic's identity (loaded as
-// TalvikCallPlugin.so): its call settings come from FakeCallLogicState and
-// every setting it is asked to save is written down there; calls, records
-// and the rest answer -1 or nothing, so the call window runs without a
-// real engine behind it.
+// TalvikCallPlugin.so): its call settings and transfers answer from
+// FakeCallLogicState, which writes down what they were given; calls,
+// records and the rest answer -1 or nothing, so the call window runs
+// without a real engine behind it.
 #include "FakeCallLogicState.h"
 
 #include "talvik/public/CallRecords.h"
@@ -80,7 +80,12 @@ public:
     int GetCurCallCount(int*) override { return -1; }
     int HoldCall(int) override { return -1; }
     int ResumeCall(int) override { return -1; }
-    int TransforCall(int, std::string) override { return -1; }
+    int TransforCall(int sessionId, std::string number) override
+    {
+        FakeCallLogicState& fake = FakeCallLogicState::Get();
+        fake.transfers.push_back(std::to_string(sessionId) + " " + number);
+        return fake.transferResult;
+    }
     int GetCallerAndCallee(int, std::string*, std::string*) override { return -1; }
     int RemoveDailledInfo(std::vector<int>*) override { return -1; }
     int ClearDailledInfo() override { return -1; }

@@ -1,7 +1,8 @@
-// The call-device row among the login plug-ins and a stand-in call logic
+// The call window among the login plug-ins and a stand-in call logic
 // (FakeCallLogic.so as TalvikCallPlugin.so), which offers call settings as
-// the real one does not: its menu of bound numbers, the number the row
-// shows, and a choice saved back.
+// the real one does not: the call-device row's menu of bound numbers, the
+// number the row shows, and a choice saved back; and a transfer of a
+// ringing call that the call logic takes.
 #include "CallUIFixture.h"
 
 #include "CallUIResource.h"
@@ -9,14 +10,17 @@
 
 #include "talvik/public/CallRecords.h"
 
+#include "mfc/control_driver.h"
+#include "win32/message_box.h"
 #include "win32/menu.h"
+#include "win32/modal.h"
 #include "win32/message_queue.h"
 
 using namespace calluitest;
 
 namespace {
 
-class DeviceRowTest : public CallUITest
+class StandInLogicTest : public CallUITest
 {
 protected:
     void SetUp() override
@@ -52,7 +56,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DeviceRowTest, TheBoundNumbersFillTheMenuTheCheckedOneShowsAndAChoiceIsSaved)
+TEST_F(StandInLogicTest, TheBoundNumbersFillTheMenuTheCheckedOneShowsAndAChoiceIsSaved)
 {
     WriteUICConfig("[UICCall]\r\nCALL_CALLSET_SHOW=1\r\n");
     Offer(0);
@@ -94,7 +98,7 @@ TEST_F(DeviceRowTest, TheBoundNumbersFillTheMenuTheCheckedOneShowsAndAChoiceIsSa
     EXPECT_EQ(Text("IDS_DIAL_MENU_SOFTPHONE"), Device());
 }
 
-TEST_F(DeviceRowTest, TheFlagChecksNothingAFailedSaveTellsItAndTheSettingKeepsItAllAway)
+TEST_F(StandInLogicTest, TheFlagChecksNothingAFailedSaveTellsItAndTheSettingKeepsItAllAway)
 {
     WriteUICConfig("[UICCall]\r\nCALL_CALLSET_SHOW=1\r\n");
     Offer(1);
@@ -116,4 +120,46 @@ TEST_F(DeviceRowTest, TheFlagChecksNothingAFailedSaveTellsItAndTheSettingKeepsIt
     Raise(CALL_EVT_CALL_SET_CHANGE, 0, 0);
     EXPECT_EQ(0, FakeCallLogicState::Get().loads);
     EXPECT_EQ(L"", Device());
+}
+
+// A ringing call the call logic transfers (the engine stand-in transfers
+// talking calls only): the success tip, the dialog ends with OK, the pop-up
+// goes and the call waits no more.
+TEST_F(StandInLogicTest, ATransferTheCallLogicTakesHidesThePopUpAndTellsIt)
+{
+    WriteUICConfig("[GLOBAL]\r\nSoftType_Flag=1\r\n");
+    FakeCallLogicState::Get().transferResult = 0;
+    StartLoggedIn();
+    NewCallInfo call;
+    call.m_lSessionID = 81;
+    call.m_strNumber = "13800000002";
+    Raise(CALL_EVT_NEW_CALL, reinterpret_cast<intptr_t>(&call), 0);
+    win32::WindowQuery query;
+    query.parent = nullptr;
+    query.templateId = IDD_RAISEBOX_DIALOG;
+    query.visibleOnly = true;
+    const HWND popUp = Driver().Find(query);
+    ASSERT_NE(nullptr, popUp);
+    Driver().Answer(
+        win32::ModalKind::Dialog,
+        [this](win32::ModalFrame& frame) {
+            ::SetFocus(::GetDlgItem(frame.window, IDC_EDIT_TRANSFER_NUMBER));
+            Driver().Type(L"1005");
+            mfc::driver::ClickButton(Driver(), ::GetDlgItem(frame.window, IDC_BTN_TRANSFER_OK));
+        },
+        IDD_TRANSFER_DIALOG);
+    ASSERT_TRUE(Driver().Click(::GetDlgItem(popUp, 3220)));
+    Driver().Pump();
+    EXPECT_EQ(std::vector<std::string>{"81 1005"}, FakeCallLogicState::Get().transfers);
+    EXPECT_EQ(Text("IDS_DIAL_ERRMSG_TRANSFER_SUCC"), LastTip());
+    EXPECT_FALSE(::IsWindow(popUp) && Driver().State(popUp).visible);
+    for (const win32::ShownRecord& record : Driver().Shown()) {
+        if (record.kind == win32::ShownKind::Dialog && record.templateId == IDD_TRANSFER_DIALOG) {
+            EXPECT_EQ(IDOK, record.result);
+        }
+    }
+    // It waits no more: a green key answers nothing.
+    clienttest::EmptyTrace();
+    Key(CALL_KEY_GREEN);
+    EXPECT_FALSE(clienttest::TraceHolds("Accept NewCall Failed!"));
 }
