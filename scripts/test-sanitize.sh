@@ -3,12 +3,12 @@
 # - build-asan/: everything with AddressSanitizer and UndefinedBehaviorSanitizer;
 # - build-tsan/: the engine's tests (engine, platform layer, device list,
 #   package reader, work folder, the engine against the simulated card, the
-#   facade driving the worker), the client's runtime with its message
-#   queues and the plug-in framework with its sinks, with ThreadSanitizer.
-#   Qt from Debian is not built for it; tsan.supp, beside this script,
-#   names the one Qt internal it cannot see into; lsan.supp names the
-#   system libraries Qt loads for the client's view, whose own leaks the
-#   leak checker would otherwise report.
+#   facade driving the worker) and every client program that loads no Qt
+#   (the plug-ins, the stand-in host and engine, the whole client end to
+#   end), with ThreadSanitizer. Qt from Debian is not built for it;
+#   tsan.supp, beside this script, names the one Qt internal it cannot see
+#   into; lsan.supp names the system libraries Qt loads for the client's
+#   view, whose own leaks the leak checker would otherwise report.
 # Any sanitizer report fails its test. Both halves always run; each says how
 # it went at the end, and the script fails when either did.
 set -uo pipefail
@@ -48,27 +48,31 @@ tsan() {
   # the ASan half only: libre and librem come from Debian uninstrumented, so
   # the sanitizer cannot see the handover between their thread and the
   # engine's.
-  local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests
-                      win32rt_tests framework_tests)
+  local engine_tests=(host_tests platform_tests setupapi_tests package_tests resource_tests devsim_tests engine_tests)
   # Of the wizard's tests only the facade's: the window tests run QtGui, whose
   # own thread pool the sanitizer cannot follow.
   local facade_tests='^Facade(Timer)?\.'
+  # The client's programs that load Qt, for the same reason: the view and
+  # its tests, the demo and real X input run as programs on the view, the
+  # caption fit measured on it, and the pictures painted with QtGui; and the
+  # SIP backend's, for the reason above.
+  local client_qt='^client/(view_.*|client_demo_tests|client_login_xinput|client_text_fit|client_resources_tests|zoph_sip_tests|client_sip_e2e)$'
   rm -f build-tsan/test-sanitize.log
   configure build-tsan thread || return 1
   # Build-time tools (the package and skin-picture makers) run instrumented
   # too; their runs are not under test here, and Qt's thread pool inside them
   # is all the sanitizer could report, so they run with reports off.
-  TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target "${engine_tests[@]}" wizard_tests || return 1
+  TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" || return 1
   # Labels are "<product>/<program>".
   local labels
-  labels=$(IFS='|'; echo "^(wizard|client)/(${engine_tests[*]})\$")
+  labels=$(IFS='|'; echo "^(wizard/(${engine_tests[*]})|client/.*)\$")
   # The sanitizer slows the code several times over: every program's clock
   # runs that much slower than its own (cmake/Testing.cmake), so that the
   # real-time margins of those that talk to the simulated card stay theirs.
   export TEST_CLOCK_SLOWDOWN=${TEST_CLOCK_SLOWDOWN:-3}
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$supp}
   local status=0
-  run_ctest build-tsan build-tsan/test-sanitize.log -L "$labels" || status=1
+  run_ctest build-tsan build-tsan/test-sanitize.log -L "$labels" -LE "$client_qt" || status=1
   run_ctest build-tsan build-tsan/test-sanitize.log -L '^wizard/wizard_tests$' -R "$facade_tests" || status=1
   return $status
 }

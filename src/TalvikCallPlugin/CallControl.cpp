@@ -48,14 +48,31 @@ SessionBasicInfo& CUIPCallComp::RecordOutgoing(LONG sessionId, const std::string
     return record;
 }
 
+void CUIPCallComp::DropPlacedCall(IZophCallSessionPtr& session)
+{
+    // The user is told that the call could not be made: one the engine
+    // placed all the same must not ring on at the far end.
+    if (!session)
+        return;
+    if (m_spCurSession.GetInterfacePtr() == session.GetInterfacePtr())
+        m_spCurSession = nullptr;
+    try {
+        session->Hangup();
+    } catch (const _com_error& error) {
+        CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+    }
+    session = nullptr;
+}
+
 int CUIPCallComp::StartNormalCall(const std::string& name, const std::string& number, int* sessionId)
 {
     // Asked before the call is placed, so that a refused number leaves no
     // call behind.
     if (const int refused = CheckCallee(number); refused != 0)
         return refused;
+    IZophCallSessionPtr session;
     try {
-        IZophCallSessionPtr session = m_spCallModule->MakeCall(number.c_str(), ZOPH_MAKE_CALL_AUDIO);
+        session = m_spCallModule->MakeCall(number.c_str(), ZOPH_MAKE_CALL_AUDIO);
         m_spCurSession = session.GetInterfacePtr();
         const LONG id = session->GetID();
         if (sessionId != nullptr)
@@ -64,6 +81,7 @@ int CUIPCallComp::StartNormalCall(const std::string& name, const std::string& nu
         return 0;
     } catch (const _com_error& error) {
         CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+        DropPlacedCall(session);
         return -1;
     }
 }
@@ -75,8 +93,9 @@ int CUIPCallComp::StartVideoCall(const std::string& name, const std::string& num
         return -1;
     if (const int refused = CheckCallee(number); refused != 0)
         return refused;
+    IZophCallSessionPtr session;
     try {
-        IZophCallSessionPtr session = m_spCallModule->MakeCall(number.c_str(), ZOPH_MAKE_CALL_VIDEO);
+        session = m_spCallModule->MakeCall(number.c_str(), ZOPH_MAKE_CALL_VIDEO);
         m_spCurSession = session.GetInterfacePtr();
         const LONG id = session->GetID();
         if (sessionId != nullptr)
@@ -85,6 +104,7 @@ int CUIPCallComp::StartVideoCall(const std::string& name, const std::string& num
         return 0;
     } catch (const _com_error& error) {
         CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+        DropPlacedCall(session);
         return -1;
     }
 }

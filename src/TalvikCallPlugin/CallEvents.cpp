@@ -117,10 +117,16 @@ void CUIPCallComp::DecideRing(SessionBasicInfo& record, bool otherCall)
     CSingleLock lock(&m_csRingLock, TRUE);
     if (m_nRingCount != 0 || m_RingTone.IsPlaying() || otherCall || !m_spCTDModule)
         return;
-    // A click-to-dial call that runs keeps the ring quiet.
-    IZophSessionListPtr running(m_spCTDModule->GetActiveSessions());
-    if (running)
-        return;
+    // A click-to-dial call that runs keeps the ring quiet. When the module
+    // cannot say, the call rings: a failed question must not cost the user
+    // the call itself.
+    try {
+        IZophSessionListPtr running(m_spCTDModule->GetActiveSessions());
+        if (running)
+            return;
+    } catch (const _com_error& error) {
+        CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+    }
     m_nRingCount = 1;
     record.bRingCounted = true;
 }

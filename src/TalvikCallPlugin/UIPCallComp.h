@@ -386,6 +386,9 @@ private:
                        intptr_t videoWnd2, const RECT& area1, const RECT& area2);
     // -1 or -2 when the account is missing or the number is the user's own.
     int CheckCallee(const std::string& number);
+    // A call the engine placed before a later step of placing it failed,
+    // hung up and let go.
+    void DropPlacedCall(IZophCallSessionPtr& session);
     // The record of a new outgoing call, or the one the engine's id has.
     SessionBasicInfo& RecordOutgoing(LONG sessionId, const std::string& name, int videoState);
     // A call's audio channel let go when it has one: its volume hooks, its

@@ -2,7 +2,10 @@
 
 #include "engine_state.h"
 
+#include <atomic>
+#include <chrono>
 #include <cwchar>
+#include <thread>
 
 namespace zoph {
 
@@ -70,15 +73,34 @@ HRESULT GetOut(BSTR* out, std::wstring_view text) noexcept
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+namespace {
+std::atomic<size_t> g_alive{0};
+}
+
 EngineObject::EngineObject(const wchar_t* objectClass, REFCLSID clsid, REFIID iid)
     : m_class(objectClass), m_clsid(clsid), m_iid(iid), m_id(Engine::Instance().NewObjectId())
 {
+    ++g_alive;
+}
+
+EngineObject::~EngineObject()
+{
+    --g_alive;
+}
+
+size_t EngineObject::Alive() noexcept
+{
+    return g_alive;
 }
 
 HRESULT EngineObject::Enter(const wchar_t* method, std::vector<std::wstring> args, Params params) const
 {
     Engine& engine = Engine::Instance();
     engine.Record(script::Call{m_id, m_class, method, std::move(args), std::move(params)});
+    // A stalled engine holds its caller in real time, as a server that
+    // does not answer would.
+    if (const int64_t stall = engine.TakeCallStall(m_class, method); stall > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(stall));
     HRESULT hr = S_OK;
     std::wstring description;
     if (engine.TakeCallError(m_class, method, hr, description))

@@ -112,6 +112,9 @@ HRESULT GetOut(Itf** out, std::type_identity_t<Itf>* object) noexcept
 
 class EngineObject {
 public:
+    // How many are alive in the process.
+    static size_t Alive() noexcept;
+
     unsigned ObjectId() const noexcept { return m_id; }
     const wchar_t* ObjectClass() const noexcept { return m_class; }
 
@@ -119,7 +122,7 @@ protected:
     // `objectClass` names the object in the call record and in scripted
     // errors; errors carry the class id and interface given here.
     EngineObject(const wchar_t* objectClass, REFCLSID clsid, REFIID iid);
-    ~EngineObject() = default;
+    ~EngineObject();
 
     // Records the call (when the record is kept); a scripted error for it
     // comes back (reported) and the method answers it without doing

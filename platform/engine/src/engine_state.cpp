@@ -45,6 +45,7 @@ struct Engine::State {
     std::map<GUID, HRESULT, GuidLess> creationResults;
     std::map<GUID, HRESULT, GuidLess> runResults;
     std::map<std::pair<std::wstring, std::wstring>, std::deque<ScriptedError>> callErrors;
+    std::map<std::pair<std::wstring, std::wstring>, std::deque<int64_t>> callStalls;
     std::map<std::wstring, std::deque<script::LoginAnswer>> loginAnswers;
     std::map<std::pair<std::wstring, std::wstring>, script::LoginAnswer> passwordAnswers;  // by number, password
     bool nestedLogin = false;
@@ -101,6 +102,7 @@ void Engine::Reset()
         m_state->creationResults.clear();
         m_state->runResults.clear();
         m_state->callErrors.clear();
+        m_state->callStalls.clear();
         m_state->loginAnswers.clear();
         m_state->passwordAnswers.clear();
         m_state->nestedLogin = false;
@@ -199,6 +201,24 @@ bool Engine::TakeCallError(const wchar_t* objectClass, const wchar_t* method, HR
     return true;
 }
 
+int64_t Engine::TakeCallStall(const wchar_t* objectClass, const wchar_t* method)
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    auto it = m_state->callStalls.find({objectClass, method});
+    if (it == m_state->callStalls.end() || it->second.empty())
+        return 0;
+    const int64_t ms = it->second.front();
+    it->second.pop_front();
+    return ms;
+}
+
+size_t Engine::LiveObjects()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    const size_t alive = EngineObject::Alive();
+    return m_state->stack != nullptr && alive > 0 ? alive - 1 : alive;
+}
+
 std::optional<HRESULT> Engine::TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
@@ -292,6 +312,8 @@ void Engine::Apply(const script::Script& script)
         m_state->runResults[failure.clsid] = failure.hr;
     for (const auto& error : script.callErrors)
         m_state->callErrors[{error.objectClass, error.method}].push_back({error.hr, error.description});
+    for (const auto& stall : script.callStalls)
+        m_state->callStalls[{stall.objectClass, stall.method}].push_back(std::min(stall.ms, script::kMaxStallMs));
     m_state->storeSeed.values.insert(m_state->storeSeed.values.end(), script.storeValues.begin(),
                                      script.storeValues.end());
     m_state->storeSeed.lists.insert(m_state->storeSeed.lists.end(), script.storeLists.begin(),

@@ -40,6 +40,10 @@ public:
     HRESULT RunResult(REFCLSID clsid);
     bool TakeCallError(const wchar_t* objectClass, const wchar_t* method, HRESULT& hr,
                        std::wstring& description);
+    // The real-time milliseconds a scripted stall holds the call; 0 for none.
+    int64_t TakeCallStall(const wchar_t* objectClass, const wchar_t* method);
+    // The engine objects alive, the process's SIP stack aside.
+    size_t LiveObjects();
     // A scripted refusal (S_FALSE) or NULL result (S_OK) of the call.
     std::optional<HRESULT> TakeCallAnswer(const wchar_t* objectClass, const wchar_t* method);
     // The answer given to that password, else the number's next, else any

@@ -97,6 +97,15 @@ void FailCall(const std::wstring& objectClass, const std::wstring& method, HRESU
     Engine::Instance().Apply(script);
 }
 
+void StallCall(const std::wstring& objectClass, const std::wstring& method, int64_t ms)
+{
+    if (ms <= 0)
+        return;
+    Script script;
+    script.callStalls.push_back({objectClass, method, ms});
+    Engine::Instance().Apply(script);
+}
+
 void AddLoginAnswer(const std::wstring& number, const LoginAnswer& answer)
 {
     Engine::Instance().AddLoginAnswer(number, answer);
@@ -195,6 +204,11 @@ std::vector<Call> Calls()
 void ClearCalls()
 {
     Engine::Instance().ClearCalls();
+}
+
+size_t LiveObjects()
+{
+    return Engine::Instance().LiveObjects();
 }
 
 bool ClassIdFromName(std::wstring_view name, CLSID& clsid)

@@ -200,6 +200,8 @@ public:
             return ClassLine(words, m_script.runFailures);
         if (keyword == "fail-call")
             return FailCallLine(words);
+        if (keyword == "slow-call")
+            return SlowCallLine(words);
         if (keyword == "store-value")
             return StoreValueLine(words);
         if (keyword == "store-list")
@@ -531,6 +533,18 @@ private:
         error.description = Wide(words.Rest());
         m_script.callErrors.push_back(std::move(error));
         return {};
+    }
+
+    std::string SlowCallLine(Words& words)
+    {
+        std::string_view objectClass, method, ms;
+        LONG value = 0;
+        if (!words.Next(objectClass) || !words.Next(method) || !words.Next(ms))
+            return "expected slow-call <class> <method> <milliseconds>";
+        if (!ReadLong(ms, value) || value <= 0 || value > kMaxStallMs)
+            return "expected 1 to " + std::to_string(kMaxStallMs) + " milliseconds";
+        m_script.callStalls.push_back({Wide(objectClass), Wide(method), value});
+        return Done(words);
     }
 
     // An instruction acting at once, taken only when the line has no more

@@ -5,6 +5,7 @@
 
 #include "mfc/commctrl.h"
 #include "mfc/control_driver.h"
+#include "skin/control_panel.h"
 #include "skin/kit_driver.h"
 #include "win32/crt.h"
 #include "win32/message_box.h"

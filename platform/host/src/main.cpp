@@ -14,6 +14,7 @@
 // Exit code 0; 1 when a step could not be played; 2 for a bad command
 // line or steps file, no display, or no view to load.
 #include "host/DashboardHost.h"
+#include "host/EngineModules.h"
 #include "host/ExitSignals.h"
 #include "host/HostOptions.h"
 #include "host/StepPlayer.h"
@@ -162,6 +163,11 @@ int main(int argc, char** argv)
     if (!options->play.empty() && !ReadSteps(options->play, steps))
         return 2;
 
+    // Said once here: the login window can only tell that the login failed.
+    const std::string missing =
+        host::MissingEngineModulesLine(options->folder, host::MissingEngineModules(options->folder, options->plugins));
+    if (!missing.empty())
+        std::fprintf(stderr, "%s\n", missing.c_str());
     host::DashboardHost dashboard(*options);
     if (dashboard.Locale().Language() != options->language)
         std::fprintf(stderr, "dashboard-host: no locale table %s/locale/%s.ini%s\n", options->folder.c_str(),

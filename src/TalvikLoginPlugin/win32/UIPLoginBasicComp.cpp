@@ -76,11 +76,23 @@ void CUIPLoginBasicComp::CreateEngineObjects()
     try {
         if (m_spSMS.CreateInstance(CLSID_ZophSMS, nullptr, kEngineContext) == S_OK)
             m_spSipStack = m_spSMS->GetSipStack();
-        if (m_spLogin.CreateInstance(CLSID_ZophLogin, nullptr, kEngineContext) == S_OK &&
-            m_spVCH.CreateInstance(CLSID_ZophVCH, nullptr, kEngineContext) == S_OK)
-            HookLoginEvents();
+        if (m_spLogin.CreateInstance(CLSID_ZophLogin, nullptr, kEngineContext) == S_OK) {
+            if (m_spVCH.CreateInstance(CLSID_ZophVCH, nullptr, kEngineContext) == S_OK) {
+                HookLoginEvents();
+            } else {
+                // Unhooked, the login's answer would be heard by nobody and
+                // the window would wait for ever: without its partner the
+                // login object is as good as missing, and Login says so.
+                LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::CreateInstance",
+                               "no ZophVCH object: the login object is let go");
+                m_spLogin = nullptr;
+            }
+        }
         if (m_spUserCfg.CreateInstance(CLSID_ZophUserCfg, nullptr, kEngineContext) == S_OK)
             OpenSettingsStore();
+        else
+            LOGIN_TRACE_AS(TRACE_LEVEL_ERRO, "CUIPLoginBasicComp::CreateInstance",
+                           "no ZophUserCfg object: no settings store is opened");
         m_spRowSet.CreateInstance(CLSID_ZophRowSet, nullptr, kEngineContext);
         m_spAttrList.CreateInstance(CLSID_ZophAttrList, nullptr, kEngineContext);
         StartSipStackLog();

@@ -188,6 +188,13 @@ TEST(ClassLoader, AMissingLibraryIsTriedOnceThenItsClassesComeFromTheRegistry)
     EXPECT_EQ(video.Made(), 1);
     EXPECT_EQ(media->module, nullptr);
     EXPECT_FALSE(IsLoaded(host.Folder() + "ZophMedia.so"));
+
+    // The trace names the module once, where it was looked for.
+    const std::string trace = testenv::ReadFile("ikuromts_trace_0.log");
+    const std::string line = "cannot load the engine module " + host.Folder() + "ZophMedia.so (error 126)";
+    const size_t first = trace.find(line);
+    EXPECT_NE(first, std::string::npos) << trace;
+    EXPECT_EQ(trace.find(line, first + 1), std::string::npos);
 }
 
 TEST(ClassLoader, ALibraryLoadedFromTheHostFolderBeforehandIsTakenAsItIs)

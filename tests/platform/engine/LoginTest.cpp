@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -266,6 +267,37 @@ TEST(Login, AScriptedErrorRaisesWithItsTextOnce)
         EXPECT_EQ(std::wstring(error.Description()), L"the login server is unreachable");
     }
     EXPECT_EQ(login->LoginAsync("13800000001", "pw"), S_OK);
+}
+
+TEST(Login, AScriptedStallHoldsOneCallInRealTimeWhateverTheClock)
+{
+    EngineHost host;
+    zoph::script::StallCall(L"ZophLogin", L"LoginAsync", 300);
+    IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+    const auto held = std::chrono::steady_clock::now();
+    EXPECT_EQ(login->LoginAsync("13800000001", "pw"), S_OK);
+    EXPECT_GE(std::chrono::steady_clock::now() - held, std::chrono::milliseconds(300));
+    // Served once: the record shows both calls, the second went on at once.
+    EXPECT_EQ(login->LoginAsync("13800000001", "pw"), S_OK);
+    size_t recorded = 0;
+    for (const zoph::script::Call& call : zoph::script::Calls())
+        recorded += call.method == L"LoginAsync" ? 1 : 0;
+    EXPECT_EQ(2u, recorded);
+}
+
+TEST(Login, TheLiveObjectsAreThoseNotYetReleased)
+{
+    EngineHost host;
+    const size_t start = zoph::script::LiveObjects();
+    {
+        // A login comes with the objects it holds (its parameters).
+        IZophLoginPtr login = host.Make<IZophLogin>(CLSID_ZophLogin);
+        const size_t one = zoph::script::LiveObjects() - start;
+        EXPECT_GE(one, 1u);
+        IZophLoginPtr another = host.Make<IZophLogin>(CLSID_ZophLogin);
+        EXPECT_EQ(start + 2 * one, zoph::script::LiveObjects());
+    }
+    EXPECT_EQ(start, zoph::script::LiveObjects());
 }
 
 TEST(Login, AReplyNestedDeepIsWrittenWhole)

@@ -41,6 +41,7 @@ command ChangePassword fail error 7
 fail-create ZophVCH 0x80004005
 fail-run ZophAudio -2147467259
 fail-call ZophSipStack AddReg 0x80004005 no route to the server
+slow-call ZophLogin LoginAsync 3000
 )";
 
 }  // namespace
@@ -109,6 +110,10 @@ TEST(ScriptFile, EveryInstructionReads)
     EXPECT_EQ(script.runFailures[0].hr, E_FAIL);
     ASSERT_EQ(script.callErrors.size(), 1u);
     EXPECT_EQ(script.callErrors[0].description, L"no route to the server");
+    ASSERT_EQ(script.callStalls.size(), 1u);
+    EXPECT_EQ(script.callStalls[0].objectClass, L"ZophLogin");
+    EXPECT_EQ(script.callStalls[0].method, L"LoginAsync");
+    EXPECT_EQ(script.callStalls[0].ms, 3000);
 }
 
 TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
@@ -138,6 +143,10 @@ TEST(ScriptFile, LinesThatDoNotReadAreNamedAndTheRestStands)
         {"login-nested yes", "expected on or off"},
         {"record-calls", "expected on or off"},
         {"no-sip-stack now", "more words than the instruction takes"},
+        {"slow-call ZophLogin LoginAsync", "expected slow-call <class> <method> <milliseconds>"},
+        {"slow-call ZophLogin LoginAsync 0", "expected 1 to 60000 milliseconds"},
+        {"slow-call ZophLogin LoginAsync 60001", "expected 1 to 60000 milliseconds"},
+        {"slow-call ZophLogin LoginAsync 10 now", "more words than the instruction takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

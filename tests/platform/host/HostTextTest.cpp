@@ -1,3 +1,4 @@
+#include "host/EngineModules.h"
 #include "host/Guid.h"
 #include "host/HostOptions.h"
 #include "host/IniText.h"
@@ -123,6 +124,46 @@ TEST(HostText, TheViewNeedsADisplayUnlessOffscreen)
         EXPECT_EQ(row.missing, host::MissingDisplay(*options, row.platform, row.display, row.wayland))
             << (row.platform ? row.platform : "-") << " " << (row.display ? row.display : "-");
     }
+}
+
+TEST(HostText, TheEngineModulesAFolderLacksAreNamedWhenALogicPlugInWouldLoadThem)
+{
+    const std::vector<std::string> six = host::DefaultPlugins();
+    const std::vector<std::string> windows = {"TalvikLoginUIPlugin", "TalvikCallUIPlugin"};
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> present;  // files of the folder
+        std::vector<std::string> plugins;
+        std::vector<std::string> missing;
+    };
+    const Row rows[] = {
+        {"all three", {"ZophUC.so", "ZophMedia.so", "ZophUSBPhone.so"}, six, {}},
+        {"none", {}, six, {"ZophUC.so", "ZophMedia.so", "ZophUSBPhone.so"}},
+        {"the media module alone", {"ZophUC.so", "ZophUSBPhone.so"}, six, {"ZophMedia.so"}},
+        {"spelled in another case", {"zophuc.so", "ZOPHMEDIA.SO", "ZophUSBPhone.so"}, six, {}},
+        {"a folder in a module's place", {"ZophUC.so/", "ZophMedia.so", "ZophUSBPhone.so"}, six, {"ZophUC.so"}},
+        {"window plug-ins alone", {}, windows, {}},
+        {"the call logic alone", {"ZophUC.so"}, {"TalvikCallPlugin"}, {"ZophMedia.so", "ZophUSBPhone.so"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = testenv::MakeFreshDir("modules");
+        for (const std::string& file : row.present) {
+            if (file.back() == '/')
+                ASSERT_EQ(0, ::mkdir((folder + "/" + file).c_str(), 0700));
+            else
+                testenv::WriteFile(folder + "/" + file, "module");
+        }
+        std::vector<std::string> missing;
+        for (const host::EngineModule& module : host::MissingEngineModules(folder, row.plugins))
+            missing.push_back(module.fileName);
+        EXPECT_EQ(row.missing, missing);
+    }
+    EXPECT_EQ("", host::MissingEngineModulesLine("/h", {}));
+    EXPECT_EQ("dashboard-host: /h lacks the engine's ZophUC.so (login, calls, conferences and their stores), "
+              "ZophMedia.so (the sound and video of calls)",
+              host::MissingEngineModulesLine("/h", {host::EngineModules()[0], host::EngineModules()[1]}));
 }
 
 TEST(HostText, GuidsWithoutCaseOrBraces)
@@ -260,6 +301,7 @@ TEST(HostText, APersonsStepsRead)
                                  "box 1\n"
                                  "activate TalvikCallUIPlugin\n"
                                  "engine incoming 13800000002 audio\n"
+                                 "unit 20301 1002\n"
                                  "open-join\n"
                                  "page 26949\n"
                                  "double-click 26960 2\n"
@@ -278,10 +320,11 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Exit, 0, 0, "", 13},           {Kind::Box, 1, 0, "", 14},
         {Kind::Activate, 0, 0, "TalvikCallUIPlugin", 15},
         {Kind::Engine, 0, 0, "incoming 13800000002 audio", 16},
-        {Kind::OpenJoin, 0, 0, "", 17},       {Kind::Page, 26949, 0, "", 18},
-        {Kind::DoubleClick, 26960, 2, "", 19}, {Kind::Unit, 70022, 70023, "", 20},
-        {Kind::WaitRows, 26971, 2, "", 21},
-        {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 22},
+        {Kind::Unit, 20301, 1002, "", 17},
+        {Kind::OpenJoin, 0, 0, "", 18},       {Kind::Page, 26949, 0, "", 19},
+        {Kind::DoubleClick, 26960, 2, "", 20}, {Kind::Unit, 70022, 70023, "", 21},
+        {Kind::WaitRows, 26971, 2, "", 22},
+        {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 23},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -319,6 +362,8 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"activate", "activate needs one plug-in name"},
         {"activate A B", "activate needs one plug-in name"},
         {"engine", "engine needs a text"},
+        {"unit 20301", "unit needs 2 numbers"},
+        {"unit 20301 1002 3", "more words than unit takes"},
         {"open-join now", "more words than open-join takes"},
         {"page", "page needs 1 number"},
         {"double-click 26960", "double-click needs 2 numbers"},

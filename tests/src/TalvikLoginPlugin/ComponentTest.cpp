@@ -134,6 +134,20 @@ TEST_F(Component, WithoutTheLoginClassNothingIsHookedAndTheComponentStands)
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
 }
 
+TEST_F(Component, WithoutTheKickClassTheLoginObjectGoesSoThatLoginFailsAtOnce)
+{
+    zoph::script::FailCreation(CLSID_ZophVCH, E_FAIL);
+    Load();
+    IUIPLoginBasic* login = Login();
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(Contains(CallTexts(), "ZophLogin.put_MaxErrors"));
+    EXPECT_NE(TraceBytes().find("no ZophVCH object: the login object is let go"), std::string::npos);
+    // Nothing is sent whose answer nobody would hear.
+    EXPECT_EQ(login->Login("13800000001", "pw", 0, 0, 0), -1);
+    EXPECT_TRUE(EngineCalls(L"ZophLogin", L"LoginAsync").empty());
+    EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
+}
+
 TEST_F(Component, AStoreThatWillNotOpenFailsEveryStoreOperationAndTheWindowIsBoundAllTheSame)
 {
     {

@@ -157,6 +157,64 @@ void WriteListDirectly(const std::string& path, const std::string& list, const s
     sqlite3_close(db);
 }
 
+std::string CallRecordPassword(const std::string& account)
+{
+    return account + kStorePassword;
+}
+
+std::vector<std::string> CallRecordNumbers(const std::string& path, const std::string& account,
+                                           ZOPH_CALL_LOG_KIND list)
+{
+    std::vector<std::string> numbers;
+    IClassFactory* factory = nullptr;
+    if (FAILED(zoph::GetClassObject(L"ZophUC", CLSID_ZophCallLog, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory)))) {
+        ADD_FAILURE() << "no call-record store class";
+        return numbers;
+    }
+    IZophCallLog* store = nullptr;
+    factory->CreateInstance(nullptr, __uuidof(IZophCallLog), reinterpret_cast<void**>(&store));
+    factory->Release();
+    if (store == nullptr)
+        return numbers;
+    try {
+        store->GetParams()->PutValue("Password", CallRecordPassword(account).c_str());
+        store->Open(path.c_str());
+        const LONG numberField = list == ZOPH_CALL_LOG_DIALLED ? ZOPH_CALL_LOG_FIELD_OUT_NUMBER
+                                                               : ZOPH_CALL_LOG_FIELD_IN_NUMBER;
+        const _bstr_t byStart = store->GetFieldName(ZOPH_CALL_LOG_FIELD_BASE + ZOPH_CALL_LOG_FIELD_START);
+        IZophRowSetPtr rows = store->Query(list, account.c_str(), byStart, 1, 0, 1 << 30);
+        for (LONG row = 0; rows && row < rows->GetRowCount(); ++row) {
+            const _variant_t number = rows->GetData(row, _variant_t(numberField));
+            numbers.emplace_back(number.vt == VT_BSTR ? static_cast<const char*>(_bstr_t(number)) : "");
+        }
+        store->Close();
+    } catch (const _com_error&) {
+        numbers.clear();
+    }
+    store->Release();
+    return numbers;
+}
+
+HeldStoreFile::HeldStoreFile(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+    m_holding = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+HeldStoreFile::~HeldStoreFile()
+{
+    auto* db = static_cast<sqlite3*>(m_db);
+    if (m_holding)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 void WriteForeignDatabase(const std::string& path)
 {
     Execute(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes(text) VALUES('kept');");

@@ -50,6 +50,35 @@ private:
     bool m_open = false;
 };
 
+// The password the call side opens an account's call-record store with:
+// the account, then the store password.
+std::string CallRecordPassword(const std::string& account);
+
+// The numbers of one list of an account in a call-record store file, oldest
+// first, read as the call side reads them; nothing when the store does not
+// open.
+std::vector<std::string> CallRecordNumbers(const std::string& path, const std::string& account,
+                                           ZOPH_CALL_LOG_KIND list);
+
+// A store file another program holds: a write of its own begun on it, as
+// plain SQLite without the key, and kept until the holder goes. The file
+// must be empty or plain SQLite (an encrypted one does not open without
+// its key); an empty one stays empty.
+class HeldStoreFile
+{
+public:
+    explicit HeldStoreFile(const std::string& path);
+    ~HeldStoreFile();
+    HeldStoreFile(const HeldStoreFile&) = delete;
+    HeldStoreFile& operator=(const HeldStoreFile&) = delete;
+
+    bool Holding() const { return m_holding; }
+
+private:
+    void* m_db = nullptr;  // sqlite3*
+    bool m_holding = false;
+};
+
 // A settings store as the engine wrote it before stores were encrypted:
 // plain SQLite, its password kept as an Argon2id hash of that cost (made at
 // the engine's own cost, then its "m=..,t=..,p=.." part replaced by `cost`

@@ -249,6 +249,12 @@ void FailRun(REFCLSID clsid, HRESULT hr);
 // call, in order.
 void FailCall(const std::wstring& objectClass, const std::wstring& method, HRESULT hr,
               const std::wstring& description);
+// The next call of `method` on an object of `objectClass` blocks its caller
+// for `ms` of real time (never the layer's clock: a stalled engine holds
+// the thread whatever the clock does) before it goes on; each scripted
+// stall serves one call, in order, at most kMaxStallMs.
+inline constexpr int64_t kMaxStallMs = 60'000;
+void StallCall(const std::wstring& objectClass, const std::wstring& method, int64_t ms);
 
 // The answers to LoginAsync for a user number ("*": any number without
 // answers of its own), one per request in order; the last one stays for
@@ -419,6 +425,11 @@ void RecordCalls(bool on);
 std::vector<Call> Calls();
 void ClearCalls();
 
+// How many engine objects are alive now, the process's one SIP stack
+// aside (once made, it lives as long as the process): what a client that
+// released everything it made leaves at its start.
+size_t LiveObjects();
+
 // The class id of an engine class name ("ZophLogin"); false for none.
 bool ClassIdFromName(std::wstring_view name, CLSID& clsid);
 
@@ -452,6 +463,12 @@ struct Script {
         std::wstring description;
     };
     std::vector<CallError> callErrors;
+    struct CallStall {
+        std::wstring objectClass;
+        std::wstring method;
+        int64_t ms;
+    };
+    std::vector<CallStall> callStalls;
     // What a settings store holds when the engine makes it afresh (a store
     // file that does not exist yet or is empty): values, then lists.
     std::vector<std::pair<std::string, std::string>> storeValues;
@@ -552,6 +569,7 @@ struct Script {
 //   fail-create <class> <hresult>
 //   fail-run <class> <hresult>
 //   fail-call <class> <method> <hresult> [description]
+//   slow-call <class> <method> <ms>      StallCall
 //   store-value <name> [text]            a new settings store's value
 //   store-list <name> [item]...          a new settings store's list
 //   peer <number> [after <ms>] <step>... the far end of calls to <number>;

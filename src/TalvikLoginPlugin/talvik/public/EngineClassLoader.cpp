@@ -1,6 +1,11 @@
 #include "talvik/public/EngineClassLoader.h"
 
+#include "talvik/public/FuncTrace.h"
+
+#include "trace/iKUROTrace.h"
+
 #include "win32/path.h"
+#include "win32/text.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -159,6 +164,17 @@ HRESULT CreateEngineObject(REFCLSID clsid, IUnknown** out)
         if (module == nullptr) {
             const DWORD error = GetLastError();
             entry->error = error != ERROR_SUCCESS ? error : ERROR_MOD_NOT_FOUND;
+            // Said once, as the error is kept: without the module every
+            // object the client asks of it is missing, and the user is
+            // told only that an operation failed.
+            const std::string file =
+                path.empty() ? win32::Utf8FromWide(entry->fileName) : win32::NativePath(std::wstring_view(path));
+            const std::string line =
+                "cannot load the engine module " + file + " (error " + std::to_string(entry->error) + ")";
+            // Straight to the trace library: the loader is carried without
+            // the rest of the framework by whatever makes engine objects.
+            CiKUROTrace::instance(TRACE_FILE_NAME)
+                ->Traceout(TRACE_LEVEL_ERRO, "CreateEngineObject", __FILE__, __LINE__, line.c_str());
             return E_FAIL;
         }
         entry->module = module;

@@ -1,0 +1,163 @@
+// The client under load, on the virtual clock: a thousand incoming calls in
+// a row, answered and hung up, refused and missed in turn, through the call
+// window's pop-ups. After each the UI queue has drained; no call is handled
+// twice or lost; the windows and the host's references are back where they
+// were; and memory stays flat.
+#include "ClientFixture.h"
+
+#include "CallUIResource.h"
+
+#include "talvik/public/IUIPCall.h"
+#include "win32/text.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+// The pop-up's answer buttons.
+constexpr int kAcceptButton = 3020;
+constexpr int kRefuseButton = 3120;
+
+constexpr int kCalls = 1000;
+
+// Under a sanitizer the process's memory is the sanitizer's as much as the
+// client's: its shadow and its history of every access grow with the run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsTheClients = false;
+#else
+constexpr bool kMemoryIsTheClients = true;
+#endif
+
+enum class Fate { Answered, Refused, Missed };
+
+// The resident size of this process, in bytes.
+long ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return -1;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    std::fclose(statm);
+    return resident < 0 ? -1 : resident * ::sysconf(_SC_PAGESIZE);
+}
+
+class Load : public ClientTest
+{
+protected:
+    // One line of the engine's script acting at once; whether it found
+    // something to act on. Then the clock on, everything handled.
+    bool Engine(const std::string& line)
+    {
+        std::string problem;
+        const bool acted = zoph::script::ApplyLine(line, problem);
+        Driver().Advance(500);
+        return acted;
+    }
+
+    std::vector<HWND> PopUps()
+    {
+        win32::WindowQuery query;
+        query.parent = nullptr;
+        query.templateId = IDD_RAISEBOX_DIALOG;
+        query.visibleOnly = true;
+        return Driver().FindAll(query);
+    }
+
+    size_t Windows()
+    {
+        win32::WindowQuery query;
+        query.parent = nullptr;
+        return Driver().FindAll(query).size();
+    }
+
+    // One call from `caller`, met as its fate says; false, with the
+    // failure recorded, when the call went otherwise.
+    bool OneCall(const std::string& caller, Fate fate)
+    {
+        EXPECT_TRUE(Engine("incoming " + caller + " audio"));
+        const std::vector<HWND> shown = PopUps();
+        EXPECT_EQ(1u, shown.size()) << "pop-ups for " << caller;
+        if (shown.size() != 1)
+            return false;
+        switch (fate) {
+        case Fate::Answered:
+            EXPECT_TRUE(Driver().Click(::GetDlgItem(shown[0], kAcceptButton)));
+            Driver().Advance(500);
+            // Answered: the far end finds a call to hang up.
+            EXPECT_TRUE(Engine("remote " + caller + " hangup")) << caller << " was not answered";
+            break;
+        case Fate::Refused:
+            EXPECT_TRUE(Driver().Click(::GetDlgItem(shown[0], kRefuseButton)));
+            Driver().Advance(500);
+            // Refused: nothing is left ringing for the caller to give up.
+            EXPECT_FALSE(Engine("remote " + caller + " cancel")) << caller << " was not refused";
+            break;
+        case Fate::Missed:
+            EXPECT_TRUE(Engine("remote " + caller + " cancel")) << caller << " did not ring";
+            break;
+        }
+        EXPECT_TRUE(PopUps().empty()) << "a pop-up stays after " << caller;
+        // The queue has drained: nothing is left to handle.
+        EXPECT_EQ(0, Driver().Pump());
+        return !::testing::Test::HasFailure();
+    }
+
+    // The engine's record of one method of the call sessions.
+    size_t Recorded(const wchar_t* method) { return EngineCalls(L"ZophCallSession", method).size(); }
+};
+
+}  // namespace
+
+TEST_F(Load, AThousandIncomingCallsInARowAreEachMetOnceAndLeaveNothingBehind)
+{
+    StartLoggedIn();
+    Driver().Advance(1000);
+    ASSERT_EQ(0, Driver().Pump());
+    const size_t windows = Windows();
+    const int references = Host().OutstandingReferences();
+    zoph::script::ClearCalls();
+
+    int answered = 0;
+    int refused = 0;
+    long residentAfter100 = 0;
+    for (int call = 1; call <= kCalls; ++call) {
+        const Fate fate = static_cast<Fate>(call % 3);
+        const std::string caller = "1380000" + std::to_string(1000 + call);
+        ASSERT_TRUE(OneCall(caller, fate)) << "call " << call;
+        answered += fate == Fate::Answered ? 1 : 0;
+        refused += fate == Fate::Refused ? 1 : 0;
+        ASSERT_EQ(windows, Windows()) << "after call " << call;
+        ASSERT_EQ(references, Host().OutstandingReferences()) << "after call " << call;
+        if (call == 100) {
+            // Each answer and refusal reached the engine once.
+            EXPECT_EQ(static_cast<size_t>(answered), Recorded(L"Answer"));
+            EXPECT_EQ(static_cast<size_t>(refused), Recorded(L"Reject"));
+            // From here on the engine keeps no record, as in the host
+            // program, which never asks for one.
+            zoph::script::RecordCalls(false);
+            zoph::script::ClearCalls();
+            residentAfter100 = ResidentBytes();
+        }
+    }
+    EXPECT_TRUE(zoph::script::Calls().empty()) << "the engine kept a record nobody asked for";
+    const long residentAfter1000 = ResidentBytes();
+    // The call records hold each call once, in its list: a refused call
+    // is one the user missed.
+    Stop();
+    const std::string records = Path(std::string("userdata/") + kAccount + "-CallRecord.db");
+    EXPECT_EQ(static_cast<size_t>(answered),
+              clienttest::CallRecordNumbers(records, kAccount, ZOPH_CALL_LOG_RECEIVED).size());
+    EXPECT_EQ(static_cast<size_t>(kCalls - answered),
+              clienttest::CallRecordNumbers(records, kAccount, ZOPH_CALL_LOG_MISSED).size());
+    ASSERT_GT(residentAfter100, 0);
+    if (kMemoryIsTheClients) {
+        EXPECT_LE(residentAfter1000 - residentAfter100, 2L * 1024 * 1024)
+            << "memory grew from " << residentAfter100 << " to " << residentAfter1000 << " bytes";
+    }
+}
