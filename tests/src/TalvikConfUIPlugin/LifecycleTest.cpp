@@ -233,3 +233,102 @@ TEST_F(Conference, MemberActionsReachTheEngine)
     choose(ID_MENU_CREATECONF_RECALL);
     EXPECT_EQ((std::vector<std::string>{"AddMember(8001, , , -1)"}), ConfCalls({L"AddMember"}));
 }
+
+namespace {
+
+struct CapacityRow {
+    const char* name;
+    const char* reply;
+    const wchar_t* limit;  // the capacity the tips and the box tell; none: no limit
+};
+
+const CapacityRow kCapacityRows[] = {
+    {"NoCapacity", "", nullptr},
+    {"NegativeCapacity", "reply maxConfCapacity -2\n", nullptr},
+    {"CapacityTwo", "reply maxConfCapacity 2\n", L"2"},
+    {"CapacityZero", "reply maxConfCapacity 0\n", L"0"},
+};
+
+void PrintTo(const CapacityRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Capacity : public Conference, public ::testing::WithParamInterface<CapacityRow>
+{
+};
+
+}  // namespace
+
+// The page's capacity limits Start, the picker while a conference runs and
+// the tip of a member the server refused only when the login reply gives
+// one of zero or more; the server keeps its own limit (one member besides
+// the chairman here), which refuses the member typed while it runs.
+TEST_P(Capacity, LimitsThePageOnlyWhenKnown)
+{
+    const CapacityRow& row = GetParam();
+    Begin(std::string(row.reply) + "conf-capacity 1\nconf-member 8002 answer\n");
+    const std::wstring limit = row.limit != nullptr ? row.limit : L"";
+    const std::wstring tip = Text("IDS_CONF_CREATE_MAXMEMBER_TIPS") + limit;
+    AddNumbers(L"8001");
+    const auto enabled = [&](int id) { return Driver().State(PageItem(id)).enabled; };
+    const bool audio = enabled(IDC_RADIO_CONF_TYPE_AUDIO);
+    const bool video = enabled(IDC_RADIO_CONF_TYPE_VIDEO);
+    Tips();
+    zoph::script::ClearCalls();
+    PressStart();
+    if (limit == L"0") {
+        // Refused at Start: of what Start did only the chairman's row stays.
+        const std::vector<win32::ShownRecord> tips = Tips();
+        ASSERT_EQ(1u, tips.size());
+        EXPECT_EQ(tip, tips[0].text);
+        EXPECT_TRUE(ConfCalls({L"CreateSession"}).empty());
+        EXPECT_FALSE(Running());
+        EXPECT_FALSE(mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_TOPIC)).readOnly);
+        EXPECT_FALSE(mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_MEMBERS)).readOnly);
+        EXPECT_EQ(audio, enabled(IDC_RADIO_CONF_TYPE_AUDIO));
+        EXPECT_EQ(video, enabled(IDC_RADIO_CONF_TYPE_VIDEO));
+        EXPECT_EQ(2u, Rows().size());
+        return;
+    }
+    EXPECT_EQ(1u, ConfCalls({L"CreateSession"}).size());
+    EXPECT_TRUE(Tips().empty());
+    ASSERT_TRUE(WaitFor([&] {
+        const auto states = States();
+        return states.size() == 2 && states[1].second == StateText("ADD_MEETING");
+    }));
+    // A picked member over the limit: the box, nobody added.
+    Host().Picker().ScriptContacts({{L"8003", L""}});
+    Driver().Answer(win32::ModalKind::Picker, 1);
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_CHOOSEMEM)));
+    const std::vector<win32::ShownRecord> boxes = ShownOf(win32::ShownKind::Box);
+    if (row.limit != nullptr) {
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(tip, boxes[0].text);
+        EXPECT_EQ(Text("IDS_SMS_MESSAGEBOX_TITLE"), boxes[0].caption);
+        EXPECT_EQ(0x30u, boxes[0].style);
+        EXPECT_EQ(2u, Rows().size());
+    } else {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(3u, Rows().size());
+    }
+    // A typed member the server refuses as one too many: the tip only over
+    // the page's limit.
+    const size_t before = Rows().size();
+    Tips();
+    AddNumbers(L"8002");
+    ASSERT_TRUE(WaitFor([&] {
+        const auto states = States();
+        return states.size() == before + 1 && states.back().second == StateText("ADD_JOIN_FAIL");
+    })) << "the server did not refuse the member";
+    const std::vector<win32::ShownRecord> tips = Tips();
+    if (row.limit != nullptr) {
+        ASSERT_EQ(1u, tips.size());
+        EXPECT_EQ(tip, tips[0].text);
+    } else {
+        EXPECT_TRUE(tips.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Capacity, ::testing::ValuesIn(kCapacityRows),
+                         [](const ::testing::TestParamInfo<CapacityRow>& info) { return info.param.name; });
