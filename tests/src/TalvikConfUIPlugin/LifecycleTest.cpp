@@ -234,6 +234,62 @@ TEST_F(Conference, MemberActionsReachTheEngine)
     EXPECT_EQ((std::vector<std::string>{"AddMember(8001, , , -1)"}), ConfCalls({L"AddMember"}));
 }
 
+// What Start asks of the engine by the conference's type and the options:
+// the user chairs unless the options chose another, and a video
+// conference is always the user's own, with the password of its page; an
+// options frame left open is taken as if OK had been pressed, then goes.
+TEST_F(Conference, StartAsksTheEngineByTheTypeAndTheOptions)
+{
+    const struct {
+        const char* name;
+        bool chairmanChosen;  // 8009 chosen in the options frame, which stays open
+        bool video;
+        std::vector<std::string> request;
+        const wchar_t* firstRow;
+    } rows[] = {
+        {"audio, the options left open",
+         true,
+         false,
+         {"CreateSession(Weekly, 1234, 0, 0)", "SetChairman(8009, )", "AddMember(8001, , , -1)",
+          "AddMember(8009, , , -1)"},
+         L"8009"},
+        {"video, another chairman chosen before",
+         true,
+         true,
+         {"CreateSession(Weekly, 5678, 0, 2)", "SetChairman(13800000000, )", "AddMember(8001, , , -1)",
+          "AddMember(8009, , , -1)", "AddMember(13800000000, , , -1)"},
+         L"13800000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stop();
+        Begin();
+        ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_TOPIC), L"Weekly"));
+        AddNumbers(L"8001");
+        if (row.chairmanChosen) {
+            ASSERT_TRUE(Driver().Click(PageItem(IDC_STATIC_CREATECONF_OPTION)));
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), OptionItem(IDC_CHECK_CONFOPTION_PASSWORD)));
+            Driver().Type(L"1234");
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), OptionItem(IDC_CHECK_CONFOPTION_CHAIRMAN)));
+            Driver().Type(L"8009");
+        }
+        if (row.video) {
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(OptionFrame(), IDC_BUTTON_CONFOPTION_BASIC_OK)));
+            ::SendMessageW(CreateHwnd(), WM_COMMAND, ID_MENU_CREATECONF_SELVIDEOCONF, 0);
+            Driver().Pump();
+            ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_PWD), L"5678"));
+        }
+        zoph::script::ClearCalls();
+        PressStart();
+        EXPECT_EQ(row.request, ConfCalls({L"CreateSession", L"SetChairman", L"AddMember"}));
+        EXPECT_EQ(nullptr, OptionFrame());
+        ASSERT_FALSE(Rows().empty());
+        EXPECT_EQ(row.firstRow, Rows()[0][1]);
+        EXPECT_EQ(Text("IDS_CONF_MEMPWD_LISTCONTROL_CHAIRMAN"), Rows()[0][0]);
+        EXPECT_EQ(std::string::npos, clienttest::TraceBytes().find(row.video ? "5678" : "1234"));
+    }
+}
+
 namespace {
 
 struct CapacityRow {
