@@ -337,8 +337,9 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
-    EXPECT_EQ(2, steps.back().column);
-    EXPECT_EQ("TalvikConfUIPlugin", steps.back().section);
+    const host::Step& cell = steps[steps.size() - 2];
+    EXPECT_EQ(2, cell.column);
+    EXPECT_EQ("TalvikConfUIPlugin", cell.section);
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
