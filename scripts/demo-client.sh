@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The client's main job, on Qt's offscreen platform: dashboard-host with the
-# demo's engine (resources/client/demo.zoph) plays a person's login and
-# calls (resources/client/demo-login.steps) in English, then in Hebrew:
+# demo's engine (resources/client/demo.zoph) plays a person's login, calls
+# and a conference (resources/client/demo-login.steps) in English, then in
+# Hebrew:
 #   demo-client.sh BUILD [LANG...]
 # Each run prints its steps and the notifications the host delivered, in
-# order, and leaves the pictures of the login and call windows' states in
-# BUILD/screenshots/client/<lang>/. Every run has a fresh host folder.
+# order, and leaves the pictures of the login, call and conference windows'
+# states in BUILD/screenshots/client/<lang>/. Every run has a fresh host
+# folder.
 #   demo-client.sh BUILD window [LANG]
 # The client on the display, with the demo's engine, for a person to use:
 # the Dashboard window's "Login window" opens the login; the demo account is
@@ -84,7 +86,7 @@ for language in "${languages[@]}"; do
   make_host_folder "$folder"
   mkdir -m 0700 "$work/home-$language"
   if [ "$mode" = play ]; then
-    echo "demo-client: the login in '$language'"
+    echo "demo-client: the login, calls and a conference in '$language'"
     rm -rf "${shots:?}/$language"
     mkdir -p "$shots/$language"
     how=(--offscreen --screenshot "$shots/$language" --play "$source_dir/resources/client/demo-login.steps")
@@ -100,6 +102,6 @@ for language in "${languages[@]}"; do
     XDG_CONFIG_HOME="$work/home-$language/config" \
     WIN32_EXE_PATH="$folder/dashboard-host" \
     "$host_program" --folder "$folder" --demo --language "$language" "${how[@]}")
-  [ "$mode" = window ] || echo "demo-client: pictures of the login and call windows in $shots/$language/"
+  [ "$mode" = window ] || echo "demo-client: pictures of the login, call and conference windows in $shots/$language/"
 done
 echo "demo-client: done"

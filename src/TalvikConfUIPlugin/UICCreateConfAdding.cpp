@@ -55,7 +55,7 @@ bool CUICCreateConfDlg::InsertConfMemListCtrlData(const std::vector<ConfMemberIn
                 SetMemStateText(row, member.nState);
                 continue;
             }
-            const std::wstring state = confui::Widen(TransferMemStateNumtoString(member.nState));
+            const std::wstring state = TransferMemStateNumtoString(member.nState);
             if (member.bIsChairman == 1 && !m_bChairmanRow) {
                 m_listMember.InsertItem(0, confui::Text(L"IDS_CONF_MEMPWD_LISTCONTROL_CHAIRMAN").c_str());
                 m_listMember.SetItemText(0, 1, confui::Widen(member.strNumber).c_str());

@@ -142,7 +142,9 @@ private:
     void TellOptionsRunning(int running);
 
     // Member states and the member menu (UICCreateConfMembers.cpp).
-    std::string TransferMemStateNumtoString(int state) const;
+    // The state text of a written row; wide, as the ANSI code page has no
+    // letters of some languages.
+    std::wstring TransferMemStateNumtoString(int state) const;
     void SetMemStateText(int row, int state);
     BOOL EnableMemberMenuByState(int state);
     BOOL SetCheckMenuSpeakState(const std::string& number);

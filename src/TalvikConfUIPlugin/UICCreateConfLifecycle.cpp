@@ -124,7 +124,7 @@ void CUICCreateConfDlg::InsertChairmanRow(const std::string& number)
 {
     m_listMember.InsertItem(0, confui::Text(L"IDS_CONF_MEMPWD_LISTCONTROL_CHAIRMAN").c_str());
     m_listMember.SetItemText(0, 1, confui::Widen(number).c_str());
-    m_listMember.SetItemText(0, 2, confui::Widen(TransferMemStateNumtoString(confui::READY)).c_str());
+    m_listMember.SetItemText(0, 2, TransferMemStateNumtoString(confui::READY).c_str());
     m_listMember.Invalidate();
     m_bChairmanRow = true;
 }

@@ -26,10 +26,10 @@ UINT ItemState(bool enabled)
 
 }  // namespace
 
-std::string CUICCreateConfDlg::TransferMemStateNumtoString(int state) const
+std::wstring CUICCreateConfDlg::TransferMemStateNumtoString(int state) const
 {
     const wchar_t* key = confui::WrittenStateKey(state);
-    return key != nullptr ? confui::AnsiText(key) : std::string();
+    return key != nullptr ? confui::Text(key) : std::wstring();
 }
 
 void CUICCreateConfDlg::SetMemStateText(int row, int state)

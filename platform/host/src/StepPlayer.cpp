@@ -228,6 +228,26 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::WaitHidden:
         return m_window == nullptr || !IsWindow(m_window) || !m_driver.State(m_window).visible ? Outcome::Taken
                                                                                               : Outcome::NotYet;
+    case Kind::WaitRows: {
+        const HWND list = Control(step.number);
+        return list != nullptr && static_cast<int>(mfc::driver::List(list).rows.size()) == step.count
+                   ? Outcome::Taken
+                   : Outcome::NotYet;
+    }
+    case Kind::WaitCell: {
+        const HWND list = Control(step.number);
+        if (list == nullptr)
+            return Outcome::NotYet;
+        const std::wstring key = win32::WideFromUtf8(step.text);
+        const std::wstring section = win32::WideFromUtf8(step.section);
+        const wchar_t* expected = m_host.Locale().GetString(key.c_str(), section.c_str(), 0);
+        const mfc::driver::ListState state = mfc::driver::List(list);
+        if (step.count >= static_cast<int>(state.rows.size()) ||
+            step.column >= static_cast<int>(state.rows[static_cast<size_t>(step.count)].cells.size()))
+            return Outcome::NotYet;
+        const std::wstring& shown = state.rows[static_cast<size_t>(step.count)].cells[static_cast<size_t>(step.column)].text;
+        return expected != nullptr && *expected != L'\0' && shown == expected ? Outcome::Taken : Outcome::NotYet;
+    }
     case Kind::WaitNotified: {
         int delivered = 0;
         for (const Delivery& delivery : m_host.Notifications().Deliveries())

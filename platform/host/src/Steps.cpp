@@ -68,6 +68,7 @@ const std::map<std::string_view, Shape>& Shapes()
         {"unit", {Step::Kind::Unit, 2}},              {"type", {Step::Kind::Type, 0}},
         {"press", {Step::Kind::Press, 1}},            {"wait-shown", {Step::Kind::WaitShown, 1}},
         {"wait-hidden", {Step::Kind::WaitHidden, 0}}, {"wait-notified", {Step::Kind::WaitNotified, 2}},
+        {"wait-rows", {Step::Kind::WaitRows, 2}},     {"wait-cell", {Step::Kind::WaitCell, 3}},
         {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},
         {"language", {Step::Kind::Language, 0}},      {"exit", {Step::Kind::Exit, 0}},
         {"box", {Step::Kind::Box, 1}},
@@ -114,10 +115,16 @@ std::string ReadLine(std::string_view rest, Step& step)
         }
     }
     for (int i = 0; i < shape->second.numbers; ++i) {
-        int& target = i == 0 ? step.number : step.count;
+        int& target = i == 0 ? step.number : i == 1 ? step.count : step.column;
         if (!ReadNumber(NextWord(rest), target))
             return std::string(keyword) + " needs " + std::to_string(shape->second.numbers) +
                    (shape->second.numbers == 1 ? " number" : " numbers");
+    }
+    if (step.kind == Step::Kind::WaitCell) {
+        step.section = std::string(NextWord(rest));
+        step.text = std::string(NextWord(rest));
+        if (step.section.empty() || step.text.empty())
+            return "wait-cell needs a section and a key after its numbers";
     }
     if (!rest.empty())
         return "more words than " + std::string(keyword) + " takes";

@@ -1,8 +1,9 @@
 // The demo as `make demo-client` runs it: dashboard-host in a fresh host
-// folder with the demo's engine script, offscreen, playing the demo's login
-// steps. The steps and notifications come in the demo's order, and each
-// state of the login window leaves its picture, kept for review in the
-// build's screenshots/review/client/<language>/ folder. Other steps of
+// folder with the demo's engine script, offscreen, playing the demo's steps
+// (a login, then a conference). The steps and notifications come in the
+// demo's order, and each state of the login window and of the conference
+// leaves its picture, kept for review in the build's
+// screenshots/review/client/<language>/ folder. Other steps of
 // their own leave the call window's pictures the same way.
 #include "HostFolder.h"
 #include "MediaFiles.h"
@@ -50,6 +51,17 @@ std::pair<std::string, std::string> DemoScriptWith(const std::string& lines)
 {
     return {"demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph") + lines};
 }
+
+// What the conference window's steps find: two recorded conferences, and
+// members who are busy or do not answer.
+constexpr char kConferenceRecords[] =
+    "conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
+    "conf-record-member 13800000002 2024-05-01T10:01:00 2024-05-01T10:30:00 1\n"
+    "conf-record-member 13800000003 2024-05-01T10:02:00 2024-05-01T11:00:00 2\n"
+    "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n";
+constexpr char kConferenceMembers[] =
+    "conf-member 13800000005 busy\n"
+    "conf-member 13800000006 no-answer\n";
 
 // The demo's run with these steps (a file) and, when given, this
 // UICConfig.ini and these files in the host folder.
@@ -141,26 +153,28 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<std::string> steps = StepLines();
-    ASSERT_EQ(54u, steps.size()) << "the demo's steps changed: this order needs a look";
+    ASSERT_EQ(80u, steps.size()) << "the demo's steps changed: this order needs a look";
     // The password typed is told by its length only.
-    ASSERT_EQ("dashboard-host: step 7/54: type demo1234", steps[6]);
-    steps[6] = "dashboard-host: step 7/54: type 8 characters into a password box";
+    ASSERT_EQ("dashboard-host: step 7/80: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/80: type 8 characters into a password box";
     EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
     // login window goes; the calls are played from the call window; the
-    // exit request is confirmed and the teardown goes to every plug-in in
-    // its order.
-    ASSERT_EQ("dashboard-host: step 20/54: wait-notified 105 6", steps[19]);
-    ASSERT_EQ("dashboard-host: step 22/54: activate TalvikCallUIPlugin", steps[21]);
-    ASSERT_EQ("dashboard-host: step 53/54: exit", steps[52]);
+    // conference is held, from its members to the history; the exit
+    // request is confirmed and the teardown goes to every plug-in in its
+    // order.
+    ASSERT_EQ("dashboard-host: step 20/80: wait-notified 105 6", steps[19]);
+    ASSERT_EQ("dashboard-host: step 22/80: activate TalvikCallUIPlugin", steps[21]);
+    ASSERT_EQ("dashboard-host: step 53/80: activate TalvikConfUIPlugin", steps[52]);
+    ASSERT_EQ("dashboard-host: step 79/80: exit", steps[78]);
     std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
     for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                                   "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
         expected.push_back(line);
-    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 53);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 79);
     expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
-    expected.push_back(steps[53]);
+    expected.push_back(steps[79]);
     expected.push_back("dashboard-host: every step played");
     for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
@@ -183,7 +197,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
     for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
                               "login-logging-in", "call-start", "call-dialling", "call-connected", "call-on-hold",
-                              "call-dialled-list", "call-incoming-popup", "call-answered"}) {
+                              "call-dialled-list", "call-incoming-popup", "call-answered", "conference-members",
+                              "conference-running", "conference-history"}) {
         SCOPED_TRACE(state);
         const std::string picture = run.shots + "/" + state + ".png";
         const std::pair<int, int> size = PngSize(picture);
@@ -191,7 +206,7 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
         if (name == "soft-keyboard" || name == "call-incoming-popup") {
             EXPECT_GT(size.first, 100);
             EXPECT_GT(size.second, 40);
-        } else if (name.rfind("call-", 0) == 0) {
+        } else if (name.rfind("call-", 0) == 0 || name.rfind("conference-", 0) == 0) {
             EXPECT_EQ(std::make_pair(328, 475), size);
         } else {
             EXPECT_EQ(std::make_pair(320, 548), size);
@@ -271,29 +286,28 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
 }
 
 // The demo's login, then the conference window opened from the dashboard:
-// its create page, its history over two recorded conferences, one
-// record's details and the join dialog, pictured in one language.
+// its create page, its options refusing an empty password, a conference
+// with members in several states, its history over it and two recorded
+// conferences, one record's details and the join dialog, pictured in one
+// language.
 TEST_P(ClientDemo, LeavesPicturesOfTheConferenceWindow)
 {
     const std::string& language = GetParam();
     const DemoRun run = RunDemo(language, std::string(CLIENT_STEPS) + "/conference-window.steps", "",
-                                {DemoScriptWith("conf-record 13800000001 2024-05-01T10:00:00 3600 Weekly plan\n"
-                                                "conf-record-member 13800000002 2024-05-01T10:01:00 "
-                                                "2024-05-01T10:30:00 1\n"
-                                                "conf-record-member 13800000003 2024-05-01T10:02:00 "
-                                                "2024-05-01T11:00:00 2\n"
-                                                "conf-record 13800000004 2024-05-02T08:00:00 1800 Budget review\n")});
+                                {DemoScriptWith(std::string(kConferenceRecords) + kConferenceMembers)});
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
-    for (const char* state : {"conference-create", "conference-history", "conference-detail", "conference-join"}) {
+    for (const char* state : {"conference-create", "conference-options-error", "conference-states",
+                              "conference-history", "conference-detail", "conference-join"}) {
         SCOPED_TRACE(state);
         const std::string picture = run.shots + "/" + state + ".png";
         const std::pair<int, int> size = PngSize(picture);
-        if (std::string(state) == "conference-join") {
+        const std::string name = state;
+        if (name == "conference-join") {
             EXPECT_EQ(std::make_pair(300, 200), size);
-        } else if (std::string(state) == "conference-detail") {
-            EXPECT_GT(size.first, 300);
+        } else if (name == "conference-detail" || name == "conference-options-error") {
+            EXPECT_GT(size.first, 280);
             EXPECT_GT(size.second, 250);
         } else {
             EXPECT_EQ(std::make_pair(328, 475), size);
@@ -394,16 +408,18 @@ INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
 {
     const std::string steps = std::string(CLIENT_STEPS) + "/conference-window.steps";
-    const std::string record = "conf-record 13800000001 2024-05-01T10:00:00 3600 ";
+    const std::string found = std::string(kConferenceMembers) + kConferenceRecords;
+    std::string keyed = found;
+    keyed.replace(keyed.find("Weekly plan"), 11, "IDS_WEEKLY");
     const struct {
         const char* name;
         std::string script;
         std::pair<std::string, std::string> swap;  // a text of the English table and what stands for it
         const char* failedAt;
     } rows[] = {
-        {"a tab's caption", record + "Weekly\n", {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
-        {"a list heading", record + "Weekly\n", {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
-        {"a list cell", record + "IDS_WEEKLY\n", {}, "shot conference-history"},
+        {"a tab's caption", found, {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
+        {"a list heading", found, {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
+        {"a list cell", keyed, {}, "shot conference-history"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,19 +2,22 @@
 // module missing, a store held by another program or damaged, answers
 // withheld or slow, classes that cannot be made or run, calls that fail.
 // Every row walks the same road (the login window opened, a login, a call
-// placed and hung up, a call taken and ended by the far end, the exit
-// request) as far as its fault lets it, and says where the road stopped
-// and what the user was told there; the trace names the cause. Whatever the
+// placed and hung up, a call taken and ended by the far end, a conference
+// started from the conference window and stopped, the exit request) as far
+// as its fault lets it, and says where the road stopped and what the user
+// was told there; the trace names the cause. Whatever the
 // fault, the user can give up and exit, an answer that comes late reaches
 // nothing, and every store keeps all it held.
 #include "ClientFixture.h"
 
 #include "CallUIResource.h"
+#include "ConfUIResource.h"
 
 #include "TestEnv.h"
 
 #include "mfc/control_driver.h"
 #include "talvik/public/IUICCallMonitor.h"
+#include "talvik/public/IUIPConf.h"
 #include "talvik/public/PluginDefines.h"
 #include "win32/message_box.h"
 #include "win32/modal.h"
@@ -40,11 +43,11 @@ using namespace e2e;
 namespace {
 
 // The road's stages, in order; None: the road ran to its end.
-enum class Stage { Open, Login, Call, Incoming, None };
+enum class Stage { Open, Login, Call, Incoming, Conference, None };
 
 const char* StageName(Stage stage)
 {
-    static const char* const kNames[] = {"open", "login", "call", "incoming", "none"};
+    static const char* const kNames[] = {"open", "login", "call", "incoming", "conference", "none"};
     return kNames[static_cast<int>(stage)];
 }
 
@@ -77,12 +80,13 @@ Message Tip(const char* key)
     return {Told::Tip, L"TalvikCallUIPlugin", key};
 }
 
-// An answer the engine withholds: the user gives up meanwhile, and the
-// answer comes after that.
-enum class Withheld { Nothing, LoginAnswer, Registration, RingBack };
+// An answer the engine withholds: the user gives up meanwhile (cancels, or
+// exits with the login still asking), and the answer comes after that.
+enum class Withheld { Nothing, LoginAnswer, LoginAnswerPastExit, Registration, RingBack };
 
 constexpr char kCaller[] = "13800000002";
 constexpr char kCallee[] = "1001";
+constexpr char kMember[] = "8002";
 
 class FaultMatrix;
 
@@ -154,7 +158,8 @@ protected:
     {
         const Withheld withheld = row.withheld;
         const std::string account = kAccount;
-        const std::string held = withheld == Withheld::LoginAnswer ? " held" : "";
+        const bool loginHeld = withheld == Withheld::LoginAnswer || withheld == Withheld::LoginAnswerPastExit;
+        const std::string held = loginHeld ? " held" : "";
         if (row.refused)
             return {"login " + account + " fail 404 999" + held};
         std::vector<std::string> lines = {
@@ -279,7 +284,7 @@ protected:
             // Still asking: the user gives up, where the window lets them.
             const bool cancellable = Driver().State(Item(IDC_BUTTON_CANCEL)).enabled;
             EXPECT_TRUE(cancellable || withheld == Withheld::Registration) << "the login cannot be cancelled";
-            if (cancellable) {
+            if (cancellable && withheld != Withheld::LoginAnswerPastExit) {
                 EXPECT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
                 Settle(100);
                 EXPECT_FALSE(InProgress());
@@ -341,6 +346,46 @@ protected:
         return Outcome{Stage::Incoming, tip.empty() ? Told::Nothing : Told::Tip, tip};
     }
 
+    // The conference window's create page, the member typed and added, then
+    // Start; once it runs, Stop, which the user confirms.
+    std::optional<Outcome> HoldConference()
+    {
+        const size_t tips = Tips().size();
+        Host().Activate("TalvikConfUIPlugin");
+        Settle(100);
+        win32::WindowQuery query;
+        query.templateId = IDD_CREATECONF_DIALOG;
+        query.visibleOnly = true;
+        const HWND page = Driver().Find(query);
+        EXPECT_NE(nullptr, page) << "no create page";
+        if (page == nullptr)
+            return Outcome{Stage::Conference, Told::Nothing, L""};
+        const auto control = [&](int id) { return ::GetDlgItem(page, id); };
+        EXPECT_TRUE(Driver().Click(control(IDC_EDIT_CRETECONF_TOPIC)));
+        Driver().Type(L"Weekly");
+        EXPECT_TRUE(Driver().Click(control(IDC_EDIT_CRETECONF_MEMBERS)));
+        Driver().Type(win32::WideFromUtf8(kMember));
+        EXPECT_TRUE(Driver().Click(control(IDC_BUTTON_CRETECONF_ADDMEM)));
+        EXPECT_TRUE(Driver().Click(control(IDC_BUTTON_CREATECONF_START)));
+        Settle(2000);
+        const bool running = Driver().State(control(IDC_BUTTON_CREATECONF_STOP)).visible;
+        int state = ZOPH_CTC_STATE_READY;
+        auto* conf = Host().Lookup<IUIPConf>(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID);
+        const bool met = conf != nullptr && conf->GetConfState(&state) == 0 && state == ZOPH_CTC_STATE_MEETING;
+        const std::wstring tip = NewTip(tips);
+        if (running) {
+            // Stopped, whether it met or still waits for its answer.
+            Driver().Answer(win32::ModalKind::Box, IDOK);
+            EXPECT_TRUE(Driver().Click(control(IDC_BUTTON_CREATECONF_STOP)));
+            Settle(2000);
+            EXPECT_FALSE(Driver().State(control(IDC_BUTTON_CREATECONF_STOP)).visible) << "the conference runs on";
+        }
+        EXPECT_TRUE(Driver().State(control(IDC_BUTTON_CREATECONF_START)).visible) << "no new conference can start";
+        if (met && tip.empty())
+            return std::nullopt;
+        return Outcome{Stage::Conference, tip.empty() ? Told::Nothing : Told::Tip, tip};
+    }
+
     // The road as far as the fault lets it go.
     Outcome Walk(Withheld withheld, bool& online)
     {
@@ -357,6 +402,8 @@ protected:
             return *call;
         if (std::optional<Outcome> incoming = TakeCall())
             return *incoming;
+        if (std::optional<Outcome> conference = HoldConference())
+            return *conference;
         return {};
     }
 
@@ -409,6 +456,11 @@ std::string CallRecordStore()
     return std::string("userdata/") + kAccount + "-CallRecord.db";
 }
 
+std::string ConfRecordStore()
+{
+    return std::string("userdata/") + kAccount + "-ConfLog.db";
+}
+
 // A row of an engine script line: where its fault stops the road, what the
 // user is told, and the trace's naming of it.
 FaultRow EngineRow(const std::string& line, Stage stops, Message told, std::string cause)
@@ -444,6 +496,7 @@ std::vector<FaultRow> Rows()
     const std::string callSideDown = "initialize call com error!";
     const std::string noLoginObject = Cp936(L"m_spLogin指针实例为空");
     const std::string loginComError = Cp936(L"捕捉到COM异常！");
+    const std::string confSideDown = "Something unknow Error";
     std::vector<FaultRow> rows = {
         {"everything answers", {}, nullptr, Stage::None, {}, "", Withheld::Nothing, {}},
 
@@ -491,13 +544,38 @@ std::vector<FaultRow> Rows()
          },
          Stage::None, {}, "the call-record store is a folder", Withheld::Nothing, {CallRecordStore()}},
 
+        // The conference records cannot be kept: conferences are held all
+        // the same.
+        {"the conference-record store garbage", {},
+         [](FaultMatrix& t) {
+             t.Write(ConfRecordStore(), "");
+             Garbage(t.Path(ConfRecordStore()));
+         },
+         Stage::None, {}, "the password does not open the conference-record store", Withheld::Nothing,
+         {ConfRecordStore()}},
+        {"the conference-record store held by another program", {},
+         [](FaultMatrix& t) { t.HoldEmptyStore(ConfRecordStore()); }, Stage::None, {}, "database is locked",
+         Withheld::Nothing, {ConfRecordStore()}},
+        {"a folder in the conference-record store's place", {},
+         [](FaultMatrix& t) {
+             t.Write(ConfRecordStore(), "");
+             ::unlink(t.Path(ConfRecordStore()).c_str());
+             ASSERT_EQ(0, ::mkdir(t.Path(ConfRecordStore()).c_str(), 0700));
+         },
+         Stage::None, {}, "the conference-record store is a folder", Withheld::Nothing, {ConfRecordStore()}},
+
         // Answers withheld: the user gives up, the answer comes after.
         {"the login answer held", {}, nullptr, Stage::Login, {}, "", Withheld::LoginAnswer, {}},
+        {"the login answer held past the exit", {}, nullptr, Stage::Login, {}, "", Withheld::LoginAnswerPastExit, {}},
         {"no registration report", {}, nullptr, Stage::Login, {}, "", Withheld::Registration, {}},
         {"no ring-back", {}, nullptr, Stage::Call, {}, "", Withheld::RingBack, {}},
+        // The conference server silent: the conference waits until the
+        // user stops it, which the Parts trace no text for.
+        {"no conference creation", {"conf-server off"}, nullptr, Stage::Conference, {}, "", Withheld::Nothing, {}},
         // Synchronous calls that block in real time, then go on.
         EngineRow("slow-call ZophLogin LoginAsync 3000", Stage::None, {}, ""),
         EngineRow("slow-call ZophCallModule MakeCall 3000", Stage::None, {}, ""),
+        EngineRow("slow-call ZophCTCModule CreateSession 3000", Stage::None, {}, ""),
 
         // Engine classes that cannot be made or run: the login or the call
         // side does without them as far as the Parts let it.
@@ -516,8 +594,6 @@ std::vector<FaultRow> Rows()
         EngineRow("fail-run ZophCmd 0x80004005", Stage::None, {}, ""),
         EngineRow("fail-create ZophLogin 0x80004005", Stage::Login, signInFailed, noLoginObject),
         EngineRow("fail-run ZophLogin 0x80004005", Stage::Login, signInFailed, noLoginObject),
-        EngineRow("fail-create ZophRowSet 0x80004005", Stage::None, {}, ""),
-        EngineRow("fail-run ZophRowSet 0x80004005", Stage::None, {}, ""),
         EngineRow("fail-create ZophSMS 0x80004005", Stage::Login, notRegistered, Cp936(L"创建短信ZophSMS失败！")),
         EngineRow("fail-run ZophSMS 0x80004005", Stage::Login, notRegistered, Cp936(L"创建短信ZophSMS失败！")),
         EngineRow("fail-create ZophUSBHandset 0x80004005", Stage::Call, createFailed, callSideDown),
@@ -528,6 +604,15 @@ std::vector<FaultRow> Rows()
         EngineRow("fail-run ZophVCH 0x80004005", Stage::Login, signInFailed, "no ZophVCH object"),
         EngineRow("fail-create ZophVideo 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-run ZophVideo 0x80004005", Stage::Call, createFailed, callSideDown),
+        // The conference logic makes its classes in one go: without any of
+        // them no conference starts, the window's Start left as it was. Its
+        // trace names no class, only that the start failed.
+        EngineRow("fail-create ZophRowSet 0x80004005", Stage::Conference, {}, confSideDown),
+        EngineRow("fail-run ZophRowSet 0x80004005", Stage::Conference, {}, confSideDown),
+        EngineRow("fail-create ZophCTCModule 0x80004005", Stage::Conference, {}, confSideDown),
+        EngineRow("fail-run ZophCTCModule 0x80004005", Stage::Conference, {}, confSideDown),
+        EngineRow("fail-create ZophConfLog 0x80004005", Stage::Conference, {}, confSideDown),
+        EngineRow("fail-run ZophConfLog 0x80004005", Stage::Conference, {}, confSideDown),
         // A refused login without the engine's error texts: the refusal is
         // told all the same.
 
@@ -620,12 +705,74 @@ std::vector<FaultRow> Rows()
         FailingCall("ZophVideo", "ApplySessionParams"),
         FailingCall("ZophVideo", "GetCodecList"),
         FailingCall("ZophVideo", "ReleasePort"),
+        // The conference module's start and a conference's creation: no
+        // conference starts, the window's Start left as it was.
+        FailingCall("ZophCTCModule", "Start", Stage::Conference),
+        FailingCall("ZophCTCModule", "GetState", Stage::Conference),
+        FailingCall("ZophCTCModule", "get_Params", Stage::Conference),
+        FailingCall("ZophCTCModule", "put_Params", Stage::Conference),
+        FailingCall("ZophCTCModule.Params", "put_Value", Stage::Conference),
+        FailingCall("ZophCTCModule", "get_SipStack", Stage::Conference),
+        FailingCall("ZophCTCModule", "UpdateParams", Stage::Conference),
+        FailingCall("ZophCTCModule", "get_Sessions", Stage::Conference),
+        FailingCall("ZophCTCSessionList", "get_Count", Stage::Conference),
+        FailingCall("ZophCTCModule", "CreateSession", Stage::Conference),
+        FailingCall("ZophCTCSession", "SetChairman", Stage::Conference),
+        FailingCall("ZophCTCSession", "StartConf", Stage::Conference),
+        // The members' invitation fails after the conference started: the
+        // conference runs, and the user stops it as any other.
+        FailingCall("ZophCTCSession", "AddMember"),
+        // A running conference's reports, each read failing once: the
+        // report is passed over, the next one read.
+        FailingCall("ZophCTCMember", "GetState"),
+        FailingCall("ZophCTCMember", "get_CanSpeak"),
+        FailingCall("ZophCTCMember", "get_ID"),
+        FailingCall("ZophCTCMember", "get_IsChairman"),
+        FailingCall("ZophCTCMember", "get_Name"),
+        FailingCall("ZophCTCMember", "get_number"),
+        FailingCall("ZophCTCMembers", "get_Count"),
+        FailingCall("ZophCTCMembers", "get_Item"),
+        FailingCall("ZophCTCSession", "GetState"),
+        FailingCall("ZophCTCSession", "get_BgSound"),
+        FailingCall("ZophCTCSession", "get_Chairman"),
+        FailingCall("ZophCTCSession", "get_ConfType"),
+        FailingCall("ZophCTCSession", "get_ID"),
+        FailingCall("ZophCTCSession", "get_Members"),
+        FailingCall("ZophCTCSession", "get_Password"),
+        FailingCall("ZophCTCSession", "get_SessionId"),
+        FailingCall("ZophCTCSession", "get_Subject"),
+        // The end: the conference is over on the window all the same.
+        FailingCall("ZophCTCSession", "Terminate"),
+        FailingCall("ZophCTCSession", "Delete"),
+        // The conference records: not kept or not listed, conferences held
+        // all the same.
+        FailingCall("ZophConfLog", "get_Params"),
+        FailingCall("ZophConfLog.Params", "put_Value"),
+        FailingCall("ZophConfLog", "Open"),
+        FailingCall("ZophConfLog", "Prepare"),
+        FailingCall("ZophConfLog", "IsOpen"),
+        FailingCall("ZophConfLog", "Query"),
+        FailingCall("ZophConfLog", "Update"),
+        FailingCall("ZophRowSet", "get_Data"),
+        // A call's length, read as it ends: the call ends all the same.
+        FailingCall("ZophCallModule", "get_Sessions"),
+        FailingCall("ZophCallSession", "get_Duration"),
     };
     FaultRow refusal = EngineRow("fail-create ZophErrMsg 0x80004005", Stage::Login, signInFailed,
                                  Cp936(L"启动错误码对象失败"));
     refusal.name = "a refusal without the error-text class";
     refusal.refused = true;
     rows.push_back(refusal);
+    FaultRow refusalNotRun = EngineRow("fail-run ZophErrMsg 0x80004005", Stage::Login, signInFailed,
+                                       Cp936(L"启动错误码对象失败"));
+    refusalNotRun.name = "a refusal without the error-text object running";
+    refusalNotRun.refused = true;
+    rows.push_back(refusalNotRun);
+    // Where the account is let in, the login does without the error texts;
+    // the conference logic makes them with its other classes, and without
+    // them starts no conference.
+    rows.push_back(EngineRow("fail-create ZophErrMsg 0x80004005", Stage::Conference, {}, confSideDown));
+    rows.push_back(EngineRow("fail-run ZophErrMsg 0x80004005", Stage::Conference, {}, confSideDown));
     return rows;
 }
 

@@ -17,7 +17,9 @@
 #include "mfc/control_driver.h"
 #include "skin/kit_driver.h"
 #include "talvik/public/CallRecords.h"
+#include "talvik/public/ConfRecords.h"
 #include "talvik/public/IUICConfBasic.h"
+#include "talvik/public/IUICCreateConf.h"
 #include "talvik/public/IUICJoinConf.h"
 #include "talvik/public/IUICLoginBasic.h"
 #include "win32/message_box.h"
@@ -309,7 +311,7 @@ TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
     EXPECT_EQ(4, m_measured) << "a window or state was not measured";
 }
 
-TEST_P(LoginTextFit, TheConferenceWindowsTabsDetailsAndJoinDialogFit)
+TEST_P(LoginTextFit, TheConferenceWindowsPagesOptionsDetailsAndJoinDialogFit)
 {
     zoph::script::Script script;
     std::vector<std::string> problems;
@@ -344,7 +346,49 @@ TEST_P(LoginTextFit, TheConferenceWindowsTabsDetailsAndJoinDialogFit)
     ASSERT_EQ(0, join->CreateComponent(nullptr));
     ASSERT_EQ(0, join->OnCommandFunction(JOIN_CONF_CMD_SHOW, 0, 0));
     ExpectFits(join->GetComponentHWnd(), "the join dialog");
-    EXPECT_EQ(3, m_measured) << "a window or state was not measured";
+
+    // The options, with each error line their checks show.
+    ASSERT_EQ(0, conference->SetCurSel(UIC_CREATE_CONF_ID));
+    auto* create = Host().Lookup<IUICCreateConf>(TALVIK_CONF_UI_PLUGIN.guid, UIC_CREATE_CONF_ID);
+    const HWND page = create->GetComponentHWnd();
+    ASSERT_TRUE(Driver().Click(::GetDlgItem(page, IDC_STATIC_CREATECONF_OPTION)));
+    win32::WindowQuery frames;
+    frames.templateId = IDD_CONFOPTIONBASIC_DIALOG;
+    const HWND frame = Driver().Find(frames);
+    ASSERT_NE(nullptr, frame);
+    ExpectFits(frame, "the options");
+    win32::WindowQuery optionPages;
+    optionPages.templateId = IDD_CONFOPTION_DIALOG;
+    const HWND options = Driver().Find(optionPages);
+    const HWND ok = ::GetDlgItem(frame, IDC_BUTTON_CONFOPTION_BASIC_OK);
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(options, IDC_CHECK_CONFOPTION_PASSWORD)));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ok));
+    ExpectFits(frame, "an empty password");
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(options, IDC_CHECK_CONFOPTION_PASSWORD)));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(options, IDC_CHECK_CONFOPTION_CHAIRMAN)));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ok));
+    ExpectFits(frame, "an empty chairman");
+    ASSERT_TRUE(mfc::driver::TypeInto(Driver(), ::GetDlgItem(options, IDC_COMBO_CONFOPTION_CHAIRMAN), L"13800000000"));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ok));
+    ExpectFits(frame, "the user as chairman");
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(options, IDC_CHECK_CONFOPTION_CHAIRMAN)));
+    for (int id : {IDC_CHECK_CONFOPTION_CONFTTAPE, IDC_EDIT_CONFOPTION_TAPEPATH}) {
+        ::ShowWindow(::GetDlgItem(options, id), SW_SHOW);
+        ::EnableWindow(::GetDlgItem(options, id), TRUE);
+    }
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(options, IDC_CHECK_CONFOPTION_CONFTTAPE)));
+    ::SetWindowTextW(::GetDlgItem(options, IDC_EDIT_CONFOPTION_TAPEPATH), L"a|b");
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ok));
+    ExpectFits(frame, "a recording path with a forbidden character");
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(frame, IDC_BUTTON_CONFOPTION_BASIC_CANCEL)));
+
+    // A conference on: its id row and Stop.
+    ConfSessionInfo session;
+    session.strSessionId = "4711";
+    session.nState = 3;
+    ASSERT_EQ(0, create->OnEventHandle(CONF_EVT_SESSION_UPDATE, reinterpret_cast<intptr_t>(&session), 0));
+    ExpectFits(window, "a conference on");
+    EXPECT_EQ(9, m_measured) << "a window or state was not measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LoginTextFit, ::testing::Values("en", "he"));

@@ -117,6 +117,8 @@ public:
         received = Folder() + "/received.wav";
         SeedStore({kAccount}, kAccount, {}, {Server{"Main", {"192.0.2.10", "5060", "0", "", "", "", "", "", ""}}},
                   "Main");
+        // The SIP stack's log, a line per message.
+        Write("config.ini", "[SIPSTACK]\r\nPrintLog=1\r\n");
         const std::string account = kAccount;
         const std::string script = "sip-backend re\n"
                                    "sip-local 127.0.0.1:" + std::to_string(localPort) + "\n"
@@ -266,6 +268,8 @@ public:
             SipScenario(scenario), 1, {}, "127.0.0.1:" + std::to_string(localPort), Folder()});
     }
 
+    std::string SipLog() { return FileText(Folder() + "/sipstack_log.txt"); }
+
     // The user logs out: the registration is withdrawn with Expires 0.
     void LogOut()
     {
@@ -347,6 +351,10 @@ const SipRow kRows[] = {
          ASSERT_EQ(CALLUI_STATE_MUTI_INIT, road.State());
          road.Key(CALL_KEY_RED);
          ASSERT_TRUE(road.WaitForState(CALLUI_STATE_TALKING)) << road.State();
+         // Once the far end has the call back (the call, its hold and its
+         // return answered).
+         ASSERT_TRUE(road.WaitFor([&] { return clienttest::AcknowledgedInvites(road.SipLog()) >= 3; }))
+             << road.SipLog();
          road.Key(CALL_KEY_RED);
          ASSERT_TRUE(road.WaitForState(CALLUI_STATE_INIT)) << road.State();
          road.LogOut();

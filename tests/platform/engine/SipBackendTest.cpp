@@ -477,10 +477,10 @@ TEST_F(ReSipStack, OutgoingCallsGoAsTheFarEndAnswers)
                 break;
             case Then::HoldAndResume:
                 // Each re-INVITE waits for the one before; the user hangs up
-                // once the call is back.
+                // once the far end has taken the call back.
                 call->Hold();
                 call->Resume();
-                PumpFor([&] { return events.Saw("resume"); });
+                PumpFor([&] { return events.Saw("resume") && clienttest::AcknowledgedInvites(Log()) >= 3; });
                 call->Hangup();
                 break;
             case Then::Transfer:

@@ -306,6 +306,8 @@ TEST(HostText, APersonsStepsRead)
                                  "page 26949\n"
                                  "double-click 26960 2\n"
                                  "unit 70022 70023\n"
+                                 "wait-rows 26971 2\n"
+                                 "wait-cell 26971 1 2 TalvikConfUIPlugin IDS_CONF_CREATE_LISTCONTROL_READY\n"
                                  "language he\n",
                                  steps, problems))
         << problems.front();
@@ -322,7 +324,9 @@ TEST(HostText, APersonsStepsRead)
         {Kind::Unit, 20301, 1002, "", 17},
         {Kind::OpenJoin, 0, 0, "", 18},       {Kind::Page, 26949, 0, "", 19},
         {Kind::DoubleClick, 26960, 2, "", 20}, {Kind::Unit, 70022, 70023, "", 21},
-        {Kind::Language, 0, 0, "he", 22},
+        {Kind::WaitRows, 26971, 2, "", 22},
+        {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 23},
+        {Kind::Language, 0, 0, "he", 24},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -333,6 +337,9 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
+    const host::Step& cell = steps[steps.size() - 2];
+    EXPECT_EQ(2, cell.column);
+    EXPECT_EQ("TalvikConfUIPlugin", cell.section);
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -368,6 +375,11 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"double-click 26960 -1", "double-click needs 2 numbers"},
         {"unit 70022", "unit needs 2 numbers"},
         {"unit 70022 70023 1", "more words than unit takes"},
+        {"wait-rows 26971", "wait-rows needs 2 numbers"},
+        {"wait-cell 26971 0 2", "wait-cell needs a section and a key after its numbers"},
+        {"wait-cell 26971 0 2 TalvikConfUIPlugin", "wait-cell needs a section and a key after its numbers"},
+        {"wait-cell 26971 0 x TalvikConfUIPlugin IDS_X", "wait-cell needs 3 numbers"},
+        {"wait-cell 26971 0 2 TalvikConfUIPlugin IDS_X more", "more words than wait-cell takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

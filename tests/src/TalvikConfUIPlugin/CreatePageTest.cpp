@@ -273,3 +273,28 @@ TEST_F(RunPage, EnterAndEscapeDoNothingAndAnInvitationsAnswerReachesTheLogicOnly
         EXPECT_EQ(answer == 2 ? 0u : 1u, clienttest::CountText("Enter CUIPConfComp::InviteResponse"));
     }
 }
+
+TEST_F(RunPage, OtherModulesItemsJoinTheMemberMenuOfEachPage)
+{
+    for (int login = 0; login < 2; ++login) {
+        SCOPED_TRACE(login == 0 ? "the first page" : "a page after a new login");
+        ASSERT_EQ(0, CreatePage()->RegisterCallMenu(1, "Share", UIC_CONF_BASIC_ID, 4));
+        TypeNumbers(L"8001");
+        Select({0});
+        std::map<UINT, win32::ShownMenuItem> menu = MemberMenu(0);
+        ASSERT_EQ(1u, menu.count(28002));
+        EXPECT_EQ(L"Share", menu[28002].text);
+        // Put in once: the next menu has it once.
+        menu = MemberMenu(0);
+        size_t shares = 0;
+        for (const auto& [id, item] : menu)
+            shares += item.text == L"Share" ? 1 : 0;
+        EXPECT_EQ(1u, shares);
+        Host().Notifications().NotifyPlugin(TALVIK_CONF_UI_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
+        Host().Notifications().NotifyPlugin(TALVIK_CONF_UI_PLUGIN.guid, NOTIFY_LOGIN_SUCCESS, 0, 0);
+        Driver().Pump();
+        ::ShowWindow(ConfHwnd(), SW_SHOW);
+        ASSERT_EQ(0, Basic()->SetCurSel(UIC_CREATE_CONF_ID));
+        Driver().Pump();
+    }
+}

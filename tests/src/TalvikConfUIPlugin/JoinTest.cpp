@@ -7,6 +7,7 @@
 
 #include "mfc/control_driver.h"
 #include "win32/text.h"
+#include "zoph/script.h"
 
 using namespace confuitest;
 
@@ -79,6 +80,30 @@ TEST_F(JoinDialog, AJoinTheLogicRefusesKeepsTheDialogWithWhatWasTyped)
     EXPECT_TRUE(Driver().State(JoinHwnd()).visible);
     EXPECT_EQ(1u, clienttest::CountText("JoinConf failed"));
     EXPECT_EQ(L"pw&<", FieldText(IDC_EDIT_JOINCONF_PSW));
+}
+
+TEST_F(JoinDialog, OKJoinsWithTheTypedTextsAndTheNextShowKeepsThem)
+{
+    zoph::script::AddServerConf({L"12345", L"p<&>", L"8001", L"Weekly"});
+    // An id the server does not hold: refused, the dialog stays.
+    ASSERT_TRUE(mfc::driver::TypeInto(Driver(), Field(IDC_EDIT_JOINCONF_ID), L"999"));
+    ASSERT_TRUE(mfc::driver::TypeInto(Driver(), Field(IDC_EDIT_JOINCONF_PSW), L"p<&>"));
+    zoph::script::ClearCalls();
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Field(IDOK)));
+    EXPECT_EQ((std::vector<std::string>{"JoinSession(999, p<&>, 2)"}), ConfCalls({L"JoinSession"}));
+    EXPECT_TRUE(Driver().State(JoinHwnd()).visible);
+    // The server's conference: joined, the dialog hidden.
+    ::SetWindowTextW(Field(IDC_EDIT_JOINCONF_ID), L"12345");
+    zoph::script::ClearCalls();
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Field(IDOK)));
+    EXPECT_EQ((std::vector<std::string>{"JoinSession(12345, p<&>, 2)", "JoinConf()"}),
+              ConfCalls({L"JoinSession", L"JoinConf"}));
+    EXPECT_FALSE(Driver().State(JoinHwnd()).visible);
+    // The meeting it joined comes to the create page.
+    ASSERT_TRUE(WaitFor([&] { return Driver().State(PageItem(IDC_STATIC_CREATECONF_SESSIONID)).text == L"12345"; }));
+    ASSERT_EQ(0, Join()->OnCommandFunction(JOIN_CONF_CMD_SHOW, 0, 0));
+    EXPECT_EQ(L"12345", FieldText(IDC_EDIT_JOINCONF_ID));
+    EXPECT_EQ(L"p<&>", FieldText(IDC_EDIT_JOINCONF_PSW));
 }
 
 TEST_F(JoinDialog, CancelEmptiesTheFieldsAndHidesAndTheNextShowIsEmpty)

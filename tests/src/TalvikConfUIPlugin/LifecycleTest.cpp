@@ -233,3 +233,158 @@ TEST_F(Conference, MemberActionsReachTheEngine)
     choose(ID_MENU_CREATECONF_RECALL);
     EXPECT_EQ((std::vector<std::string>{"AddMember(8001, , , -1)"}), ConfCalls({L"AddMember"}));
 }
+
+// What Start asks of the engine by the conference's type and the options:
+// the user chairs unless the options chose another, and a video
+// conference is always the user's own, with the password of its page; an
+// options frame left open is taken as if OK had been pressed, then goes.
+TEST_F(Conference, StartAsksTheEngineByTheTypeAndTheOptions)
+{
+    const struct {
+        const char* name;
+        bool chairmanChosen;  // 8009 chosen in the options frame, which stays open
+        bool video;
+        std::vector<std::string> request;
+        const wchar_t* firstRow;
+    } rows[] = {
+        {"audio, the options left open",
+         true,
+         false,
+         {"CreateSession(Weekly, 1234, 0, 0)", "SetChairman(8009, )", "AddMember(8001, , , -1)",
+          "AddMember(8009, , , -1)"},
+         L"8009"},
+        {"video, another chairman chosen before",
+         true,
+         true,
+         {"CreateSession(Weekly, 5678, 0, 2)", "SetChairman(13800000000, )", "AddMember(8001, , , -1)",
+          "AddMember(8009, , , -1)", "AddMember(13800000000, , , -1)"},
+         L"13800000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stop();
+        Begin();
+        ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_TOPIC), L"Weekly"));
+        AddNumbers(L"8001");
+        if (row.chairmanChosen) {
+            ASSERT_TRUE(Driver().Click(PageItem(IDC_STATIC_CREATECONF_OPTION)));
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), OptionItem(IDC_CHECK_CONFOPTION_PASSWORD)));
+            Driver().Type(L"1234");
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), OptionItem(IDC_CHECK_CONFOPTION_CHAIRMAN)));
+            Driver().Type(L"8009");
+        }
+        if (row.video) {
+            ASSERT_TRUE(mfc::driver::ClickButton(Driver(), ::GetDlgItem(OptionFrame(), IDC_BUTTON_CONFOPTION_BASIC_OK)));
+            ::SendMessageW(CreateHwnd(), WM_COMMAND, ID_MENU_CREATECONF_SELVIDEOCONF, 0);
+            Driver().Pump();
+            ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_PWD), L"5678"));
+        }
+        zoph::script::ClearCalls();
+        PressStart();
+        EXPECT_EQ(row.request, ConfCalls({L"CreateSession", L"SetChairman", L"AddMember"}));
+        EXPECT_EQ(nullptr, OptionFrame());
+        ASSERT_FALSE(Rows().empty());
+        EXPECT_EQ(row.firstRow, Rows()[0][1]);
+        EXPECT_EQ(Text("IDS_CONF_MEMPWD_LISTCONTROL_CHAIRMAN"), Rows()[0][0]);
+        EXPECT_EQ(std::string::npos, clienttest::TraceBytes().find(row.video ? "5678" : "1234"));
+    }
+}
+
+namespace {
+
+struct CapacityRow {
+    const char* name;
+    const char* reply;
+    const wchar_t* limit;  // the capacity the tips and the box tell; none: no limit
+};
+
+const CapacityRow kCapacityRows[] = {
+    {"NoCapacity", "", nullptr},
+    {"NegativeCapacity", "reply maxConfCapacity -2\n", nullptr},
+    {"CapacityTwo", "reply maxConfCapacity 2\n", L"2"},
+    {"CapacityZero", "reply maxConfCapacity 0\n", L"0"},
+};
+
+void PrintTo(const CapacityRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Capacity : public Conference, public ::testing::WithParamInterface<CapacityRow>
+{
+};
+
+}  // namespace
+
+// The page's capacity limits Start, the picker while a conference runs and
+// the tip of a member the server refused only when the login reply gives
+// one of zero or more; the server keeps its own limit (one member besides
+// the chairman here), which refuses the member typed while it runs.
+TEST_P(Capacity, LimitsThePageOnlyWhenKnown)
+{
+    const CapacityRow& row = GetParam();
+    Begin(std::string(row.reply) + "conf-capacity 1\nconf-member 8002 answer\n");
+    const std::wstring limit = row.limit != nullptr ? row.limit : L"";
+    const std::wstring tip = Text("IDS_CONF_CREATE_MAXMEMBER_TIPS") + limit;
+    AddNumbers(L"8001");
+    const auto enabled = [&](int id) { return Driver().State(PageItem(id)).enabled; };
+    const bool audio = enabled(IDC_RADIO_CONF_TYPE_AUDIO);
+    const bool video = enabled(IDC_RADIO_CONF_TYPE_VIDEO);
+    Tips();
+    zoph::script::ClearCalls();
+    PressStart();
+    if (limit == L"0") {
+        // Refused at Start: of what Start did only the chairman's row stays.
+        const std::vector<win32::ShownRecord> tips = Tips();
+        ASSERT_EQ(1u, tips.size());
+        EXPECT_EQ(tip, tips[0].text);
+        EXPECT_TRUE(ConfCalls({L"CreateSession"}).empty());
+        EXPECT_FALSE(Running());
+        EXPECT_FALSE(mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_TOPIC)).readOnly);
+        EXPECT_FALSE(mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_MEMBERS)).readOnly);
+        EXPECT_EQ(audio, enabled(IDC_RADIO_CONF_TYPE_AUDIO));
+        EXPECT_EQ(video, enabled(IDC_RADIO_CONF_TYPE_VIDEO));
+        EXPECT_EQ(2u, Rows().size());
+        return;
+    }
+    EXPECT_EQ(1u, ConfCalls({L"CreateSession"}).size());
+    EXPECT_TRUE(Tips().empty());
+    ASSERT_TRUE(WaitFor([&] {
+        const auto states = States();
+        return states.size() == 2 && states[1].second == StateText("ADD_MEETING");
+    }));
+    // A picked member over the limit: the box, nobody added.
+    Host().Picker().ScriptContacts({{L"8003", L""}});
+    Driver().Answer(win32::ModalKind::Picker, 1);
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_CHOOSEMEM)));
+    const std::vector<win32::ShownRecord> boxes = ShownOf(win32::ShownKind::Box);
+    if (row.limit != nullptr) {
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(tip, boxes[0].text);
+        EXPECT_EQ(Text("IDS_SMS_MESSAGEBOX_TITLE"), boxes[0].caption);
+        EXPECT_EQ(0x30u, boxes[0].style);
+        EXPECT_EQ(2u, Rows().size());
+    } else {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(3u, Rows().size());
+    }
+    // A typed member the server refuses as one too many: the tip only over
+    // the page's limit.
+    const size_t before = Rows().size();
+    Tips();
+    AddNumbers(L"8002");
+    ASSERT_TRUE(WaitFor([&] {
+        const auto states = States();
+        return states.size() == before + 1 && states.back().second == StateText("ADD_JOIN_FAIL");
+    })) << "the server did not refuse the member";
+    const std::vector<win32::ShownRecord> tips = Tips();
+    if (row.limit != nullptr) {
+        ASSERT_EQ(1u, tips.size());
+        EXPECT_EQ(tip, tips[0].text);
+    } else {
+        EXPECT_TRUE(tips.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Capacity, ::testing::ValuesIn(kCapacityRows),
+                         [](const ::testing::TestParamInfo<CapacityRow>& info) { return info.param.name; });

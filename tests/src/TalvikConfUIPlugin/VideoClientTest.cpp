@@ -111,3 +111,26 @@ TEST_F(VideoClient, TheOpeningsTextsAreKeptAndItsMessageAnswered)
         opened += message.message == WM_OPEN_VIDEO_CLIENT ? 1 : 0;
     EXPECT_EQ(1, opened);
 }
+
+// A client whose window has gone by the time it leaves still ends the
+// conference with its leaving; nor does the page going trip over it.
+TEST_F(VideoClient, AClientWhoseWindowWentStillEndsTheConference)
+{
+    ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_MEMBERS), L"8001"));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CREATECONF_START)));
+    ASSERT_TRUE(WaitFor([&] { return !Driver().State(PageItem(IDC_STATIC_CREATECONF_SESSIONID)).text.empty(); }));
+    ASSERT_EQ(1, Send(WM_VIDEO_CLIENT_START_RUN, reinterpret_cast<WPARAM>(client)));
+    ASSERT_TRUE(::DestroyWindow(client));
+    zoph::script::ClearCalls();
+    EXPECT_EQ(0, Send(WM_VIDEO_CLIENT_SYSTEM_EVENT, 6));
+    EXPECT_EQ(1u, ConfCalls({L"Terminate"}).size());
+    EXPECT_FALSE(Driver().State(PageItem(IDC_BUTTON_CREATECONF_STOP)).visible);
+    EXPECT_TRUE(Rows().empty());
+    // The end reaches the history before the page goes.
+    ASSERT_TRUE(WaitFor([&] { return mfc::driver::List(HistoryList()).rows.size() == 1; }));
+    const HWND second = Driver().CreateRecorder(L"VideoClientWindow", L"Video client 2");
+    ASSERT_EQ(1, Send(WM_VIDEO_CLIENT_START_RUN, reinterpret_cast<WPARAM>(second)));
+    ASSERT_TRUE(::DestroyWindow(second));
+    Host().Notifications().NotifyPlugin(TALVIK_CONF_UI_PLUGIN.guid, NOTIFY_TEARDOWN, 0, 0);
+    Driver().Pump();
+}

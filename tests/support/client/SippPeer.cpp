@@ -50,6 +50,25 @@ void WriteCallerTone(const std::string& folder)
 
 }  // namespace
 
+int AcknowledgedInvites(const std::string& stackLog)
+{
+    // An INVITE may be sent again before its answer, and an answer's ACK
+    // again: an ACK counts once, for the INVITEs before it.
+    std::istringstream lines(stackLog);
+    std::string line;
+    bool awaiting = false;
+    int acknowledged = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("SIP sent INVITE ", 0) == 0) {
+            awaiting = true;
+        } else if (awaiting && line.rfind("SIP sent ACK ", 0) == 0) {
+            awaiting = false;
+            ++acknowledged;
+        }
+    }
+    return acknowledged;
+}
+
 SippPeer::SippPeer(const Options& options)
 {
     m_port = FreeUdpPort();

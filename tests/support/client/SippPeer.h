@@ -18,6 +18,10 @@ uint16_t FreeUdpPort();
 // The scenario file `name` of tests/e2e/client/sip/.
 std::string SipScenario(const std::string& name);
 
+// How many of the INVITEs the client sent (a call, or a change of it) it has
+// acknowledged the answer of, by the SIP stack's log.
+int AcknowledgedInvites(const std::string& stackLog);
+
 class SippPeer {
 public:
     struct Options {

@@ -17,13 +17,17 @@
 //                               a shot still pictures its top-level window
 //   click <control>             a click on the window's control
 //   double-click <control> <row>  a double click on a row of a list
-//   unit <panel> <command>      a click on the unit with that command of
-//                               a skin panel
 //   type <text>                 the text typed, to the focus window
 //   press <control>             the control's command (BN_CLICKED), for a
 //                               button the window keeps hidden
+//   unit <panel> <command>      a click on the unit with that command of
+//                               the window's button panel (a tab)
 //   wait-shown <control>        until the control is shown
 //   wait-hidden                 until the window is hidden
+//   wait-rows <control> <count>  until the list shows that many rows
+//   wait-cell <control> <row> <column> <section> <key>
+//                               until that cell of the list shows the key's
+//                               text of that section in the host's language
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
@@ -59,14 +63,16 @@ struct Step
 {
     enum class Kind {
         OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
-        WaitHidden, WaitNotified, Shot, Logout, Language, Exit, Box
+        WaitHidden, WaitRows, WaitCell, WaitNotified, Shot, Logout, Language, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
     int number = 0;      // template, control, panel, code or button
-    int count = 0;       // wait-notified; double-click: the row; unit: the command
+    int count = 0;       // wait-notified, wait-rows; double-click, wait-cell: the row; unit: the command
+    int column = 0;      // wait-cell
     std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line;
-                         // language: the language
+                         // language: the language; wait-cell: the key
+    std::string section;  // wait-cell
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;
