@@ -77,8 +77,8 @@ bench: deps
 
 # libFuzzer targets (clang, build-fuzz/), one after another, each for
 # FUZZ_SECONDS (default 60) in FUZZ_JOBS processes (default: all cores),
-# or until FUZZ_RUNS executions when that is given.
-FUZZ_SECONDS ?= 60
+# or until FUZZ_RUNS executions when that is given (then with no time limit
+# unless FUZZ_SECONDS is given too).
 FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
 	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz.sh build-fuzz

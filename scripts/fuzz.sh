@@ -6,13 +6,15 @@
 # corpus. A target that crashes, hangs, leaks or trips a sanitizer fails the
 # run; its input is kept under <build>/fuzz-run/<name>/ and printed. Each
 # target's executions, time and rate are said at the end. With FUZZ_RUNS,
-# a target also ends once it has run that many inputs (all jobs together).
+# a target also ends once it has run that many inputs (all jobs together),
+# and then has no time limit unless FUZZ_SECONDS is given too.
 #   scripts/fuzz.sh [build folder] [target name ...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 shift || true
-seconds=${FUZZ_SECONDS:-60}
+# A run limit alone means no time limit (libFuzzer's 0); else 60 s a target.
+if [ -n "${FUZZ_RUNS:-}" ] && [ -z "${FUZZ_SECONDS:-}" ]; then seconds=0; else seconds=${FUZZ_SECONDS:-60}; fi
 jobs=${JOBS:-$(nproc)}
 fuzz_jobs=${FUZZ_JOBS:-$jobs}
 limit=()
