@@ -6,6 +6,7 @@
 
 #include "ClientFixture.h"
 
+#include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "FakeConfWindowState.h"
 
@@ -93,14 +94,7 @@ protected:
 
     std::wstring Text(const std::string& key) { return clienttest::LocaleText("en", L"TalvikCallUIPlugin", key); }
 
-    std::vector<HWND> PopUps(bool visibleOnly = true)
-    {
-        win32::WindowQuery query;
-        query.parent = nullptr;
-        query.templateId = IDD_RAISEBOX_DIALOG;
-        query.visibleOnly = visibleOnly;
-        return Driver().FindAll(query);
-    }
+    std::vector<HWND> PopUps(bool visibleOnly = true) { return CallPopUps(Driver(), visibleOnly); }
 
     // The call monitor's window, one of its controls, whether that shows
     // (with its ancestors) and its text.

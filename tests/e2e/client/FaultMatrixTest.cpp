@@ -10,6 +10,7 @@
 // nothing, and every store keeps all it held.
 #include "ClientFixture.h"
 
+#include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "ConfUIResource.h"
 
@@ -238,14 +239,7 @@ protected:
         return tips.size() > before ? tips.back() : std::wstring();
     }
 
-    std::vector<HWND> PopUps()
-    {
-        win32::WindowQuery query;
-        query.parent = nullptr;
-        query.templateId = IDD_RAISEBOX_DIALOG;
-        query.visibleOnly = true;
-        return Driver().FindAll(query);
-    }
+    std::vector<HWND> PopUps() { return CallPopUps(Driver()); }
 
     std::wstring ErrorShown()
     {

@@ -10,6 +10,7 @@
 #include "ClientFixture.h"
 #include "ConfUIFixture.h"
 
+#include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "ConfUIResource.h"
 
@@ -78,14 +79,7 @@ protected:
         return acted;
     }
 
-    std::vector<HWND> PopUps()
-    {
-        win32::WindowQuery query;
-        query.parent = nullptr;
-        query.templateId = IDD_RAISEBOX_DIALOG;
-        query.visibleOnly = true;
-        return Driver().FindAll(query);
-    }
+    std::vector<HWND> PopUps() { return CallPopUps(Driver()); }
 
     size_t Windows() { return TopWindows(Driver()); }
 

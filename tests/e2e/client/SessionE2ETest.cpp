@@ -7,6 +7,7 @@
 // the trace does not hold; and after the teardown nothing is left alive.
 #include "ClientFixture.h"
 
+#include "CallPopUps.h"
 #include "CallUIResource.h"
 
 #include "TestEnv.h"
@@ -126,14 +127,7 @@ protected:
         Settle(500);
     }
 
-    std::vector<HWND> PopUps()
-    {
-        win32::WindowQuery query;
-        query.parent = nullptr;
-        query.templateId = IDD_RAISEBOX_DIALOG;
-        query.visibleOnly = true;
-        return Driver().FindAll(query);
-    }
+    std::vector<HWND> PopUps() { return CallPopUps(Driver()); }
 
     size_t Calls(const wchar_t* objectClass, const wchar_t* method) { return EngineCalls(objectClass, method).size(); }
 

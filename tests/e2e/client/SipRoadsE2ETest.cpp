@@ -8,6 +8,7 @@
 // pump on real time, with a generous bound.
 #include "ClientFixture.h"
 
+#include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "RtpSink.h"
 #include "SippPeer.h"
@@ -252,14 +253,7 @@ public:
         return clienttest::LocaleText("en", L"TalvikLoginUIPlugin", key);
     }
 
-    std::vector<HWND> PopUps()
-    {
-        win32::WindowQuery query;
-        query.parent = nullptr;
-        query.templateId = IDD_RAISEBOX_DIALOG;
-        query.visibleOnly = true;
-        return Driver().FindAll(query);
-    }
+    std::vector<HWND> PopUps() { return CallPopUps(Driver()); }
 
     // SIPp as a caller of the client's SIP address.
     std::unique_ptr<SippPeer> Caller(const char* scenario)
