@@ -193,8 +193,13 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         // next step until the dialog ends and the click returns.
         Count(step.line);
         m_playing = false;
-        m_driver.Click(control);
+        const bool clicked = m_driver.Click(control);
         m_playing = true;
+        if (!clicked) {
+            --m_next;
+            Fail(step, "the click did not reach the control");
+            return Outcome::Failed;
+        }
         return Outcome::Counted;
     }
     case Kind::DoubleClick: {
@@ -353,10 +358,8 @@ HWND StepPlayer::Control(int id) const
 
 bool StepPlayer::Clickable(HWND control) const
 {
-    if (control == nullptr)
-        return false;
-    const win32::WindowState state = m_driver.State(control);
-    return state.effectivelyVisible && state.enabled;
+    // Its parents too: a window disabled under a modal loop takes no click.
+    return control != nullptr && m_driver.State(control).effectivelyVisible && m_driver.CanClick(control);
 }
 
 void StepPlayer::ReportDeliveries()

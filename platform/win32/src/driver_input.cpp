@@ -12,19 +12,6 @@ namespace {
 // Mouse messages have non-client twins 0x160 below them.
 const UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
 
-// A user can click a window that shows and whose whole line of parents
-// takes input.
-bool Clickable(HWND hwnd)
-{
-    if (!IsWindowVisible(hwnd))
-        return false;
-    for (HWND at = hwnd; at != nullptr; at = (GetWindowLongW(at, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(at) : nullptr) {
-        if (!IsWindowEnabled(at))
-            return false;
-    }
-    return true;
-}
-
 WPARAM KeyFlags()
 {
     WPARAM flags = 0;
@@ -77,9 +64,20 @@ std::vector<POINT> PathOf(POINT from, POINT to, int steps)
 
 }  // namespace
 
+bool UiDriver::CanClick(HWND hwnd) const
+{
+    if (!IsWindowVisible(hwnd))
+        return false;
+    for (HWND at = hwnd; at != nullptr; at = (GetWindowLongW(at, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(at) : nullptr) {
+        if (!IsWindowEnabled(at))
+            return false;
+    }
+    return true;
+}
+
 bool UiDriver::PostButton(HWND hwnd, std::optional<POINT> point, UINT down, UINT up, int clicks)
 {
-    if (!Clickable(hwnd))
+    if (!CanClick(hwnd))
         return false;
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -163,7 +161,7 @@ void UiDriver::Type(const std::wstring& text)
 
 LRESULT UiDriver::Drag(HWND hwnd, POINT from, POINT to, int steps)
 {
-    if (!Clickable(hwnd))
+    if (!CanClick(hwnd))
         return HTNOWHERE;
     ::SetCursorPos(from.x, from.y);
     const LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y));

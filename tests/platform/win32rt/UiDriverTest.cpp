@@ -119,11 +119,15 @@ TEST_F(UiDriverTest, AClickGoesThroughTheQueueAndActivates)
 
     EnableWindow(first, FALSE);
     Driver().ClearMessages(button);
+    EXPECT_FALSE(Driver().CanClick(button));
+    EXPECT_TRUE(Driver().State(button).enabled) << "enabled itself, but not clickable";
     EXPECT_FALSE(Driver().Click(button)) << "its top level is disabled";
     EXPECT_TRUE(Driver().Messages(button).empty());
     EnableWindow(first, TRUE);
+    EXPECT_TRUE(Driver().CanClick(button));
     ShowWindow(button, SW_HIDE);
     Driver().ClearMessages(button);
+    EXPECT_FALSE(Driver().CanClick(button));
     EXPECT_FALSE(Driver().Click(button));
     EXPECT_TRUE(Driver().Messages(button).empty());
 }

@@ -110,6 +110,9 @@ public:
     bool Click(HWND hwnd, std::optional<POINT> point = std::nullopt);
     bool DoubleClick(HWND hwnd, std::optional<POINT> point = std::nullopt);
     bool RightClick(HWND hwnd, std::optional<POINT> point = std::nullopt);
+    // What Click asks first: the window shows, and it and its whole line of
+    // parents take input.
+    bool CanClick(HWND hwnd) const;
     // Any key, with MOD_CONTROL, MOD_SHIFT and MOD_ALT held around it, to
     // the focus window: WM_KEYDOWN (WM_SYSKEYDOWN with Alt) and WM_KEYUP,
     // translated as the loops translate them.
