@@ -363,7 +363,9 @@ bool RecordStore::Connect(const std::string& path, const std::string* password, 
 
 void RecordStore::Disconnect()
 {
-    sqlite3_close(m_db);
+    // A statement still open keeps the connection until it is finalised,
+    // rather than leaving it open for good.
+    sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
 }
@@ -499,8 +501,11 @@ bool RecordStore::Encrypt(const std::string& path, const std::string& password, 
         return false;
     }
     ::close(fd);
-    Statement attach(m_db, "ATTACH DATABASE ?1 AS encrypted KEY ?2");
-    bool done = attach.Bytes(1, encrypting).Bytes(2, password).Done(error);
+    // Finalised before the connection closes, which it would otherwise keep open.
+    bool done = Statement(m_db, "ATTACH DATABASE ?1 AS encrypted KEY ?2")
+                    .Bytes(1, encrypting)
+                    .Bytes(2, password)
+                    .Done(error);
     if (done) {
         // The hash goes: the encryption itself is the password's check now.
         done = Execute("SELECT sqlcipher_export('encrypted');"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
@@ -467,6 +468,13 @@ TEST_F(UserCfg, ALoginStoreOfTheUnencryptedFormIsEncryptedOnceWithEverythingItHe
     EXPECT_FALSE(testenv::FileExists(StorePath() + "-encrypting"));
     EXPECT_EQ(Raised([&] { Store("Morvel_QuipsXN_1987")->Open(StorePath().c_str()); }).first,
               ZOPH_E_STORE_UNREADABLE);
+    // Every store closed: no file of the process is the store or the plain
+    // file the rewriting replaced.
+    for (const std::filesystem::directory_entry& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+        EXPECT_NE(target.rfind(StorePath(), 0), 0u) << target << " is still open";
+    }
 }
 
 TEST_F(UserCfg, AHashThatWouldCostMoreThanTheEngineEverSpendsIsRefusedAtOnce)
