@@ -104,6 +104,9 @@ View::~View()
     for (auto& [hwnd, frame] : m_frames)
         delete frame;
     delete m_tip;
+    // Frames, menus and pictures let go with deleteLater outside any event
+    // loop (a Sync called directly) would otherwise never be deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void View::MarkChanged(HWND window)
