@@ -1,5 +1,5 @@
 # flashmate_add_test(NAME SOURCES ... LIBS ... PRODUCT wizard|client
-#                    [TIME_SCALE factor])
+#                    [TIME_SCALE factor] [TIMEOUT seconds])
 # One GoogleTest program; every case runs as its own CTest test, in a
 # private temporary directory of its own, on the scaled clock and Qt's
 # offscreen platform (tests/support/TestMain.cpp sets those defaults). The
@@ -13,10 +13,16 @@
 # simulated card take a slower clock: the card answers from threads of its
 # own, and on a loaded machine an answer can outlast a wait scaled down to a
 # few milliseconds.
+#
+# TIMEOUT (default 120) is each case's bound in seconds, for programs whose
+# cases start many programs of their own.
 function(flashmate_add_test name)
-  cmake_parse_arguments(ARG "" "PRODUCT;TIME_SCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRODUCT;TIME_SCALE;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIME_SCALE)
     set(ARG_TIME_SCALE 0.01)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
   endif()
   if(NOT ARG_PRODUCT)
     message(FATAL_ERROR "flashmate_add_test(${name}): PRODUCT wizard or client")
@@ -25,6 +31,6 @@ function(flashmate_add_test name)
   target_compile_definitions(${name} PRIVATE TEST_TIME_SCALE="${ARG_TIME_SCALE}")
   target_link_libraries(${name} PRIVATE testsupport ${ARG_LIBS})
   gtest_discover_tests(${name}
-    PROPERTIES TIMEOUT 120 LABELS ${ARG_PRODUCT}/${name}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_PRODUCT}/${name}
     DISCOVERY_TIMEOUT 30)
 endfunction()
