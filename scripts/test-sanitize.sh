@@ -36,7 +36,11 @@ asan() {
   rm -f build-asan/test-sanitize.log
   configure build-asan address,undefined || return 1
   cmake --build build-asan -j "$jobs" || return 1
-  ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1} \
+  # intercept_tls_get_addr=0: GCC 12's runtime can take a block of dynamic
+  # TLS that lands on a certain offset for an old glibc's header, and its
+  # leak checker's tracer then dies at the program's exit ("Tracer caught
+  # signal 11") with no leak found.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
   LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$lsan_supp} \
     run_ctest build-asan build-asan/test-sanitize.log
