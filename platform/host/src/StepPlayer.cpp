@@ -142,6 +142,43 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     using Kind = Step::Kind;
     switch (step.kind) {
     case Kind::OpenLogin:
+    case Kind::OpenJoin:
+    case Kind::Activate:
+    case Kind::Engine:
+    case Kind::Logout:
+    case Kind::Language:
+    case Kind::Exit:
+        return TakeHostStep(step);
+    case Kind::Window:
+    case Kind::Page:
+        return TakeWindowStep(step);
+    case Kind::Click:
+    case Kind::DoubleClick:
+    case Kind::Type:
+    case Kind::Press:
+    case Kind::Unit:
+        return TakeInputStep(step);
+    case Kind::WaitShown:
+    case Kind::WaitHidden:
+    case Kind::WaitRows:
+    case Kind::WaitCell:
+    case Kind::WaitNotified:
+        return TakeWaitStep(step);
+    case Kind::Shot:
+        return TakeShot(step);
+    case Kind::Box:
+        return TakeBox(step);
+    }
+    return Outcome::NotYet;
+}
+
+// A request to the host: a window opened, a plug-in activated, an engine line,
+// a logout, a language or the exit.
+StepPlayer::Outcome StepPlayer::TakeHostStep(const Step& step)
+{
+    using Kind = Step::Kind;
+    switch (step.kind) {
+    case Kind::OpenLogin:
         if (!m_host.OpenLoginWindow()) {
             Fail(step, "there is no login window to open, or the user is logged in");
             return Outcome::Failed;
@@ -165,6 +202,38 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::Failed;
         }
         return Outcome::Taken;
+    case Kind::Logout: {
+        if (!m_host.Logout()) {
+            Fail(step, "there is no login logic, or it did not log out");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    }
+    case Kind::Language:
+        if (!m_host.SetLanguage(step.text)) {
+            Fail(step, "there is no locale table " + step.text);
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    case Kind::Exit:
+        // Posted: the exit request may ask the person first, in a loop of
+        // its own, which the next steps answer.
+        if (!m_host.PostExitRequest()) {
+            Fail(step, "the exit request could not be posted");
+            return Outcome::Failed;
+        }
+        return Outcome::Taken;
+    default:
+        break;
+    }
+    return Outcome::NotYet;
+}
+
+// The window or page the next steps work in.
+StepPlayer::Outcome StepPlayer::TakeWindowStep(const Step& step)
+{
+    using Kind = Step::Kind;
+    switch (step.kind) {
     case Kind::Window: {
         win32::WindowQuery query;
         query.parent = nullptr;
@@ -185,6 +254,17 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
         }
         return Outcome::NotYet;
     }
+    default:
+        break;
+    }
+    return Outcome::NotYet;
+}
+
+// What a person does with the mouse and keys.
+StepPlayer::Outcome StepPlayer::TakeInputStep(const Step& step)
+{
+    using Kind = Step::Kind;
+    switch (step.kind) {
     case Kind::Click: {
         const HWND control = Control(step.number);
         if (!Clickable(control))
@@ -226,6 +306,17 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             return Outcome::NotYet;
         return skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken : Outcome::NotYet;
     }
+    default:
+        break;
+    }
+    return Outcome::NotYet;
+}
+
+// A wait for what the window or the host shows.
+StepPlayer::Outcome StepPlayer::TakeWaitStep(const Step& step)
+{
+    using Kind = Step::Kind;
+    switch (step.kind) {
     case Kind::WaitShown: {
         const HWND control = Control(step.number);
         return control != nullptr && m_driver.State(control).effectivelyVisible ? Outcome::Taken : Outcome::NotYet;
@@ -259,48 +350,30 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
             delivered += delivery.code == step.number ? 1 : 0;
         return delivered >= step.count ? Outcome::Taken : Outcome::NotYet;
     }
-    case Kind::Shot:
-        return TakeShot(step);
-    case Kind::Logout: {
-        if (!m_host.Logout()) {
-            Fail(step, "there is no login logic, or it did not log out");
-            return Outcome::Failed;
-        }
-        return Outcome::Taken;
+    default:
+        break;
     }
-    case Kind::Language:
-        if (!m_host.SetLanguage(step.text)) {
-            Fail(step, "there is no locale table " + step.text);
+    return Outcome::NotYet;
+}
+
+// A message box's button pressed, once a box with that button shows.
+StepPlayer::Outcome StepPlayer::TakeBox(const Step& step)
+{
+    for (const win32::ShownRecord& record : m_driver.Shown()) {
+        win32::MessageBoxState box;
+        if (record.kind != win32::ShownKind::Box || record.ended || record.window == nullptr ||
+            !win32::DescribeMessageBox(record.window, box) || !m_driver.State(record.window).effectivelyVisible)
+            continue;
+        if (std::find(box.buttons.begin(), box.buttons.end(), step.number) == box.buttons.end())
+            continue;
+        if (box.text.empty() || box.caption.empty()) {
+            Fail(step, "the message box has no caption or no text");
             return Outcome::Failed;
         }
+        // The box's buttons are drawn by whoever shows it; a press is
+        // the command they send.
+        PostMessageW(record.window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), 0);
         return Outcome::Taken;
-    case Kind::Exit:
-        // Posted: the exit request may ask the person first, in a loop of
-        // its own, which the next steps answer.
-        if (!m_host.PostExitRequest()) {
-            Fail(step, "the exit request could not be posted");
-            return Outcome::Failed;
-        }
-        return Outcome::Taken;
-    case Kind::Box: {
-        for (const win32::ShownRecord& record : m_driver.Shown()) {
-            win32::MessageBoxState box;
-            if (record.kind != win32::ShownKind::Box || record.ended || record.window == nullptr ||
-                !win32::DescribeMessageBox(record.window, box) || !m_driver.State(record.window).effectivelyVisible)
-                continue;
-            if (std::find(box.buttons.begin(), box.buttons.end(), step.number) == box.buttons.end())
-                continue;
-            if (box.text.empty() || box.caption.empty()) {
-                Fail(step, "the message box has no caption or no text");
-                return Outcome::Failed;
-            }
-            // The box's buttons are drawn by whoever shows it; a press is
-            // the command they send.
-            PostMessageW(record.window, WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), 0);
-            return Outcome::Taken;
-        }
-        return Outcome::NotYet;
-    }
     }
     return Outcome::NotYet;
 }

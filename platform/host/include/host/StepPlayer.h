@@ -55,7 +55,12 @@ private:
     // Writes the step (as printed) as taken and goes on to the next.
     void Count(const std::string& printed);
     Outcome Take(const Step& step);
+    Outcome TakeHostStep(const Step& step);
+    Outcome TakeWindowStep(const Step& step);
+    Outcome TakeInputStep(const Step& step);
+    Outcome TakeWaitStep(const Step& step);
     Outcome TakeShot(const Step& step);
+    Outcome TakeBox(const Step& step);
     HWND Control(int id) const;
     bool Clickable(HWND control) const;
     void Fail(const Step& step, const std::string& why);
