@@ -21,30 +21,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text, size_t count)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (lines.size() + 1 < count) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            break;
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(start <= text.size() ? text.substr(start) : std::string());
-    lines.resize(count);
-    return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = Lines(text, 5);
+    const std::vector<std::string> lines = fuzz::Lines(text, 5);
     const std::string& number = lines[0];
     const std::string& account = lines[1];
 

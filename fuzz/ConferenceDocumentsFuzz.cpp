@@ -28,19 +28,10 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text, size_t count)
+// The input's first lines, each cut at a NUL as a C text is.
+std::vector<std::string> TextLines(const std::string& text, size_t count)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (lines.size() + 1 < count) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            break;
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(start <= text.size() ? text.substr(start) : std::string());
-    lines.resize(count);
+    std::vector<std::string> lines = fuzz::Lines(text, count);
     for (std::string& line : lines)
         line.resize(std::strlen(line.c_str()));
     return lines;
@@ -217,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadAsConferenceLogic(doc, text);
     ReadAsConferenceWindow(doc);
 
-    const std::vector<std::string> lines = Lines(text, 6);
+    const std::vector<std::string> lines = TextLines(text, 6);
     CreateRequestRoundTrip(lines);
     OptionsRoundTrip(lines);
     JoinRequestRoundTrip(lines);

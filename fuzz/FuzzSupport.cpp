@@ -45,6 +45,22 @@ void MemoryFile::Write(const uint8_t* data, size_t size)
     }
 }
 
+std::vector<std::string> Lines(const std::string& text, size_t count)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (lines.size() + 1 < count) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(start <= text.size() ? text.substr(start) : std::string());
+    lines.resize(count);
+    return lines;
+}
+
 void Keep(uint64_t value) { g_sink = g_sink + value; }
 void Keep(const QString& text) { Keep(static_cast<uint64_t>(qHash(text)) + static_cast<uint64_t>(text.size())); }
 void Keep(const std::string& text) { Keep(static_cast<uint64_t>(std::hash<std::string>{}(text))); }

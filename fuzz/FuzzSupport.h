@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -27,6 +28,10 @@ private:
     std::string m_path;
     long m_writes = 0;
 };
+
+// An input's first count - 1 lines and the rest as the last, with empty
+// lines up to count when it has fewer.
+std::vector<std::string> Lines(const std::string& text, size_t count);
 
 void Keep(uint64_t value);
 void Keep(const QString& text);
