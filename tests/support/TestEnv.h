@@ -20,6 +20,8 @@ std::string MakeDir(const std::string& name);
 std::string MakeFreshDir(const std::string& prefix);
 
 std::string ReadFile(const std::string& path);
+// A text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 // What a path holds, to compare before and after: a file's bytes, a link's

@@ -32,15 +32,6 @@ struct DemoRun
     bool callRecords = false;  // the call logic opened the demo account's call records
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
 
 // Files a run puts into its host folder: relative path, content.
@@ -98,7 +89,7 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
     run.trace = testenv::ReadFile(folder + "/ikuromts_trace_0.log");
     run.callRecords = hostFolder.Exists("userdata/13800000000-CallRecord.db");
     run.output = testenv::ReadFile(out);
-    for (const std::string& line : Lines(run.output)) {
+    for (const std::string& line : testenv::Lines(run.output)) {
         if (line.rfind("dashboard-host: step ", 0) == 0 || line.rfind("dashboard-host: notification ", 0) == 0 ||
             line == "dashboard-host: every step played")
             run.lines.push_back(line);
@@ -110,7 +101,7 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
 std::vector<std::string> StepLines()
 {
     std::vector<std::string> steps;
-    for (const std::string& line : Lines(testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo-login.steps"))) {
+    for (const std::string& line : testenv::Lines(testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo-login.steps"))) {
         if (!line.empty() && line[0] != '#')
             steps.push_back(line);
     }

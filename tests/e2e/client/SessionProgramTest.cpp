@@ -22,15 +22,6 @@ namespace {
 
 constexpr char kAccount[] = "13800000000";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The notifications of one code the program said it delivered, in order.
 std::vector<std::string> Notified(const std::vector<std::string>& lines, int code)
 {
@@ -71,7 +62,7 @@ TEST(SessionProgram, PlaysAWholeSessionAndEndsWithZeroKeepingItsRecordsAndNoSecr
         {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
          "XDG_RUNTIME_DIR=" + home, "WIN32_EXE_PATH=" + folder.Folder() + "/dashboard-host", "WIN32_TIME_SCALE=10"},
         out);
-    const std::vector<std::string> lines = Lines(testenv::ReadFile(out));
+    const std::vector<std::string> lines = testenv::Lines(testenv::ReadFile(out));
     ASSERT_EQ(0, exitCode) << (lines.empty() ? "" : lines.back());
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "dashboard-host: every step played"));
 

@@ -72,16 +72,6 @@ ReadLog Normalise(const std::string& log)
 
 std::string ExpectedPath(const std::string& name) { return std::string(ENGINE_TEST_DATA) + "/" + name + ".trace"; }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 // Where `got` first leaves `want`; SIZE_MAX when it never does. The
 // caller's thread and the worker trace side by side: when the worker takes
 // up an order, the caller's last lines may land anywhere among the
@@ -134,7 +124,7 @@ protected:
                 out << line << '\n';
             return;
         }
-        const std::vector<std::string> expected = Lines(testenv::ReadFile(ExpectedPath(name)));
+        const std::vector<std::string> expected = testenv::Lines(testenv::ReadFile(ExpectedPath(name)));
         ASSERT_FALSE(expected.empty()) << ExpectedPath(name);
         const size_t differs = FirstDifference(log.worker, expected);
         if (differs == SIZE_MAX)
