@@ -187,10 +187,7 @@ protected:
         std::string text;
         for (const std::string& line : lines)
             text += line + "\n";
-        zoph::script::Script parsed;
-        std::vector<std::string> problems;
-        ASSERT_TRUE(zoph::script::ParseScript(text, parsed, problems)) << problems.front();
-        zoph::script::Apply(parsed);
+        clienttest::ApplyScript(text);
     }
 
     // One line acting at once, then what it set off; whether it found

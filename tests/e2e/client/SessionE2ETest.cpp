@@ -72,10 +72,7 @@ protected:
                                  "reply replyFlag 0\n"
                                  "register " + account + " 1 2\n"
                                  "peer " + kCallee + " ring answer\n";
-        zoph::script::Script parsed;
-        std::vector<std::string> problems;
-        ASSERT_TRUE(zoph::script::ParseScript(text, parsed, problems)) << problems.front();
-        zoph::script::Apply(parsed);
+        clienttest::ApplyScript(text);
     }
 
     // One script line taken now, then what it set off.

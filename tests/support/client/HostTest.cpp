@@ -72,6 +72,14 @@ int HostTest::TimerTicks(HWND window, UINT_PTR timer, int64_t ms)
     return ticks;
 }
 
+void ApplyScript(const std::string& text)
+{
+    zoph::script::Script parsed;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(zoph::script::ParseScript(text, parsed, problems)) << problems.front();
+    zoph::script::Apply(parsed);
+}
+
 std::vector<zoph::script::Call> EngineCalls(const std::wstring& objectClass, const std::wstring& method)
 {
     std::vector<zoph::script::Call> calls;

@@ -57,6 +57,10 @@ private:
     std::unique_ptr<host::DashboardHost> m_host;
 };
 
+// A script's text taken as the engine's script now; a line that does not
+// read fails the test.
+void ApplyScript(const std::string& text);
+
 // The engine's calls of one class (and of one method of it), as recorded.
 std::vector<zoph::script::Call> EngineCalls(const std::wstring& objectClass, const std::wstring& method = L"");
 
