@@ -43,16 +43,7 @@ protected:
         Driver().Pump();
     }
 
-    int State()
-    {
-        static const std::string kPrefix = "Current Call State Is ";
-        int state = 0;
-        for (const std::string& text : clienttest::TextsOf("CUICCallBasicDlg::ChangeState")) {
-            if (text.rfind(kPrefix, 0) == 0)
-                state = std::stoi(text.substr(kPrefix.size()));
-        }
-        return state;
-    }
+    int State() { return e2e::TracedCallState(); }
 
     void Key(int key)
     {

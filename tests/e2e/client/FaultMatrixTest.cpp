@@ -208,16 +208,7 @@ protected:
         ClientTest::Settle();
     }
 
-    int CallState()
-    {
-        static const std::string kPrefix = "Current Call State Is ";
-        int state = CALLUI_STATE_INIT;
-        for (const std::string& text : clienttest::TextsOf("CUICCallBasicDlg::ChangeState")) {
-            if (text.rfind(kPrefix, 0) == 0)
-                state = std::stoi(text.substr(kPrefix.size()));
-        }
-        return state;
-    }
+    int CallState() { return e2e::TracedCallState(); }
 
     std::vector<std::wstring> Tips()
     {

@@ -107,16 +107,7 @@ protected:
         EXPECT_FALSE(Driver().State(dialog).visible) << "the login window goes once the user is online";
     }
 
-    int CallState()
-    {
-        static const std::string kPrefix = "Current Call State Is ";
-        int state = CALLUI_STATE_INIT;
-        for (const std::string& text : clienttest::TextsOf("CUICCallBasicDlg::ChangeState")) {
-            if (text.rfind(kPrefix, 0) == 0)
-                state = std::stoi(text.substr(kPrefix.size()));
-        }
-        return state;
-    }
+    int CallState() { return e2e::TracedCallState(); }
 
     void Key(int key)
     {
