@@ -1,9 +1,9 @@
 // The settings store's file: values and lists of byte texts (UTF-8), on the
 // engine's record store. A store an earlier client wrote, its texts in that
-// client's code page 936, has them made UTF-8 once, when it is opened. A value put as a number
-// keeps that number beside its text, in a table that a store gets when its
-// first number is put, so that a store made before numbers were kept opens
-// and reads unchanged. Every write is its own change, on disk when it
+// client's code page 936, has them made UTF-8 once, when it is opened. A
+// value put as a number keeps that number beside its text, in a table that
+// a store gets when its first number is put, so that a store made before
+// numbers were kept opens and reads unchanged. Every write is its own change, on disk when it
 // returns, unless it is part of a change its caller began.
 #pragma once
 

@@ -222,12 +222,12 @@ TEST_F(UserCfg, AStoreOfAnEarlierClientReadsRightAndBecomesUtf8)
         store->Close();
     }
     std::vector<std::string> lists;
-    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword, "SELECT DISTINCT list FROM list_items WHERE text = CAST('192.0.2.10' AS BLOB)",
-                             lists));
+    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword,
+                             "SELECT DISTINCT list FROM list_items WHERE text = CAST('192.0.2.10' AS BLOB)", lists));
     EXPECT_EQ(lists, std::vector<std::string>{"总部 Café"});
     std::vector<std::string> raw;
-    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword, "SELECT hex(text) FROM store_values WHERE name = CAST('raw' AS BLOB)",
-                             raw));
+    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword,
+                             "SELECT hex(text) FROM store_values WHERE name = CAST('raw' AS BLOB)", raw));
     EXPECT_EQ(raw, std::vector<std::string>{"FFFE41"});
 }
 
