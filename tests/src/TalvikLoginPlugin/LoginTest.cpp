@@ -191,8 +191,7 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
     ASSERT_EQ(login->GetLoginInfo(&info, L""), 0);
     EXPECT_EQ(ChildText(info.GetDoc(), "PassWord"), kUserPassword);
 
-    // Neither the reply nor a password is traced; the Chinese texts are
-    // the plug-in's CP936 bytes.
+    // Neither the reply nor a password is traced.
     const std::string trace = TraceBytes();
     for (const char* secret : {kUserPassword, kSipPassword, kStorePassword, "portal.example", "nativePrefix"})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;

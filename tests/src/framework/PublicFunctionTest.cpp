@@ -1,5 +1,5 @@
 // CPublicFunction as each plug-in exports it: conversions in the ANSI code
-// page (936), the host program's folder and localised texts.
+// page (UTF-8), the host program's folder and localised texts.
 #include "PluginFixture.h"
 
 #include "win32/codepage.h"
