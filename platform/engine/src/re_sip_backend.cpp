@@ -16,7 +16,6 @@
 #include <set>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <netdb.h>
 
 namespace zoph {
@@ -170,29 +169,26 @@ int OpenNameClient(struct dnsc*& client)
 }
 
 // A registrar's address as libre sends to it without a name client: an
-// address as it is, a host name as the system's resolver gives it (as it
-// was when that knows none).
-std::string NumericHost(const std::string& host)
+// address as it is, a host name as the system's resolver gives it in the
+// transport's family (as it was when that knows none).
+std::string NumericHost(const std::string& host, int family)
 {
     struct sa numeric;
     if (sa_set_str(&numeric, host.c_str(), 0) == 0)
         return host;
     struct addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_DGRAM;
     struct addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
         return host;
-    char text[INET6_ADDRSTRLEN] = "";
-    const void* address = found->ai_family == AF_INET6
-                              ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                              : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-    const bool six = found->ai_family == AF_INET6;
-    const bool read = ::inet_ntop(found->ai_family, address, text, sizeof(text)) != nullptr;
+    struct sa address;
+    sa_set_sa(&address, found->ai_addr);
     ::freeaddrinfo(found);
-    if (!read)
+    char text[INET6_ADDRSTRLEN] = "";
+    if (sa_ntop(&address, text, sizeof(text)) != 0)
         return host;
-    return six ? "[" + std::string(text) + "]" : std::string(text);
+    return family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
 }
 
 }  // namespace
@@ -310,7 +306,10 @@ void Loop::Register(const SipAccount& account, const std::string& password, cons
     registration->account = account;
     registration->user = Utf8(account.user);
     const std::string host = Utf8(account.addr);
-    registration->server = (m_dnsc != nullptr ? host : NumericHost(host)) + ":" + std::to_string(account.port);
+    struct sa local;
+    const int family = sa_set_str(&local, m_settings.localAddr.c_str(), 0) == 0 ? sa_af(&local) : AF_INET;
+    registration->server =
+        (m_dnsc != nullptr ? host : NumericHost(host, family)) + ":" + std::to_string(account.port);
     registration->credentials = NewCredentials(registration->user, password);
     registration->report = std::move(report);
     tmr_init(&registration->timeout);

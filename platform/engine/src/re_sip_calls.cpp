@@ -432,8 +432,8 @@ std::unique_ptr<CallLeg> TakeOffer(Loop& loop, const struct sip_msg* msg, const 
     tmr_init(&leg->sendTimer);
     int err = OpenMedia(*leg, 0);
     if (err != 0) {
-        loop.Log(L"Call from " + from + L" refused with 503: no port for its media (error " + std::to_wstring(err) +
-                 L")");
+        loop.Log(L"Call from " + from + L" refused with 503: its media could not be opened (error " +
+                 std::to_wstring(err) + L")");
         (void)sip_treply(nullptr, loop.Sip(), msg, 503, "Service Unavailable");
         return nullptr;
     }

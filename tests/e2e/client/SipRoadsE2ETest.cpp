@@ -428,6 +428,8 @@ const SipRow kRows[] = {
                                         HandInvite(caller.Port(), road.localPort, id, {{header, std::nullopt}}), id))
                  << header;
          }
+         road.Driver().Pump();
+         EXPECT_TRUE(CallPopUps(road.Driver(), false).empty());
          // A caller with a tel: URI rings with its number; once it has
          // cancelled, it is the one missed call.
          const clienttest::HeaderChanges tel = {{"From", "<tel:+1-201-555-0123>;tag=tel"}};
@@ -445,7 +447,6 @@ const SipRow kRows[] = {
          }));
          ASSERT_EQ(1u, missed.size());
          EXPECT_EQ("+1-201-555-0123", missed[0].strNumber);
-         EXPECT_EQ(1u, CallPopUps(road.Driver(), false).size());
          road.LogOut();
      }},
 };

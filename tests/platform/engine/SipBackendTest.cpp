@@ -865,10 +865,17 @@ TEST_F(ReSipStack, ARegistrarThatGrantsNoTimeFailsTheRegistrationWithoutAStorm)
     EXPECT_NE(log.find("granted 0 s, less than 5: ended as failed"), std::string::npos) << log;
 }
 
-TEST_F(ReSipStack, OnTheLoopbackTheStackListensNowhereElse)
+TEST_F(ReSipStack, OnTheLoopbackTheStackListensNowhereElseAndFindsLocalhost)
 {
-    // The stack is running: its transport is bound, and nothing of the
-    // process listens on every interface (no name client either).
+    // A registrar named by its host name is found without a name client.
+    SippPeer registrar({SipScenario("registrar_plain.xml"), 1, {}, {}, host.Folder()});
+    stack->AddReg(kUser, "localhost", registrar.Port(), kServType, kPassword);
+    EXPECT_TRUE(PumpFor([&] {
+        return stack->GetRegState(kUser, "localhost", registrar.Port(), kServType) != ZOPH_REG_STATE_REGISTERING;
+    }));
+    EXPECT_EQ(stack->GetRegState(kUser, "localhost", registrar.Port(), kServType), ZOPH_REG_STATE_REGISTERED) << Log();
+    // The transport is bound, and nothing of the process listens on every
+    // interface (no name client either).
     const std::vector<std::string> addresses = OwnUdpAddresses();
     char transport[16];
     std::snprintf(transport, sizeof transport, "0100007F:%04X", localPort);
@@ -879,6 +886,8 @@ TEST_F(ReSipStack, OnTheLoopbackTheStackListensNowhereElse)
         EXPECT_NE(address.substr(0, address.find(':')), std::string(8, '0'));
         EXPECT_NE(address.substr(0, address.find(':')), std::string(32, '0'));
     }
+    stack->DelReg(kUser, "localhost", registrar.Port(), kServType);
+    EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
 }
 
 }  // namespace
