@@ -61,16 +61,25 @@ std::string HandInvite(uint16_t from, uint16_t to, const std::string& id, const 
     return HandRequest("INVITE", from, to, id, changes, body);
 }
 
-SipSocket::SipSocket()
+int LoopbackUdpSocket(int flags, uint16_t& port)
 {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
-        return;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | flags, 0);
+    if (fd < 0)
+        return -1;
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof(address);
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_port = ntohs(address.sin_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+SipSocket::SipSocket()
+{
+    m_fd = LoopbackUdpSocket(0, m_port);
 }
 
 SipSocket::~SipSocket()

@@ -29,6 +29,10 @@ std::string HandRequest(const std::string& method, uint16_t from, uint16_t to, c
 std::string HandInvite(uint16_t from, uint16_t to, const std::string& id, const HeaderChanges& changes = {},
                        const std::string& body = kHandOffer);
 
+// A UDP socket bound on 127.0.0.1 to a port the system hands out (`flags`
+// added to its type, close-on-exec always), and that port; -1 when none.
+int LoopbackUdpSocket(int flags, uint16_t& port);
+
 class SipSocket {
 public:
     SipSocket();
