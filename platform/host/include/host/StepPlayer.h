@@ -62,6 +62,8 @@ private:
     Outcome TakeShot(const Step& step);
     Outcome TakeBox(const Step& step);
     HWND Control(int id) const;
+    // Whether `shown` is the text of the step's key in its section.
+    bool ShowsKeyText(const Step& step, const std::wstring& shown);
     bool Clickable(HWND control) const;
     void Fail(const Step& step, const std::string& why);
 
