@@ -411,8 +411,9 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             return Outcome::Failed;
         }
     }
-    if (!m_save || !m_save(top, step.text)) {
-        Fail(step, "the picture could not be saved");
+    const std::string wrong = m_save ? m_save(top, step.text) : "the picture could not be saved";
+    if (!wrong.empty()) {
+        Fail(step, wrong);
         return Outcome::Failed;
     }
     return Outcome::Taken;

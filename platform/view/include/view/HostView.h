@@ -40,8 +40,11 @@ struct HostViewOptions {
     std::function<std::string()> loginStatus;
 
     // Saves a top-level window's picture now as <screenshotDir>/<name>.png
-    // (or the working folder's, without one); false when it is not shown.
-    using SaveWindow = std::function<bool(HWND window, const std::string& name)>;
+    // (or the working folder's, without one). What is wrong with the
+    // picture: that the window is not shown or could not be saved, or each
+    // text in it that does not fit its control (view/TextFit.h), one a
+    // line; empty when it is right.
+    using SaveWindow = std::function<std::string(HWND window, const std::string& name)>;
     // Runs each time the runtime has gone idle and the view has read it
     // (and now and then besides), with the view's UI driver: whoever plays
     // the person. An exit code ends the view's loop with it.
