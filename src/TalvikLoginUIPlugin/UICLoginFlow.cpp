@@ -337,9 +337,8 @@ void CUICLoginDlg::OnBnClickedButtonCancel()
 LRESULT CUICLoginDlg::OnDefMsgLoginReply(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    // The server accepted: the registration cannot be cancelled from here.
-    if (CWnd* cancel = GetDlgItem(IDC_BUTTON_CANCEL))
-        cancel->EnableWindow(FALSE);
+    // The server accepted; the wait for the registration may be cancelled
+    // all the same (the login logic withdraws it), so Cancel stays.
     return 0;
 }
 
