@@ -94,6 +94,8 @@ BOOL CUICConfLogDlg::OnInitDialog()
     CSelfDeletingDialog::OnInitDialog();
     m_pUIPConf = confui::ConfLogic();
     m_pCreateConf = confui::OwnComponent<IUICCreateConf>(UIC_CREATE_CONF_ID);
+    // In the page's own font, as the template's controls are.
+    m_listHistory.SetFont(GetFont());
     m_listHistory.SetExtendedStyle(m_listHistory.GetExtendedStyle() | kListStyles);
     if (!InsertColumns())
         return FALSE;
@@ -150,6 +152,7 @@ BOOL CUICConfLogDlg::InsertConfLogListCtrlData(const std::vector<ConfLogItem>& r
         }
     }
     m_listHistory.SetRedraw(TRUE);
+    confui::FitColumns(m_listHistory.m_hWnd);
     m_listHistory.Invalidate();
     return TRUE;
 }
