@@ -517,6 +517,8 @@ int CUICCallBasicComp::BuildRaiseBox(CRaiseBox* box, const RaiseBoxInfo& info)
                         (callui::Text(L"IDC_MAINWND_RAISEBOX_NAME") + callui::Widen(shownName)).c_str());
     box->SetDlgItemText(IDC_RAISEBOX_NUMBER,
                         (callui::Text(L"IDC_MAINWND_RAISEBOX_NUMBER") + callui::Widen(info.strNumber)).c_str());
+    // In the middle of the screen, where the call window opens too.
+    box->CenterWindow(nullptr);
     box->Show(500, info.nStayMs, 500, 3, 0, 0);
     box->SetAutoAccept(info.nAutoAcceptMs);
     return 0;

@@ -311,6 +311,9 @@ void CUICConfLogDlg::ShowDetails(int row)
         CONFUI_TRACE(TRACE_LEVEL_ERRO, "SendMessage failed");
         return;
     }
+    // Opened over the conference window, as a dialog is.
+    if (!m_pDetailDlg->IsWindowVisible())
+        m_pDetailDlg->CenterWindow(GetTopLevelParent());
     m_pDetailDlg->ShowWindow(SW_SHOW);
 }
 
