@@ -7,6 +7,7 @@
 #include "UICConfLogComp.h"
 #include "UICConfLogDetailDlg.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/ConfRecords.h"
 #include "talvik/public/IUICConfLog.h"
 #include "talvik/public/IUICCreateConf.h"
@@ -324,6 +325,7 @@ void CUICConfLogDlg::OnMenuConflogDelete()
         return;
     const std::wstring text = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CONTENT");
     const std::wstring caption = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CAPTION");
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), kQuestionBox) != IDOK)
         return;
     std::vector<int> ids;
@@ -354,6 +356,7 @@ void CUICConfLogDlg::OnMenuConflogClearall()
     TALVIK_FUNC_TRACE();
     const std::wstring text = confui::Text(L"IDS_CONF_CONFLOG_CLEARMENU_MESSAGEBOX_CONTENT");
     const std::wstring caption = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CAPTION");
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), kQuestionBox) != IDOK)
         return;
     if (m_pUIPConf == nullptr || m_pUIPConf->DeleteAllConfHistory() == -1) {
