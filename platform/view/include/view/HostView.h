@@ -24,11 +24,17 @@ struct HostViewOptions {
     std::string tracePath = "ikuromts_trace_0.log";
     // Runs once the view follows the runtime: the host loads its plug-ins.
     std::function<void()> start;
-    // The window plug-ins, one entry each in the main window.
-    std::function<std::vector<std::string>()> windowPlugins;
-    // An entry was chosen: what the plug-in's Activate answered (0: its
-    // window is up).
-    std::function<int(const std::string&)> activate;
+    // The window plug-ins, one entry each in the main window: the plug-in
+    // the entry activates, and the name of the window it opens, which the
+    // entry shows.
+    struct Entry {
+        std::string plugin;
+        std::string label;
+    };
+    std::function<std::vector<Entry>()> windowPlugins;
+    // An entry was chosen: what came of it, in a line the main window shows
+    // (the window opened, or the login window asked for first).
+    std::function<std::string(const std::string& plugin)> activate;
     // The main window was closed.
     std::function<void()> requestExit;
     // The host has ended: the view's loop stops.
