@@ -54,8 +54,8 @@ constexpr char kConferenceMembers[] =
     "conf-member 13800000005 busy\n"
     "conf-member 13800000006 no-answer\n";
 
-// The demo's run with these steps (a file) and, when given, this
-// UICConfig.ini and these files in the host folder.
+// The demo's run with these steps (a file), this UICConfig.ini (the demo's
+// own unless given) and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
                 const std::string& uicConfig = "", const HostFiles& files = {})
 {
@@ -67,8 +67,10 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
     hostFolder.LinkMessageBox();
     hostFolder.CopyLocales();
     hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
-    if (!uicConfig.empty())
-        hostFolder.Write("UICConfig.ini", uicConfig);
+    // The demo's own call window settings, unless the run gives others.
+    hostFolder.Write("UICConfig.ini", !uicConfig.empty()
+                                          ? uicConfig
+                                          : testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/UICConfig.ini"));
     for (const auto& [relative, content] : files)
         hostFolder.Write(relative, content);
 
@@ -187,7 +189,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
     for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
-                              "login-logging-in", "call-start", "call-dialling", "call-connected", "call-on-hold",
+                              "login-logging-in", "call-start", "call-ringing", "call-dialling", "call-connected",
+                              "call-on-hold",
                               "call-dialled-list", "call-incoming-popup", "call-answered", "conference-members",
                               "conference-running", "conference-history"}) {
         SCOPED_TRACE(state);
@@ -204,6 +207,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
         }
         testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
     }
+    // A held call looks held: its state and the button that resumes it.
+    EXPECT_NE(testenv::ReadFile(run.shots + "/call-start.png"), testenv::ReadFile(run.shots + "/call-on-hold.png"));
 }
 
 // The demo's login, then the call window opened from the dashboard: its
@@ -458,4 +463,53 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
                                        "WIN32_EXE_PATH=" + folder + "/dashboard-host"},
                                       folder + "/out.txt"));
     }
+}
+
+// make demo-client-folder's host folder, run with the command it prints as
+// written (the choices in brackets made: offscreen, with a person's steps
+// to play): the person signs in, the demo's caller rings, the person
+// answers on the pop-up, and the client ends with 0.
+TEST(ClientDemoFolder, ThePrintedCommandRunsTheClientWhoseCallerRings)
+{
+    const std::string folder = testenv::PrivateDir() + "/client";
+    const std::string printed = testenv::PrivateDir() + "/folder.out";
+    ASSERT_EQ(0, testenv::RunShell(std::string(DEMO_CLIENT) + " '" + BUILD_DIR + "' folder '" + folder + "' > '" +
+                                   printed + "' 2>&1"))
+        << testenv::ReadFile(printed);
+    std::string command;
+    for (const std::string& line : testenv::Lines(testenv::ReadFile(printed))) {
+        if (line.rfind("  cd ", 0) == 0)
+            command = line;
+    }
+    const std::string choices = " [--language he] [--offscreen]";
+    const size_t at = command.find(choices);
+    ASSERT_NE(std::string::npos, at) << command;
+    const std::string steps = testenv::PrivateDir() + "/answer.steps";
+    testenv::WriteFile(steps,
+                       "open-login\n"
+                       "window 20438\n"
+                       "click 20441\n"
+                       "type 13800000000\n"
+                       "click 20443\n"
+                       "type demo1234\n"
+                       "click 20451\n"
+                       "wait-notified 105 6\n"
+                       "window 20009\n"
+                       "wait-shown 3220\n"
+                       "click 3020\n"
+                       "window 18500\n"
+                       "wait-shown 19058\n"
+                       "exit\n"
+                       "box 1\n");
+    const std::string home = testenv::MakeFreshDir("home-folder");
+    command.replace(at, choices.size(), " --offscreen --play '" + steps + "'");
+    const std::string output = testenv::PrivateDir() + "/run.out";
+    // The caller's 20 seconds, a fifth of a second on the run's clock.
+    const int status = testenv::RunShell("export HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                                         "/config' XDG_DATA_HOME='" + home + "/data' XDG_RUNTIME_DIR='" + home +
+                                         "' WIN32_TIME_SCALE=0.01; (" + command.substr(2) + ") > '" + output +
+                                         "' 2>&1");
+    const std::string text = testenv::ReadFile(output);
+    EXPECT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("dashboard-host: every step played")) << text;
 }
