@@ -146,10 +146,10 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<std::string> steps = StepLines();
-    ASSERT_EQ(80u, steps.size()) << "the demo's steps changed: this order needs a look";
+    ASSERT_EQ(89u, steps.size()) << "the demo's steps changed: this order needs a look";
     // The password typed is told by its length only.
-    ASSERT_EQ("dashboard-host: step 7/80: type demo1234", steps[6]);
-    steps[6] = "dashboard-host: step 7/80: type 8 characters into a password box";
+    ASSERT_EQ("dashboard-host: step 7/89: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/89: type 8 characters into a password box";
     EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
@@ -157,17 +157,17 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     // conference is held, from its members to the history; the exit
     // request is confirmed and the teardown goes to every plug-in in its
     // order.
-    ASSERT_EQ("dashboard-host: step 20/80: wait-notified 105 6", steps[19]);
-    ASSERT_EQ("dashboard-host: step 22/80: activate TalvikCallUIPlugin", steps[21]);
-    ASSERT_EQ("dashboard-host: step 53/80: activate TalvikConfUIPlugin", steps[52]);
-    ASSERT_EQ("dashboard-host: step 79/80: exit", steps[78]);
+    ASSERT_EQ("dashboard-host: step 20/89: wait-notified 105 6", steps[19]);
+    ASSERT_EQ("dashboard-host: step 22/89: activate TalvikCallUIPlugin", steps[21]);
+    ASSERT_EQ("dashboard-host: step 62/89: activate TalvikConfUIPlugin", steps[61]);
+    ASSERT_EQ("dashboard-host: step 88/89: exit", steps[87]);
     std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
     for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                                   "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
         expected.push_back(line);
-    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 79);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 88);
     expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
-    expected.push_back(steps[79]);
+    expected.push_back(steps[88]);
     expected.push_back("dashboard-host: every step played");
     for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
