@@ -34,6 +34,17 @@ struct DemoRun
 
 const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
 
+// A person signs in as the demo's account, until every plug-in is told.
+constexpr char kSignIn[] =
+    "open-login\n"
+    "window 20438\n"
+    "click 20441\n"
+    "type 13800000000\n"
+    "click 20443\n"
+    "type demo1234\n"
+    "click 20451\n"
+    "wait-notified 105 6\n";
+
 // Files a run puts into its host folder: relative path, content.
 using HostFiles = std::vector<std::pair<std::string, std::string>>;
 
@@ -218,14 +229,7 @@ TEST_P(ClientDemo, LeavesAPictureOfTheCallWindow)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/call-window-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "activate TalvikCallUIPlugin\n"
                        "window 18500\n"
@@ -249,14 +253,7 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/incoming-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "engine incoming 13800000002 audio\n"
                        "window 20009\n"
@@ -320,14 +317,7 @@ TEST_P(ClientDemo, LeavesPicturesOfATalkingCallAndOneHeldByTheFarEnd)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/talking-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "engine incoming 13800000002 audio\n"
                        "window 20009\n"
@@ -363,14 +353,7 @@ TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/dial-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "activate TalvikCallUIPlugin\n"
                        "window 18500\n"
@@ -486,14 +469,7 @@ TEST(ClientDemoFolder, ThePrintedCommandRunsTheClientWhoseCallerRings)
     ASSERT_NE(std::string::npos, at) << command;
     const std::string steps = testenv::PrivateDir() + "/answer.steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "window 20009\n"
                        "wait-shown 3220\n"
                        "click 3020\n"
