@@ -12,10 +12,12 @@
 # The client on the display, with the demo's engine, for a person to use:
 # the Dashboard window's "Login window" opens the login; the demo account is
 # 13800000000, with any password but "wrongpass" (refused as wrong); any
-# other number is not in use.
+# other number is not in use. 13800000009 rings the account 20 seconds
+# after the sign-in and 20 seconds after each of its calls
+# (resources/client/demo-ring.zoph).
 #   demo-client.sh BUILD folder DIR
 # Makes a host folder in DIR (a new or empty folder) and leaves it, for
-# running dashboard-host by hand; prints the command.
+# running dashboard-host by hand, with the same caller; prints the command.
 set -euo pipefail
 
 build=${1:-build}
@@ -52,7 +54,8 @@ for built in "${built_files[@]}"; do
 done
 
 # A host folder as the client's is laid out: plug-ins, the engine's modules,
-# the message box module, the texts and the demo's script.
+# the message box module, the texts, the call window's settings and the
+# demo's script; for a person (window, folder), a caller who rings too.
 make_host_folder() {
   local folder=$1 module
   mkdir -p "$folder/locale"
@@ -62,7 +65,11 @@ make_host_folder() {
   done
   ln -s "$build/platform/xmessagebox/XMessageBox.so" "$folder/XMessageBox.so"
   cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
+  cp "$source_dir/resources/client/UICConfig.ini" "$folder/UICConfig.ini"
   cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"
+  if [ "$mode" != play ]; then
+    cat "$source_dir/resources/client/demo-ring.zoph" >> "$folder/demo.zoph"
+  fi
 }
 
 if [ "$mode" = folder ]; then
@@ -92,7 +99,7 @@ for language in "${languages[@]}"; do
     how=(--offscreen --screenshot "$shots/$language" --play "$source_dir/resources/client/demo-login.steps")
     export XDG_RUNTIME_DIR="$work/home-$language"
   else
-    echo "demo-client: the client on the display; log in as 13800000000 with any password but wrongpass, close the Dashboard window to end"
+    echo "demo-client: the client on the display; log in as 13800000000 with any password but wrongpass (13800000009 calls 20 s later), close the Dashboard window to end"
     how=()
   fi
   # The program's folder is the host folder; the run's stores, trace and

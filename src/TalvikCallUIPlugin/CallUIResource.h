@@ -73,6 +73,8 @@
 #define IDC_MONITOR_NEXT callui::kMonitorNext
 #define IDC_MONITOR_HISTORY_POS callui::kMonitorHistoryPos
 #define IDC_MONITOR_MEASURE callui::kMonitorMeasure
+#define IDC_MONITOR_STATE callui::kMonitorCallState
+#define IDC_MONITOR_HELD callui::kMonitorHeld
 #define IDC_MONITOR_PERSONAL callui::kMonitorPersonal
 #define IDC_MONITOR_CONTACTS callui::kMonitorContacts
 #define IDC_MONITOR_RECENT callui::kMonitorRecent

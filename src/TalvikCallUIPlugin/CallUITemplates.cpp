@@ -46,8 +46,9 @@ const mfc::ControlTemplate kTransferControls[] = {
 // The call monitor: the fixed controls (the line markers and the sliders
 // are made at WM_CREATE); the layout places all but the conference and
 // message buttons, which keep their places here. The hold button starts
-// hidden and disabled; the recent-contacts link, which the layout never
-// gives room, hidden.
+// hidden and disabled, as do the call's state line and the line of a call
+// on hold, until a call's view shows them; the recent-contacts link, which
+// the layout never gives room, hidden.
 const mfc::ControlTemplate kCallMonitorControls[] = {
     {IDC_MONITOR_PROMPT, WC_STATICW, SS_LEFT | kVisible, 60, 45, 73, 25, L""},
     {IDC_MONITOR_TALKTIME, WC_STATICW, SS_LEFT, 158, 7, 33, 12, L""},
@@ -68,6 +69,8 @@ const mfc::ControlTemplate kCallMonitorControls[] = {
     {IDC_MONITOR_MEASURE, WC_STATICW, SS_LEFT, 37, 39, 151, 47, L""},
     {IDC_MONITOR_FIELD, RICHEDIT_CLASSA_NAME, ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP, 37, 39, 151, 47, L""},
     {IDC_MONITOR_SEPARATOR, WC_STATICW, SS_ETCHEDHORZ | kVisible, 8, 77, 185, 1, L""},
+    {IDC_MONITOR_STATE, WC_STATICW, SS_CENTER, 18, 68, 158, 10, L""},
+    {IDC_MONITOR_HELD, WC_STATICW, SS_LEFT, 8, 6, 130, 10, L""},
 };
 
 const mfc::DialogTemplate kDialogs[] = {

@@ -24,6 +24,10 @@
 
 namespace {
 
+// The tabs: 76 pixels wide, 78 apart, so that four fit the window.
+constexpr int kTabWidth = 76;
+constexpr int kTabPitch = 78;
+
 // The events sent at once to the monitor's window while there is a
 // monitor; without one they are posted as any other.
 struct MonitorRow {
@@ -340,7 +344,9 @@ int CUICCallBasicComp::RegisterControlPannel(int unitId, const std::string& capt
     unit.nUnitId = unitId;
     unit.nStyle = 0x20E0;
     unit.nCommand = tabValue;
-    unit.nLeft = 6 + 80 * m_nTabCount;
+    // Four tabs side by side within the window's width.
+    unit.nLeft = 6 + kTabPitch * m_nTabCount;
+    unit.nWidth = kTabWidth;
     unit.nTop = 0;
     unit.nKind = 2;
     const std::wstring text = callui::Widen(caption);
@@ -511,6 +517,8 @@ int CUICCallBasicComp::BuildRaiseBox(CRaiseBox* box, const RaiseBoxInfo& info)
                         (callui::Text(L"IDC_MAINWND_RAISEBOX_NAME") + callui::Widen(shownName)).c_str());
     box->SetDlgItemText(IDC_RAISEBOX_NUMBER,
                         (callui::Text(L"IDC_MAINWND_RAISEBOX_NUMBER") + callui::Widen(info.strNumber)).c_str());
+    // In the middle of the screen, where the call window opens too.
+    box->CenterWindow(nullptr);
     box->Show(500, info.nStayMs, 500, 3, 0, 0);
     box->SetAutoAccept(info.nAutoAcceptMs);
     return 0;

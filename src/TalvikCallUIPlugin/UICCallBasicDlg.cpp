@@ -8,6 +8,7 @@
 #include "UICCallBasicComp.h"
 #include "UICCallStates.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/IUICCallDail.h"
 #include "talvik/public/IUICCallLists.h"
 #include "talvik/public/IUICCreateConf.h"
@@ -585,6 +586,7 @@ void CUICCallBasicDlg::CloseFollowers()
 void CUICCallBasicDlg::OnClose()
 {
     if (m_nCurStateId >= CALLUI_STATE_CONNECT && m_nCurStateId <= CALLUI_STATE_MUTI_TALKING) {
+        UseBoxButtonsOfLanguage();
         const int answer = ::MessageBoxW(m_hWnd, callui::Text(L"IDS_DIAL_MENU_ENDDIAL").c_str(),
                                          callui::Text(L"IDS_DIAL_TITLE_TEXT").c_str(),
                                          MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);

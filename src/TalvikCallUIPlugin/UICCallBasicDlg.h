@@ -84,6 +84,9 @@ public:
     void ChangeCurCallID();
     // The current line's record, a default one when it has none; 0.
     int GetCurCallInfo(CurCallInfo* out);
+    // The other line's record (the call that waits on hold while the user
+    // works on the current line); false when that line has none.
+    bool GetOtherCallInfo(CurCallInfo* out);
     int UpdateCurCallInfo(const CurCallInfo* info);
     int DelCallInfo();
     // The line of a session, 0 for none.

@@ -10,6 +10,7 @@
 
 #include "callui_rules/CallLists.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/IUICCallDail.h"
 #include "talvik/public/IUIPCall.h"
 
@@ -372,6 +373,7 @@ void CUICCallBasicDlg::OnMenuClearRecord()
         CALLUI_TRACE(TRACE_LEVEL_ERRO, "State or UIPCall Instance is NULL!");
         return;
     }
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, callui::Text(L"IDS_CALLLOG_INFO_DELETE_ALL_CALLLOG").c_str(),
                       callui::Text(L"IDS_CALLLOG_INFO_DELCAPTION").c_str(),
                       MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)

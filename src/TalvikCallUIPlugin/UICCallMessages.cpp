@@ -93,6 +93,17 @@ int CUICCallBasicDlg::GetCurCallInfo(CurCallInfo* out)
     return 0;
 }
 
+bool CUICCallBasicDlg::GetOtherCallInfo(CurCallInfo* out)
+{
+    CSingleLock table(&m_csTable, TRUE);
+    const auto found = m_curCalls.find(GetCurCallID() == 1 ? 2 : 1);
+    if (found == m_curCalls.end())
+        return false;
+    if (out != nullptr)
+        *out = found->second;
+    return true;
+}
+
 int CUICCallBasicDlg::UpdateCurCallInfo(const CurCallInfo* info)
 {
     TALVIK_FUNC_TRACE();

@@ -11,6 +11,7 @@
 
 #include "callui_rules/AddressBook.h"
 #include "callui_rules/MonitorText.h"
+#include "callui_rules/MonitorViews.h"
 
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICCallBasic.h"
@@ -51,7 +52,9 @@ void CUICCallMonitorDlg::OnBnClickedButtonCallmonitorSingleDel()
 void CUICCallMonitorDlg::OnBnClickedButtonCallmonitorSingleKeepcall()
 {
     TALVIK_FUNC_TRACE();
-    SendKey(CALL_KEY_KEEP);
+    // While the first call waits on hold and the other line is idle, the
+    // button resumes it, as the red key does there.
+    SendKey(callui::MonitorViewSteps(m_nMonitorState).holdResumes ? CALL_KEY_RED : CALL_KEY_KEEP);
 }
 
 void CUICCallMonitorDlg::OnBnClickedButtonCallmonitorSingleStartvideo()
@@ -129,6 +132,10 @@ void CUICCallMonitorDlg::EnableBtnKeepCall(BOOL enable)
 {
     TALVIK_FUNC_TRACE();
     m_btnKeepCall.EnableWindow(enable);
+    // The call window takes the button away while the far end holds the
+    // call: the talking views say so.
+    if (callui::MonitorViewSteps(m_nMonitorState).talking)
+        ShowHeldByOther(!enable);
 }
 
 void CUICCallMonitorDlg::EnableBtnConf(BOOL enable)

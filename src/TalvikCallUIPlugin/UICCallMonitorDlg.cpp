@@ -274,6 +274,9 @@ void CUICCallMonitorDlg::OnSize(UINT nType, int cx, int cy)
         batch = next;
     }
     ::EndDeferWindowPos(batch);
+    // A view that resumes a held call shows the button between the links.
+    if (callui::MonitorViewSteps(m_nMonitorState).holdResumes)
+        PlaceHoldButton(true);
 }
 
 void CUICCallMonitorDlg::OnTimer(UINT_PTR nIDEvent)

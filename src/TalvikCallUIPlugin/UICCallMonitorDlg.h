@@ -18,6 +18,7 @@
 #include "UICCRichEditCtrlEx.h"
 
 #include "callui_rules/CurCallInfo.h"
+#include "callui_rules/MonitorViews.h"
 
 #include "talvik/public/CallRecords.h"
 #include "talvik/public/PluginResource.h"
@@ -136,6 +137,12 @@ private:
     // What a view does, from the monitor's table of views.
     void ShowView(int state);
     void ShowViewControls(int state);
+    // The hold button's caption, place and state, the call's state line
+    // and the line of the call on hold, as the view's steps say.
+    void ShowCallActions(const callui::ViewSteps& steps);
+    void ShowHeldByOther(bool held);
+    void FillHeldLine();
+    void PlaceHoldButton(bool middle);
     void LoadAnimation(const char* file);
     void FillPartyLines();
     void PlaceContactsLink(bool shown);

@@ -8,6 +8,7 @@
 #include "CallUIResource.h"
 #include "UICCallBasicDlg.h"
 
+#include "callui_rules/MonitorLayout.h"
 #include "callui_rules/MonitorText.h"
 #include "callui_rules/MonitorViews.h"
 
@@ -88,10 +89,9 @@ void CUICCallMonitorDlg::ShowView(int state)
         SetTimer(IDT_MONITOR_TALKTIME, 1000);
     if (steps.animation != nullptr)
         LoadAnimation(steps.animation);
-    if (steps.talking) {
+    if (steps.talking)
         UpdateVoiceSliderPos();
-        m_btnKeepCall.EnableWindow(GetMyIsKeepedByOther() == 0);
-    }
+    ShowCallActions(steps);
     if (steps.fillLines)
         FillPartyLines();
     if (steps.hideContactsLink)
@@ -102,6 +102,57 @@ void CUICCallMonitorDlg::ShowView(int state)
         m_edtNumber.SetWindowText(L"");
         m_edtNumber.SetFocus();
     }
+}
+
+void CUICCallMonitorDlg::ShowCallActions(const callui::ViewSteps& steps)
+{
+    if (steps.holdKey != nullptr) {
+        m_btnKeepCall.SetWindowText(callui::Text(steps.holdKey).c_str());
+        PlaceHoldButton(steps.holdResumes);
+    }
+    if (steps.talking) {
+        // The far end's hold takes the button away and says so.
+        const bool heldByOther = GetMyIsKeepedByOther() != 0;
+        m_btnKeepCall.EnableWindow(!heldByOther);
+        ShowHeldByOther(heldByOther);
+    } else if (steps.holdResumes) {
+        m_btnKeepCall.EnableWindow(TRUE);
+    }
+    if (steps.stateKey != nullptr)
+        SetDlgItemText(IDC_MONITOR_STATE, callui::Text(steps.stateKey).c_str());
+    if (steps.heldLine)
+        FillHeldLine();
+}
+
+void CUICCallMonitorDlg::ShowHeldByOther(bool held)
+{
+    SetDlgItemText(IDC_MONITOR_STATE, held ? callui::Text(L"IDS_DIAL_STATIC_MONITOR_HELD_BY_OTHER").c_str() : L"");
+}
+
+void CUICCallMonitorDlg::FillHeldLine()
+{
+    CurCallInfo held;
+    CUICCallBasicDlg* window = CallWindow();
+    if (window == nullptr || !window->GetOtherCallInfo(&held)) {
+        SetDlgItemText(IDC_MONITOR_HELD, L"");
+        return;
+    }
+    const std::string& party = held.strName.empty() ? held.strNumber : held.strName;
+    std::wstring text = callui::Text(L"IDS_DIAL_STATIC_MONITOR_ON_HOLD");
+    if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
+        text.replace(at, 2, callui::Widen(party));
+    SetDlgItemText(IDC_MONITOR_HELD, text.c_str());
+}
+
+void CUICCallMonitorDlg::PlaceHoldButton(bool middle)
+{
+    RECT frame{};
+    GetWindowRect(&frame);
+    ScreenToClient(&frame);
+    const int buttonsRight = static_cast<int>(m_setShowModule.count(callui::kModuleVideo) +
+                                              m_setShowModule.count(callui::kModuleSms));
+    const callui::MonitorPlace place = callui::HoldButtonPlace(frame.right, frame.bottom, buttonsRight, middle);
+    m_btnKeepCall.MoveWindow(place.x, place.y, place.width, place.height);
 }
 
 void CUICCallMonitorDlg::ShowViewControls(int state)

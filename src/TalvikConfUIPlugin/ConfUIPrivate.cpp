@@ -6,6 +6,9 @@
 #include "talvik/public/IUIPConf.h"
 #include "talvik/public/PublicFunction.h"
 
+#include "mfc/commctrl.h"
+#include "win32/message_queue.h"
+
 namespace confui {
 
 std::wstring Text(const wchar_t* key)
@@ -61,6 +64,14 @@ std::optional<HWND> PageWindow(int componentId)
 IUIPConf* ConfLogic()
 {
     return QueryService<IUIPConf>(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID, g_pHost);
+}
+
+void FitColumns(HWND list)
+{
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const auto columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < columns; ++column)
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 }  // namespace confui

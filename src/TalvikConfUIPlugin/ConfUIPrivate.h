@@ -50,4 +50,8 @@ std::optional<HWND> PageWindow(int componentId);
 // The conference logic's component; NULL without one.
 IUIPConf* ConfLogic();
 
+// Every column of a list as wide as its heading and its widest cell, the
+// last one taking the rest of the list's width.
+void FitColumns(HWND list);
+
 }  // namespace confui

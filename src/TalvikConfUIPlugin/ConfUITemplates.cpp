@@ -57,9 +57,11 @@ const mfc::ControlTemplate kConfLogDetailControls[] = {
     {IDC_STATIC_CONFLOGDETAIL_TOPIC_TEXT, WC_STATICW, SS_LEFT | kVisible, 61, 14, 106, 14, L""},
     {IDC_STATIC_CONFLOGDETAIL_STARTTIME_TEXT, WC_STATICW, SS_LEFT | kVisible, 61, 32, 91, 14, L""},
     {IDC_STATIC_CONFLOGDETAIL_DURATION_TEXT, WC_STATICW, SS_LEFT | kVisible, 61, 49, 86, 13, L""},
-    {IDC_LIST_CONFLOGDETAIL_MEMBER, WC_LISTVIEWW, LVS_REPORT | WS_BORDER | WS_TABSTOP | kVisible, 15, 62, 221, 115,
+    // Wide enough for a number, two times of day with their dates and a
+    // reason, each whole.
+    {IDC_LIST_CONFLOGDETAIL_MEMBER, WC_LISTVIEWW, LVS_REPORT | WS_BORDER | WS_TABSTOP | kVisible, 15, 62, 270, 115,
      L""},
-    {IDC_BUTTON_CONFLOGDETAIL_CANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 97, 180, 56, 16, L""},
+    {IDC_BUTTON_CONFLOGDETAIL_CANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP | kVisible, 122, 180, 56, 16, L""},
 };
 
 // The join dialog, with the texts it shows.
@@ -109,7 +111,7 @@ const mfc::DialogTemplate kDialogs[] = {
     {IDD_CREATECONF_DIALOG, kChildPage, 0, 0, 0, 200, 214, L"MS Shell Dlg", 8, L"", kCreateConfControls,
      std::size(kCreateConfControls)},
     {IDD_CONFLOG_DIALOG, kChildPage, 0, 0, 0, 225, 274, L"MS Shell Dlg", 8, L"", nullptr, 0},
-    {IDD_CONFLOGDETAIL_DIALOG, kFramedPopup, 0, 0, 0, 250, 196, L"MS Shell Dlg", 8, L"", kConfLogDetailControls,
+    {IDD_CONFLOGDETAIL_DIALOG, kFramedPopup, 0, 0, 0, 300, 196, L"MS Shell Dlg", 8, L"", kConfLogDetailControls,
      std::size(kConfLogDetailControls)},
     {IDD_CONFOPTIONBASIC_DIALOG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 0, 199, 183, L"MS Shell Dlg",
      8, L"", kConfOptionBasicControls, std::size(kConfOptionBasicControls)},

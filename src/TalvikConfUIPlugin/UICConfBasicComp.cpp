@@ -43,6 +43,8 @@ int CUICConfBasicComp::CreateComponent(CWnd* parent)
         return -1;
     }
     m_pConfBasicDlg->TitleTabs();
+    // Made hidden; it opens in the middle of the screen.
+    m_pConfBasicDlg->CenterWindow(nullptr);
     return 0;
 }
 

@@ -149,6 +149,8 @@ BOOL CUICConfLogDetailDlg::InsertConfMemListCtrlData(const std::vector<ConfMembe
         }
     }
     m_listMember.SetRedraw(TRUE);
+    // Numbers and times whole: the columns fit what they hold.
+    confui::FitColumns(m_listMember.m_hWnd);
     m_listMember.Invalidate();
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "UICConfLogComp.h"
 #include "UICConfLogDetailDlg.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/ConfRecords.h"
 #include "talvik/public/IUICConfLog.h"
 #include "talvik/public/IUICCreateConf.h"
@@ -94,6 +95,8 @@ BOOL CUICConfLogDlg::OnInitDialog()
     CSelfDeletingDialog::OnInitDialog();
     m_pUIPConf = confui::ConfLogic();
     m_pCreateConf = confui::OwnComponent<IUICCreateConf>(UIC_CREATE_CONF_ID);
+    // In the page's own font, as the template's controls are.
+    m_listHistory.SetFont(GetFont());
     m_listHistory.SetExtendedStyle(m_listHistory.GetExtendedStyle() | kListStyles);
     if (!InsertColumns())
         return FALSE;
@@ -150,6 +153,7 @@ BOOL CUICConfLogDlg::InsertConfLogListCtrlData(const std::vector<ConfLogItem>& r
         }
     }
     m_listHistory.SetRedraw(TRUE);
+    confui::FitColumns(m_listHistory.m_hWnd);
     m_listHistory.Invalidate();
     return TRUE;
 }
@@ -308,6 +312,9 @@ void CUICConfLogDlg::ShowDetails(int row)
         CONFUI_TRACE(TRACE_LEVEL_ERRO, "SendMessage failed");
         return;
     }
+    // Opened over the conference window, as a dialog is.
+    if (!m_pDetailDlg->IsWindowVisible())
+        m_pDetailDlg->CenterWindow(GetTopLevelParent());
     m_pDetailDlg->ShowWindow(SW_SHOW);
 }
 
@@ -318,6 +325,7 @@ void CUICConfLogDlg::OnMenuConflogDelete()
         return;
     const std::wstring text = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CONTENT");
     const std::wstring caption = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CAPTION");
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), kQuestionBox) != IDOK)
         return;
     std::vector<int> ids;
@@ -348,6 +356,7 @@ void CUICConfLogDlg::OnMenuConflogClearall()
     TALVIK_FUNC_TRACE();
     const std::wstring text = confui::Text(L"IDS_CONF_CONFLOG_CLEARMENU_MESSAGEBOX_CONTENT");
     const std::wstring caption = confui::Text(L"IDS_CONF_CONFLOG_DELETEMENU_MESSAGEBOX_CAPTION");
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), kQuestionBox) != IDOK)
         return;
     if (m_pUIPConf == nullptr || m_pUIPConf->DeleteAllConfHistory() == -1) {

@@ -9,6 +9,7 @@
 #include "confui_rules/ConfDocuments.h"
 #include "confui_rules/MemberStates.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUIPConf.h"
 #include "talvik/public/PluginDefines.h"
@@ -150,6 +151,7 @@ void CUICCreateConfDlg::OnBnClickedButtonCreteconfChoosemem()
     if (m_bConfRunning == 1 && m_pUIPConf != nullptr) {
         if (OverCapacity(m_vecMemInfo.size() + members.size())) {
             const std::wstring text = CapacityTipText(false);
+            UseBoxButtonsOfLanguage();
             ::MessageBoxW(m_hWnd, text.c_str(), confui::Text(L"IDS_SMS_MESSAGEBOX_TITLE").c_str(),
                           MB_OK | MB_ICONEXCLAMATION);
             return;

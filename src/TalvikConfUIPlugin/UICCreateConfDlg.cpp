@@ -486,6 +486,14 @@ LRESULT CUICCreateConfDlg::OnDefMsgNothing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 BOOL CUICCreateConfDlg::PreTranslateMessage(MSG* pMsg)
 {
+    // Return in the member box adds what it holds, as Add does.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN &&
+        pMsg->hwnd == ::GetDlgItem(m_hWnd, IDC_EDIT_CRETECONF_MEMBERS)) {
+        const HWND add = ::GetDlgItem(m_hWnd, IDC_BUTTON_CRETECONF_ADDMEM);
+        if (add != nullptr && ::IsWindowEnabled(add))
+            OnBnClickedButtonCreteconfAddmem();
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
         return TRUE;
     if (::IsWindow(m_toolTip.GetSafeHwnd()))

@@ -10,6 +10,7 @@
 #include "confui_rules/ConfDocuments.h"
 #include "confui_rules/MemberStates.h"
 
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/IUIPConf.h"
 
 #include "markup/MarkupSTL.h"
@@ -309,6 +310,7 @@ void CUICCreateConfDlg::OnBnClickedButtonCreateconfStop()
     m_nConfEndState = 1;
     const std::wstring text = confui::Text(L"IDS_CONF_CREATECONF_MESSAGEBOX_CONTENT");
     const std::wstring caption = confui::Text(L"IDS_CONF_CREATECONF_MESSAGEBOX_CAPTION");
+    UseBoxButtonsOfLanguage();
     if (::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), kStopQuestion) != IDOK)
         return;
     SetConfInfoReadOnly(FALSE);

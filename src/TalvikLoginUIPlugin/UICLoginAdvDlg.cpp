@@ -97,7 +97,8 @@ BOOL CUICLoginAdvDlg::SetLanguage()
     };
     static constexpr Row kTexts[] = {
         {IDC_GROUP_SELECT_SERVER, L"IDS_LOGIN_STATIC_SELECT_SERVER"},
-        {IDC_GROUP_SETTINGS, L"IDS_LOGIN_STATIC_SELECT_SERVER"},
+        // The second frame holds the address: a title of its own.
+        {IDC_GROUP_SETTINGS, L"IDS_LOGIN_STATIC_SERVER_ADDRESS"},
         {IDC_STATIC_SERVER, L"IDS_LOGIN_STATIC_SERVER"},
         {IDC_STATIC_PORT, L"IDS_LOGIN_STATIC_PORT"},
         {IDC_STATIC_SERVER_A, L"IDS_LOGIN_STATIC_SERVER_A"},

@@ -140,7 +140,6 @@ BOOL CUICLoginDlg::OnInitDialog()
     TALVIK_FUNC_TRACE();
     InitSkin();
     CSelfDeletingDialog::OnInitDialog();
-    SetWindowText(L"Login");
     AfxInitRichEdit2();
     m_pLoginBasic = QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, g_pHost);
     m_pLoginAdvance = QueryService<IUICLoginAdvance>(TALVIK_LOGIN_UI_PLUGIN.guid, UIC_LOGIN_ADVANCE_ID, g_pHost);
@@ -268,6 +267,9 @@ void CUICLoginDlg::InitToolTips()
 
 BOOL CUICLoginDlg::SetLanguage()
 {
+    // The title in the user's language too; "Login" without a text.
+    const std::wstring title = loginui::Text(L"IDS_LOGIN_TITLE");
+    SetWindowText(title.empty() ? L"Login" : title.c_str());
     for (const TextRow& row : kFormTexts) {
         if (CWnd* control = GetDlgItem(row.id))
             control->SetWindowText(loginui::Text(row.key).c_str());

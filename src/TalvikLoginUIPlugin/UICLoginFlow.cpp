@@ -12,6 +12,7 @@
 #include "loginui_rules/LoginDocuments.h"
 #include "loginui_rules/LoginLayout.h"
 #include "loginui_rules/LoginSteps.h"
+#include "talvik/public/BoxButtons.h"
 #include "talvik/public/FuncTrace.h"
 #include "talvik/public/IHostServices.h"
 #include "talvik/public/IUICLoginAdvance.h"
@@ -337,9 +338,8 @@ void CUICLoginDlg::OnBnClickedButtonCancel()
 LRESULT CUICLoginDlg::OnDefMsgLoginReply(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    // The server accepted: the registration cannot be cancelled from here.
-    if (CWnd* cancel = GetDlgItem(IDC_BUTTON_CANCEL))
-        cancel->EnableWindow(FALSE);
+    // The server accepted; the wait for the registration may be cancelled
+    // all the same (the login logic withdraws it), so Cancel stays.
     return 0;
 }
 
@@ -404,6 +404,7 @@ LRESULT CUICLoginDlg::OnDefMsgLoginKick(WPARAM /*wParam*/, LPARAM /*lParam*/)
     // The user taken over must learn it.
     const std::wstring text = loginui::Text(L"IDS_LOGIN_LOGIN_IS_KICKED");
     const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
+    UseBoxButtonsOfLanguage();
     MessageBoxW(::GetDesktopWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
     return 0;
 }
@@ -486,6 +487,7 @@ LRESULT CUICLoginDlg::OnDefMsgPasswordNotKept(WPARAM wParam, LPARAM /*lParam*/)
         return 0;
     }
     const std::wstring caption = loginui::Text(L"IDS_GLOBAL_INFO_INFORMATION");
+    UseBoxButtonsOfLanguage();
     MessageBoxW(::GetDesktopWindow(), text.get(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
     return 0;
 }

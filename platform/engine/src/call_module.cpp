@@ -158,6 +158,8 @@ void CallSession::EndLocked(ZOPH_CALL_STATE state)
     record.start = m_talkFromMs ? m_start : m_made;
     record.talkTime = DurationLocked();
     Engine::Instance().AddCallRecord(record);
+    if (m_incoming && m_core->incomingEnded)
+        m_core->incomingEnded(m_remote);
 }
 
 void CallSession::Post(Steps steps)
@@ -824,6 +826,10 @@ CallModule::CallModule()
 {
     m_core->thread = EventThread::Current();
     m_core->events = Ref<com::EventSource<IZophCallEvents>>(&Source<IZophCallEvents>());
+    // Under the core's lock: the next ring is looked up on the thread.
+    m_core->incomingEnded = [weak = std::weak_ptr<CallCore>(m_core), thread = m_core->thread](const std::wstring& remote) {
+        thread.Post([weak, remote] { RingAgain(weak, remote); });
+    };
     m_taking = std::make_unique<CallTaking>(ObjectId(), m_core);
 }
 
@@ -1018,13 +1024,40 @@ HRESULT CallModule::raw_Start()
         if (FAILED(hr))
             return hr;
         const ZOPH_MODULE_STATE state = Engine::Instance().ModuleStartState();
-        std::lock_guard<std::mutex> lock(m_core->lock);
-        if (m_core->state == ZOPH_MODULE_STATE_RUNNING)
-            return Fail(E_UNEXPECTED, L"the call module runs already");
-        m_core->account = account;
-        m_core->state = state;
+        {
+            std::lock_guard<std::mutex> lock(m_core->lock);
+            if (m_core->state == ZOPH_MODULE_STATE_RUNNING)
+                return Fail(E_UNEXPECTED, L"the call module runs already");
+            m_core->account = account;
+            m_core->state = state;
+        }
+        // The script's callers ring the account that has just signed in.
+        for (const script::Ring& ring : Engine::Instance().Rings())
+            RingLater(m_core, ring);
         return S_OK;
     });
+}
+
+void CallModule::RingLater(const std::weak_ptr<CallCore>& weak, const script::Ring& ring)
+{
+    const std::shared_ptr<CallCore> core = weak.lock();
+    if (!core)
+        return;
+    const EventThread thread = core->thread;
+    thread.PostAfter(ring.delayMs, [weak, ring, thread] {
+        if (const std::shared_ptr<CallCore> running = weak.lock()) {
+            Arrive(running, ring.number, ring.callType,
+                   [thread](LONG, PeerFn peer) { return MakeScriptedCall(thread, std::move(peer), {}); });
+        }
+    });
+}
+
+void CallModule::RingAgain(const std::weak_ptr<CallCore>& weak, const std::wstring& remote)
+{
+    for (const script::Ring& ring : Engine::Instance().Rings()) {
+        if (ring.number == remote)
+            RingLater(weak, ring);
+    }
 }
 
 HRESULT CallModule::ViewOut(const wchar_t* method, View view, IZophCallSessions** sessions)

@@ -36,6 +36,8 @@ struct CallCore {
     std::wstring account;  // "AccountNumber" at Start or UpdateParams
     LONG lastId = 0;
     std::vector<Ref<CallSession>> sessions;  // in the order made
+    // Told, under the lock, of the number of each incoming call that ends.
+    std::function<void(const std::wstring& remote)> incomingEnded;
 };
 
 class CallSession final : public com::Object<IZophCallSession, com::SupportErrorInfo<IZophCallSession>>,
@@ -172,6 +174,10 @@ private:
                                    LONG offeredType, const std::function<std::shared_ptr<SipCall>(LONG, PeerFn)>& attach);
     // Reports of the session with that id, while its module lives.
     static PeerFn PeerOf(const std::weak_ptr<CallCore>& weak, LONG id);
+    // The scripted caller's call, `ring.delayMs` from now, when the module
+    // runs then; the end of that call brings the next.
+    static void RingLater(const std::weak_ptr<CallCore>& weak, const script::Ring& ring);
+    static void RingAgain(const std::weak_ptr<CallCore>& weak, const std::wstring& remote);
 
     std::shared_ptr<CallCore> m_core = std::make_shared<CallCore>();
     Ref<IZophAttrList> m_params;  // put by the plug-in; the module's own list until then

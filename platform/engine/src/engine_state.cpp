@@ -56,6 +56,7 @@ struct Engine::State {
     StoreSeed storeSeed;
 
     std::map<std::wstring, std::vector<script::PeerStep>> peers;
+    std::vector<script::Ring> rings;
     ZOPH_MODULE_STATE moduleStartState = ZOPH_MODULE_STATE_RUNNING;
     std::map<std::wstring, std::vector<script::CtdStep>> ctdPeers;
     std::vector<std::pair<std::wstring, std::wstring>> runningCtds;
@@ -112,6 +113,7 @@ void Engine::Reset()
         m_state->commands.clear();
         m_state->storeSeed = StoreSeed();
         m_state->peers.clear();
+        m_state->rings.clear();
         m_state->moduleStartState = ZOPH_MODULE_STATE_RUNNING;
         m_state->ctdPeers.clear();
         m_state->runningCtds.clear();
@@ -322,6 +324,7 @@ void Engine::Apply(const script::Script& script)
                                     script.storeLists.end());
     for (const auto& [number, steps] : script.peers)
         m_state->peers[number] = steps;
+    m_state->rings.insert(m_state->rings.end(), script.rings.begin(), script.rings.end());
     if (script.moduleStartState)
         m_state->moduleStartState = *script.moduleStartState;
     for (const auto& [callee, steps] : script.ctdPeers)
@@ -586,6 +589,12 @@ std::vector<script::PeerStep> Engine::PeerOf(const std::wstring& number)
     std::lock_guard<std::mutex> lock(m_state->lock);
     auto it = m_state->peers.find(number);
     return it == m_state->peers.end() ? std::vector<script::PeerStep>() : it->second;
+}
+
+std::vector<script::Ring> Engine::Rings()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->rings;
 }
 
 void Engine::SetPeer(const std::wstring& number, const std::vector<script::PeerStep>& steps)

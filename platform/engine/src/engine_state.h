@@ -118,6 +118,8 @@ public:
     // Calls.
     std::vector<script::PeerStep> PeerOf(const std::wstring& number);
     void SetPeer(const std::wstring& number, const std::vector<script::PeerStep>& steps);
+    // The callers who ring the account (script's ring lines).
+    std::vector<script::Ring> Rings();
     ZOPH_MODULE_STATE ModuleStartState();
     std::vector<script::CtdStep> CtdPeerOf(const std::wstring& callee);
     std::vector<std::pair<std::wstring, std::wstring>> RunningCtds();

@@ -208,6 +208,8 @@ public:
             return StoreListLine(words);
         if (keyword == "peer")
             return PeerLine(words);
+        if (keyword == "ring")
+            return RingLine(words);
         if (keyword == "incoming")
             return IncomingLine(words);
         if (keyword == "remote")
@@ -639,6 +641,20 @@ private:
             return problem;
         m_script.peers.emplace_back(Wide(number), std::move(steps));
         return {};
+    }
+
+    std::string RingLine(Words& words)
+    {
+        std::string_view number, after, ms, type;
+        LONG delay = 0;
+        if (!words.Next(number) || !words.Next(after) || after != "after" || !words.Next(ms) ||
+            !ReadLong(ms, delay) || delay < 0)
+            return "expected ring <number> after <milliseconds> [audio|video|<call type>]";
+        Ring ring{Wide(number), ZOPH_CALL_TYPE_ONLY_AUDIO, delay};
+        if (words.Next(type) && !ReadCallType(type, ring.callType))
+            return "expected audio, video or a call type";
+        m_script.rings.push_back(std::move(ring));
+        return Done(words);
     }
 
     std::string IncomingLine(Words& words)

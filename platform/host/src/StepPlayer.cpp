@@ -169,6 +169,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::WaitHidden:
     case Kind::WaitRows:
     case Kind::WaitCell:
+    case Kind::WaitText:
     case Kind::WaitNotified:
         return TakeWaitStep(step);
     case Kind::Shot:
@@ -341,15 +342,19 @@ StepPlayer::Outcome StepPlayer::TakeWaitStep(const Step& step)
         const HWND list = Control(step.number);
         if (list == nullptr)
             return Outcome::NotYet;
-        const std::wstring key = win32::WideFromUtf8(step.text);
-        const std::wstring section = win32::WideFromUtf8(step.section);
-        const wchar_t* expected = m_host.Locale().GetString(key.c_str(), section.c_str(), 0);
         const mfc::driver::ListState state = mfc::driver::List(list);
         if (step.count >= static_cast<int>(state.rows.size()) ||
             step.column >= static_cast<int>(state.rows[static_cast<size_t>(step.count)].cells.size()))
             return Outcome::NotYet;
         const std::wstring& shown = state.rows[static_cast<size_t>(step.count)].cells[static_cast<size_t>(step.column)].text;
-        return expected != nullptr && *expected != L'\0' && shown == expected ? Outcome::Taken : Outcome::NotYet;
+        return ShowsKeyText(step, shown) ? Outcome::Taken : Outcome::NotYet;
+    }
+    case Kind::WaitText: {
+        const HWND control = Control(step.number);
+        return control != nullptr && m_driver.State(control).effectivelyVisible &&
+                       ShowsKeyText(step, m_driver.State(control).text)
+                   ? Outcome::Taken
+                   : Outcome::NotYet;
     }
     case Kind::WaitNotified: {
         int delivered = 0;
@@ -417,11 +422,20 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
             return Outcome::Failed;
         }
     }
-    if (!m_save || !m_save(top, step.text)) {
-        Fail(step, "the picture could not be saved");
+    const std::string wrong = m_save ? m_save(top, step.text) : "the picture could not be saved";
+    if (!wrong.empty()) {
+        Fail(step, wrong);
         return Outcome::Failed;
     }
     return Outcome::Taken;
+}
+
+bool StepPlayer::ShowsKeyText(const Step& step, const std::wstring& shown)
+{
+    const std::wstring key = win32::WideFromUtf8(step.text);
+    const std::wstring section = win32::WideFromUtf8(step.section);
+    const wchar_t* expected = m_host.Locale().GetString(key.c_str(), section.c_str(), 0);
+    return expected != nullptr && *expected != L'\0' && shown == expected;
 }
 
 HWND StepPlayer::Control(int id) const

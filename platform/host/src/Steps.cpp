@@ -71,7 +71,7 @@ const std::map<std::string_view, Shape>& Shapes()
         {"wait-rows", {Step::Kind::WaitRows, 2}},     {"wait-cell", {Step::Kind::WaitCell, 3}},
         {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},
         {"language", {Step::Kind::Language, 0}},      {"exit", {Step::Kind::Exit, 0}},
-        {"box", {Step::Kind::Box, 1}},
+        {"box", {Step::Kind::Box, 1}},               {"wait-text", {Step::Kind::WaitText, 1}},
     };
     return shapes;
 }
@@ -120,11 +120,11 @@ std::string ReadLine(std::string_view rest, Step& step)
             return std::string(keyword) + " needs " + std::to_string(shape->second.numbers) +
                    (shape->second.numbers == 1 ? " number" : " numbers");
     }
-    if (step.kind == Step::Kind::WaitCell) {
+    if (step.kind == Step::Kind::WaitCell || step.kind == Step::Kind::WaitText) {
         step.section = std::string(NextWord(rest));
         step.text = std::string(NextWord(rest));
         if (step.section.empty() || step.text.empty())
-            return "wait-cell needs a section and a key after its numbers";
+            return std::string(keyword) + " needs a section and a key after its numbers";
     }
     if (!rest.empty())
         return "more words than " + std::string(keyword) + " takes";

@@ -91,6 +91,26 @@ BOOL SkinWindow(HWND hWnd)
     return TRUE;
 }
 
+namespace {
+
+// The buttons the skin draws as pictures in the windows it skins, by
+// control id: the login window's button that clears its list of numbers.
+struct ImageButton {
+    int id;
+    const wchar_t* face;
+};
+constexpr ImageButton kImageButtons[] = {{20446, L"list_clear"}};
+
+void GiveFaces(HWND hWnd)
+{
+    for (const ImageButton& button : kImageButtons) {
+        if (const HWND control = GetDlgItem(hWnd, button.id))
+            skin::state::With([&](Records& records) { records.windows[control].face = button.face; });
+    }
+}
+
+}  // namespace
+
 BOOL SetWindowSkin(HWND hWnd, LPCWSTR lpszEntry)
 {
     if (!IsWindow(hWnd) || lpszEntry == nullptr)
@@ -105,6 +125,7 @@ BOOL SetWindowSkin(HWND hWnd, LPCWSTR lpszEntry)
     // The dial pad's entry brings its keypad.
     if (entry == skin::keypad::kEntry)
         skin::keypad::Lay(hWnd);
+    GiveFaces(hWnd);
     return TRUE;
 }
 

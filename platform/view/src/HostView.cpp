@@ -3,6 +3,7 @@
 
 #include "view/HostWindow.h"
 #include "view/RuntimeLoop.h"
+#include "view/TextFit.h"
 #include "view/View.h"
 
 #include "win32/system.h"
@@ -55,9 +56,14 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
         QDir().mkpath(dir);
         const view::HostViewOptions::SaveWindow save = [&onScreen, dir](HWND window, const std::string& name) {
             QWidget* shown = onScreen.WindowOf(window);
-            return shown != nullptr && shown->isVisible() &&
-                   shown->grab().save(dir + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"),
-                                      "PNG");
+            if (shown == nullptr || !shown->isVisible() ||
+                !shown->grab().save(dir + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"),
+                                    "PNG"))
+                return std::string("the picture could not be saved");
+            std::string cut;
+            for (const std::string& text : view::CutTexts(shown))
+                cut += (cut.empty() ? "" : "\n") + text;
+            return cut;
         };
         const auto play = [options, &onScreen, &driver, save, &endCode] {
             // Only on what the view shows: a change not yet read comes

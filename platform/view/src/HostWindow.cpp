@@ -12,8 +12,8 @@ HostWindow::HostWindow(const HostViewOptions& options, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("host"));
     setWindowTitle(QStringLiteral("Dashboard"));
     setWindowIcon(QIcon(QStringLiteral(":/client/skin/app_icon.png")));
-    const std::vector<std::string> plugins = m_options.windowPlugins ? m_options.windowPlugins()
-                                                                     : std::vector<std::string>();
+    const std::vector<HostViewOptions::Entry> plugins =
+        m_options.windowPlugins ? m_options.windowPlugins() : std::vector<HostViewOptions::Entry>();
     auto* layout = new QVBoxLayout(this);
     m_login = new QLabel(this);
     m_login->setObjectName(QStringLiteral("loginStatus"));
@@ -22,9 +22,9 @@ HostWindow::HostWindow(const HostViewOptions& options, QWidget* parent) : QWidge
                                                : QStringLiteral("Window plug-ins"),
                                this);
     layout->addWidget(heading);
-    for (const std::string& plugin : plugins) {
-        const QString name = QString::fromStdString(plugin);
-        auto* entry = new QPushButton(name, this);
+    for (const HostViewOptions::Entry& plugin : plugins) {
+        const QString name = QString::fromStdString(plugin.plugin);
+        auto* entry = new QPushButton(QString::fromStdString(plugin.label), this);
         entry->setObjectName(name);
         connect(entry, &QPushButton::clicked, this, [this, name] { Activate(name); });
         layout->addWidget(entry);
@@ -57,19 +57,23 @@ void HostWindow::Refresh()
 
 void HostWindow::Activate(const QString& plugin)
 {
-    if (!m_options.activate)
-        return;
-    const int answer = m_options.activate(plugin.toStdString());
-    // A window plug-in whose window is not built answers without showing
-    // anything: the user is told here, not only on the terminal.
-    m_note->setText(answer == 0 ? QString()
-                                : QStringLiteral("%1 has no window to show (it answered %2).").arg(plugin).arg(answer));
+    if (m_options.activate)
+        SetNote(QString::fromStdString(m_options.activate(plugin.toStdString())));
 }
 
 void HostWindow::OpenLogin()
 {
     const bool opened = m_options.openLogin && m_options.openLogin();
-    m_note->setText(opened ? QString() : QStringLiteral("No login window to open: you are signed in already."));
+    SetNote(opened ? QString() : QStringLiteral("No login window to open: you are signed in already."));
+}
+
+void HostWindow::SetNote(const QString& note)
+{
+    m_note->setText(note);
+    // The window grows to show the whole note.
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void HostWindow::closeEvent(QCloseEvent* event)

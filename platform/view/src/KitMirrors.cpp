@@ -8,7 +8,6 @@
 #include "skin/kit_driver.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
@@ -84,17 +83,25 @@ public:
 protected:
     void SyncContent(const win32::WindowState&) override
     {
-        // No pages are rendered: the place the browser was sent to shows,
-        // a file by its name alone (where the host folder is says nothing).
+        // No pages are rendered: the address the browser was sent to shows;
+        // a page of the host folder (the login window's banner, which may
+        // not be there at all) shows nothing, not even its box.
         const mfc::driver::BrowserState browser = mfc::driver::Browser(Hwnd());
-        QString place = browser.navigations.empty() ? QStringLiteral("about:blank") : Qs(browser.navigations.back());
-        if (!place.contains(QStringLiteral("://")) && !place.startsWith(QStringLiteral("about:")))
-            place = place.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-        m_label->setText(place);
+        const QString place =
+            browser.navigations.empty() ? QStringLiteral("about:blank") : Qs(browser.navigations.back());
+        const bool address = place.contains(QStringLiteral("://")) || place.startsWith(QStringLiteral("about:"));
+        m_label->setText(address ? place : QString());
+        if (address == m_address)
+            return;
+        m_address = address;
+        m_label->setFrameShape(address ? QFrame::StyledPanel : QFrame::NoFrame);
+        m_label->setStyleSheet(address ? QStringLiteral("QLabel { background: white; color: #2c527c; }")
+                                       : QStringLiteral("QLabel { background: transparent; }"));
     }
 
 private:
     QLabel* m_label;
+    bool m_address = true;
 };
 
 class PanelMirror : public ControlMirror {

@@ -212,6 +212,15 @@ public:
 protected:
     void SyncContent(const win32::WindowState&) override
     {
+        // The list's border as the runtime has it, so that its columns
+        // have the room they have there.
+        const int border = win32::FrameInsets(m_state.style, m_state.exStyle, false).left;
+        if (border != m_border) {
+            m_border = border;
+            m_tree->setFrameShape(border == 0 ? QFrame::NoFrame : QFrame::Box);
+            m_tree->setFrameShadow(QFrame::Plain);
+            m_tree->setLineWidth(border);
+        }
         const mfc::driver::ListState list = mfc::driver::List(Hwnd());
         const int columns = std::max<int>(1, static_cast<int>(list.columns.size()));
         m_tree->setHeaderHidden(list.columns.empty() || (m_state.style & LVS_NOCOLUMNHEADER) != 0);
@@ -254,6 +263,7 @@ protected:
 
 private:
     QTreeWidget* m_tree;
+    int m_border = -1;
 };
 
 }  // namespace

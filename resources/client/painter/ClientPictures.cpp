@@ -230,6 +230,20 @@ QImage AppIcon()
     return image;
 }
 
+// The login window's small button that clears its list of numbers: a
+// button with a cross, 22 x 20.
+QImage ListClear()
+{
+    QImage image = NewImage(22, 20);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Box(painter, QRectF(0, 0, 22, 20), 3, kLine, Qt::white, QColor(214, 228, 242));
+    painter.setPen(QPen(kLineDark, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(7.5, 6.5), QPointF(14.5, 13.5));
+    painter.drawLine(QPointF(14.5, 6.5), QPointF(7.5, 13.5));
+    return image;
+}
+
 // A frame standing for a picture the view has no pixels of.
 QImage PicturePlaceholder()
 {
@@ -268,6 +282,7 @@ const std::map<QString, std::function<QImage()>>& Painters()
         {"key_call", [] { return KeyFace(Face::Call); }},
         {"key_hangup", [] { return KeyFace(Face::HangUp); }},
         {"key_clear", [] { return KeyFace(Face::Clear); }},
+        {"list_clear", [] { return ListClear(); }},
     };
     return painters;
 }

@@ -24,6 +24,10 @@ std::vector<MonitorPlace> MonitorLayout(int W, int H, int cx, const std::set<int
         {kMonitorNext, w2 + 16, H - 28, 18, 18, false},
         {kMonitorMeasure, W - 246, H - 96, 226, 76, false},
         {kMonitorField, W - 246, H - 96, 226, 76, false},
+        // Under the number line, and above the line markers, left of the
+        // talk time.
+        {kMonitorCallState, 27, h2 + 30, W - 37, 16, false},
+        {kMonitorHeld, 12, 9, W - 79, 16, false},
     };
     const auto optional = [&](int key, int id, int x, int y, int width, int height) {
         if (modules.count(key) != 0)
@@ -45,8 +49,16 @@ std::vector<MonitorPlace> MonitorLayout(int W, int H, int cx, const std::set<int
         k = 1;
     if (optional(kModuleSms, kMonitorSms, W - 20 * k - 28, H - 30, 18, 18))
         k = k + 1;
-    places.push_back({kMonitorHold, W - 20 * k - 28, H - 30, 18, 18, true});
+    places.push_back(HoldButtonPlace(W, H, k, false));
     return places;
+}
+
+MonitorPlace HoldButtonPlace(int W, int H, int buttonsRight, bool middle)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 20;
+    const int x = middle ? W / 2 - kWidth / 2 : W - 20 * buttonsRight - 10 - kWidth;
+    return {kMonitorHold, x, H - 30, kWidth, kHeight, true};
 }
 
 }  // namespace callui

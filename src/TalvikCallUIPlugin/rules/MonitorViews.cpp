@@ -9,18 +9,20 @@ namespace callui {
 
 namespace {
 
-// The controls every view sets (the links 19088 and 19090 are never
-// touched).
+// The controls every view sets (the recent-contacts link 19090 is never
+// touched; the personal link gives the sliders their room while talking).
 constexpr int kViewSet[] = {
     kMonitorPrompt, kMonitorTalkTime, kMonitorContacts, kMonitorSeparator, kMonitorName,     kMonitorNumber,
     kMonitorConference, kMonitorHold, kMonitorIm,       kMonitorSms,       kMonitorVideo,    kMonitorDelete,
     kMonitorSpeaker,  kMonitorMike,     kMonitorHistoryPos, kMonitorPrevious, kMonitorNext,  kMonitorMeasure,
-    kMonitorField,    kMonitorLine1,    kMonitorLine2,
+    kMonitorField,    kMonitorLine1,    kMonitorLine2,    kMonitorPersonal, kMonitorCallState, kMonitorHeld,
 };
 
-// The ringing states (SHAKE, MUTI_SHAKE).
+// The ringing states (SHAKE, MUTI_SHAKE), and the first call held with
+// the second line idle (MUTI_INIT).
 constexpr int kShake = 3;
 constexpr int kMultiShake = 8;
+constexpr int kMultiInit = 5;
 
 enum View { kStart, kInput, kSetUp, kTalking, kHistory };
 
@@ -50,26 +52,29 @@ std::vector<ViewControl> MonitorViewControls(int state, int currentLine)
     std::vector<int> unchanged;
     switch (at.view) {
     case kStart:
-        shown = {kMonitorPrompt, kMonitorContacts, kMonitorSeparator};
+        shown = {kMonitorPrompt, kMonitorContacts, kMonitorSeparator, kMonitorPersonal};
+        if (state == kMultiInit)
+            shown.push_back(kMonitorHold);
         break;
     case kInput:
-        shown = {kMonitorDelete, kMonitorField};
+        shown = {kMonitorDelete, kMonitorField, kMonitorPersonal};
         break;
     case kSetUp:
-        shown = {kMonitorName, kMonitorNumber};
+        shown = {kMonitorName, kMonitorNumber, kMonitorPersonal, kMonitorCallState};
         break;
     case kTalking:
-        shown = {kMonitorTalkTime, kMonitorSeparator, kMonitorName, kMonitorNumber,
-                 kMonitorSms,      kMonitorSpeaker,   kMonitorMike};
-        unchanged = {kMonitorHold, kMonitorVideo};
+        shown = {kMonitorTalkTime, kMonitorSeparator, kMonitorName, kMonitorNumber, kMonitorSms,
+                 kMonitorSpeaker,  kMonitorMike,      kMonitorHold, kMonitorCallState};
+        unchanged = {kMonitorVideo};
         break;
     case kHistory:
-        shown = {kMonitorName, kMonitorNumber, kMonitorPrevious, kMonitorNext};
+        shown = {kMonitorName, kMonitorNumber, kMonitorPrevious, kMonitorNext, kMonitorPersonal};
         if (!at.multi)
             shown.push_back(kMonitorHistoryPos);
         break;
     }
     if (at.multi) {
+        shown.push_back(kMonitorHeld);
         if (at.view != kTalking) {
             shown.push_back(kMonitorLine2);
         } else if (currentLine == 1) {
@@ -98,11 +103,16 @@ ViewSteps MonitorViewSteps(int state)
     ViewSteps steps;
     if (!Valid(state))
         return steps;
+    steps.heldLine = kStates[state].multi;
     switch (kStates[state].view) {
     case kStart:
         steps.stopAnimation = true;
         steps.stopTalkTime = true;
         steps.startView = true;
+        if (state == kMultiInit) {
+            steps.holdKey = L"IDS_DIAL_BTN_MONITOR_RESUME";
+            steps.holdResumes = true;
+        }
         break;
     case kInput:
         break;
@@ -113,6 +123,7 @@ ViewSteps MonitorViewSteps(int state)
         steps.animation = ringing ? "images\\dial\\shake.gif" : "images\\dial\\dial.gif";
         steps.fillLines = !ringing;
         steps.hideContactsLink = true;
+        steps.stateKey = ringing ? L"IDS_DIAL_STATIC_MONITOR_RINGING" : L"IDS_DIAL_STATIC_MONITOR_CALLING";
         break;
     }
     case kTalking:
@@ -123,6 +134,8 @@ ViewSteps MonitorViewSteps(int state)
         steps.talking = true;
         steps.fillLines = true;
         steps.hideContactsLink = true;
+        // Two calls: the button swaps them.
+        steps.holdKey = kStates[state].multi ? L"IDS_DIAL_BTN_MONITOR_SWAP" : L"IDS_DIAL_BTN_MONITOR_HOLD";
         break;
     case kHistory:
         steps.history = true;

@@ -219,10 +219,17 @@ int CUIPLoginBasicComp::CancelLogin()
     try {
         if (!m_spLogin)
             _com_issue_error(E_POINTER);
-        m_spLogin->Abort();
+        // Once the server has answered there is no request to abort: the
+        // registration under way is withdrawn all the same, and its late
+        // report signs nobody in.
+        const bool registering = m_bRegChangeSubscribed;
+        if (FAILED(m_spLogin->raw_Abort()) && !registering)
+            return -1;
         m_bCancelLogin = 1;
-        if (m_spSipStack)
+        if (m_spSipStack) {
+            UnsubscribeRegChange();
             DelSipRegistration();
+        }
         return 0;
     } catch (const _com_error&) {
         return -1;

@@ -34,6 +34,17 @@ struct DemoRun
 
 const std::string kDemoSteps = std::string(CLIENT_RESOURCES) + "/demo-login.steps";
 
+// A person signs in as the demo's account, until every plug-in is told.
+constexpr char kSignIn[] =
+    "open-login\n"
+    "window 20438\n"
+    "click 20441\n"
+    "type 13800000000\n"
+    "click 20443\n"
+    "type demo1234\n"
+    "click 20451\n"
+    "wait-notified 105 6\n";
+
 // Files a run puts into its host folder: relative path, content.
 using HostFiles = std::vector<std::pair<std::string, std::string>>;
 
@@ -54,8 +65,8 @@ constexpr char kConferenceMembers[] =
     "conf-member 13800000005 busy\n"
     "conf-member 13800000006 no-answer\n";
 
-// The demo's run with these steps (a file) and, when given, this
-// UICConfig.ini and these files in the host folder.
+// The demo's run with these steps (a file), this UICConfig.ini (the demo's
+// own unless given) and these files in the host folder.
 DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSteps,
                 const std::string& uicConfig = "", const HostFiles& files = {})
 {
@@ -67,8 +78,10 @@ DemoRun RunDemo(const std::string& language, const std::string& steps = kDemoSte
     hostFolder.LinkMessageBox();
     hostFolder.CopyLocales();
     hostFolder.Write("demo.zoph", testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/demo.zoph"));
-    if (!uicConfig.empty())
-        hostFolder.Write("UICConfig.ini", uicConfig);
+    // The demo's own call window settings, unless the run gives others.
+    hostFolder.Write("UICConfig.ini", !uicConfig.empty()
+                                          ? uicConfig
+                                          : testenv::ReadFile(std::string(CLIENT_RESOURCES) + "/UICConfig.ini"));
     for (const auto& [relative, content] : files)
         hostFolder.Write(relative, content);
 
@@ -144,10 +157,10 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     const DemoRun run = RunDemo(GetParam());
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<std::string> steps = StepLines();
-    ASSERT_EQ(80u, steps.size()) << "the demo's steps changed: this order needs a look";
+    ASSERT_EQ(89u, steps.size()) << "the demo's steps changed: this order needs a look";
     // The password typed is told by its length only.
-    ASSERT_EQ("dashboard-host: step 7/80: type demo1234", steps[6]);
-    steps[6] = "dashboard-host: step 7/80: type 8 characters into a password box";
+    ASSERT_EQ("dashboard-host: step 7/89: type demo1234", steps[6]);
+    steps[6] = "dashboard-host: step 7/89: type 8 characters into a password box";
     EXPECT_EQ(std::string::npos, run.output.find("demo1234"));
     // The login goes until the picture of its progress; the 105 broadcast
     // comes once the account is registered, in the overview's order; the
@@ -155,17 +168,17 @@ TEST_P(ClientDemo, StepsAndNotificationsComeInTheDemosOrder)
     // conference is held, from its members to the history; the exit
     // request is confirmed and the teardown goes to every plug-in in its
     // order.
-    ASSERT_EQ("dashboard-host: step 20/80: wait-notified 105 6", steps[19]);
-    ASSERT_EQ("dashboard-host: step 22/80: activate TalvikCallUIPlugin", steps[21]);
-    ASSERT_EQ("dashboard-host: step 53/80: activate TalvikConfUIPlugin", steps[52]);
-    ASSERT_EQ("dashboard-host: step 79/80: exit", steps[78]);
+    ASSERT_EQ("dashboard-host: step 20/89: wait-notified 105 6", steps[19]);
+    ASSERT_EQ("dashboard-host: step 22/89: activate TalvikCallUIPlugin", steps[21]);
+    ASSERT_EQ("dashboard-host: step 62/89: activate TalvikConfUIPlugin", steps[61]);
+    ASSERT_EQ("dashboard-host: step 88/89: exit", steps[87]);
     std::vector<std::string> expected(steps.begin(), steps.begin() + 19);
     for (const std::string& line : Notified(105, {"TalvikLoginPlugin", "TalvikLoginUIPlugin", "TalvikCallPlugin",
                                                   "TalvikConfPlugin", "TalvikConfUIPlugin", "TalvikCallUIPlugin"}))
         expected.push_back(line);
-    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 79);
+    expected.insert(expected.end(), steps.begin() + 19, steps.begin() + 88);
     expected.push_back("dashboard-host: notification 113 to TalvikLoginPlugin");
-    expected.push_back(steps[79]);
+    expected.push_back(steps[88]);
     expected.push_back("dashboard-host: every step played");
     for (const std::string& line : Notified(112, {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
                                                   "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}))
@@ -187,7 +200,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
     const std::string review = std::string(SCREENSHOT_REVIEW_DIR) + "/" + language;
     ASSERT_EQ(0, testenv::RunShell("mkdir -p '" + review + "'"));
     for (const char* state : {"login-empty", "login-filled", "login-server-settings", "soft-keyboard",
-                              "login-logging-in", "call-start", "call-dialling", "call-connected", "call-on-hold",
+                              "login-logging-in", "call-start", "call-ringing", "call-dialling", "call-connected",
+                              "call-on-hold",
                               "call-dialled-list", "call-incoming-popup", "call-answered", "conference-members",
                               "conference-running", "conference-history"}) {
         SCOPED_TRACE(state);
@@ -204,6 +218,8 @@ TEST_P(ClientDemo, LeavesAPictureOfEveryStateWithRealTexts)
         }
         testenv::WriteFile(review + "/" + state + ".png", testenv::ReadFile(picture));
     }
+    // A held call looks held: its state and the button that resumes it.
+    EXPECT_NE(testenv::ReadFile(run.shots + "/call-start.png"), testenv::ReadFile(run.shots + "/call-on-hold.png"));
 }
 
 // The demo's login, then the call window opened from the dashboard: its
@@ -213,14 +229,7 @@ TEST_P(ClientDemo, LeavesAPictureOfTheCallWindow)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/call-window-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "activate TalvikCallUIPlugin\n"
                        "window 18500\n"
@@ -244,14 +253,7 @@ TEST_P(ClientDemo, LeavesPicturesOfAnIncomingCallAndItsTransferDialog)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/incoming-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "engine incoming 13800000002 audio\n"
                        "window 20009\n"
@@ -315,14 +317,7 @@ TEST_P(ClientDemo, LeavesPicturesOfATalkingCallAndOneHeldByTheFarEnd)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/talking-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "engine incoming 13800000002 audio\n"
                        "window 20009\n"
@@ -358,14 +353,7 @@ TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
     const std::string& language = GetParam();
     const std::string steps = testenv::PrivateDir() + "/dial-" + language + ".steps";
     testenv::WriteFile(steps,
-                       "open-login\n"
-                       "window 20438\n"
-                       "click 20441\n"
-                       "type 13800000000\n"
-                       "click 20443\n"
-                       "type demo1234\n"
-                       "click 20451\n"
-                       "wait-notified 105 6\n"
+                       std::string(kSignIn) +
                        "wait-hidden\n"
                        "activate TalvikCallUIPlugin\n"
                        "window 18500\n"
@@ -468,4 +456,46 @@ TEST(ClientDemoEnds, WithoutADisplayABadStepsFileOrAStepThatCannotBeTaken)
                                        "WIN32_EXE_PATH=" + folder + "/dashboard-host"},
                                       folder + "/out.txt"));
     }
+}
+
+// make demo-client-folder's host folder, run with the command it prints as
+// written (the choices in brackets made: offscreen, with a person's steps
+// to play): the person signs in, the demo's caller rings, the person
+// answers on the pop-up, and the client ends with 0.
+TEST(ClientDemoFolder, ThePrintedCommandRunsTheClientWhoseCallerRings)
+{
+    const std::string folder = testenv::PrivateDir() + "/client";
+    const std::string printed = testenv::PrivateDir() + "/folder.out";
+    ASSERT_EQ(0, testenv::RunShell(std::string(DEMO_CLIENT) + " '" + BUILD_DIR + "' folder '" + folder + "' > '" +
+                                   printed + "' 2>&1"))
+        << testenv::ReadFile(printed);
+    std::string command;
+    for (const std::string& line : testenv::Lines(testenv::ReadFile(printed))) {
+        if (line.rfind("  cd ", 0) == 0)
+            command = line;
+    }
+    const std::string choices = " [--language he] [--offscreen]";
+    const size_t at = command.find(choices);
+    ASSERT_NE(std::string::npos, at) << command;
+    const std::string steps = testenv::PrivateDir() + "/answer.steps";
+    testenv::WriteFile(steps,
+                       std::string(kSignIn) +
+                       "window 20009\n"
+                       "wait-shown 3220\n"
+                       "click 3020\n"
+                       "window 18500\n"
+                       "wait-shown 19058\n"
+                       "exit\n"
+                       "box 1\n");
+    const std::string home = testenv::MakeFreshDir("home-folder");
+    command.replace(at, choices.size(), " --offscreen --play '" + steps + "'");
+    const std::string output = testenv::PrivateDir() + "/run.out";
+    // The caller's 20 seconds, a fifth of a second on the run's clock.
+    const int status = testenv::RunShell("export HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                                         "/config' XDG_DATA_HOME='" + home + "/data' XDG_RUNTIME_DIR='" + home +
+                                         "' WIN32_TIME_SCALE=0.01; (" + command.substr(2) + ") > '" + output +
+                                         "' 2>&1");
+    const std::string text = testenv::ReadFile(output);
+    EXPECT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("dashboard-host: every step played")) << text;
 }

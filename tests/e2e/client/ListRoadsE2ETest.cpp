@@ -111,7 +111,7 @@ TEST_F(ListRoad, TheTabsStandInOrderAndTheDialledListShowsTheCallLogicsRows)
     Host().AddressBook().AddEntry(L"123", L"Bob");
     const skin::driver::PanelState panel = skin::driver::Panel(Panel());
     ASSERT_EQ(4u, panel.units.size());
-    const int lefts[] = {6, 86, 166, 246};
+    const int lefts[] = {6, 84, 162, 240};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(static_cast<int>(1001 + i), panel.units[i].nCommand);
         EXPECT_EQ(lefts[i], panel.units[i].nLeft);

@@ -132,7 +132,6 @@ TEST_F(LoginFlowE2E, ALoginGoesOnlineAndTheNextStartOffersTheSameNumberAndPasswo
     // The reply, then registration reports 1 and 2.
     ASSERT_EQ(1, zoph::script::ReleaseHeldLogins());
     Settle();
-    EXPECT_FALSE(StateOf(IDC_BUTTON_CANCEL).enabled) << "disabled by the reply";
     EXPECT_FALSE(Driver().State(dialog).visible);
     EXPECT_EQ(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
     EXPECT_EQ(kSix, Told(NOTIFY_LOGIN_SUCCESS));
@@ -279,6 +278,35 @@ TEST_F(LoginFlowE2E, ACancelledLoginsLateAnswerChangesNothingAndTheNextCanBeCanc
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
     EXPECT_EQ(2u, EngineCalls(L"ZophLogin", L"Abort").size());
     EXPECT_TRUE(FormShown());
+}
+
+TEST_F(LoginFlowE2E, ALoginCancelledWhileItsAccountRegistersSignsNobodyInWhenTheRegistrationComes)
+{
+    SeedOne();
+    Start();
+    OpenShown();
+    zoph::script::AddLoginAnswer(L"*", LoginAnswer::Success(AcceptedReply()));
+    RegReport late{ZOPH_REG_STATE_REGISTERED};
+    late.delayMs = 2000;
+    zoph::script::SetRegistration(kSipUser, Reports({late}));
+    TypeLogin(L"2002", L"pa55");
+    ClickLogin();
+    Settle();
+    // The server has answered; the account registers: Cancel still works.
+    ASSERT_EQ(1u, EngineCalls(L"ZophSipStack", L"AddReg").size());
+    ASSERT_TRUE(InProgress());
+    ASSERT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_CANCEL)));
+    EXPECT_TRUE(FormShown());
+    EXPECT_EQ(1u, EngineCalls(L"ZophSipStack", L"DelReg").size());
+    const size_t boxes = Driver().Shown().size();
+    Driver().Advance(3000);
+    Settle();
+    EXPECT_NE(LOGIN_STATE_ONLINE, Logic()->GetLoginState());
+    EXPECT_TRUE(Told(NOTIFY_LOGIN_SUCCESS).empty());
+    EXPECT_TRUE(FormShown());
+    EXPECT_FALSE(StateOf(IDC_STATIC_ERROR).visible);
+    EXPECT_EQ(boxes, Driver().Shown().size());
 }
 
 TEST_F(LoginFlowE2E, AStoredAutoLoginStartsASecondInAndTheLineCommandUsesTheStoredPassword)

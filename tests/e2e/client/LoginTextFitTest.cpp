@@ -1,18 +1,25 @@
-// Every caption of the login plug-ins' windows, of the call window's tabs,
-// pop-up and transfer dialog, and of the conference window's tabs, detail
-// dialog and join dialog, fits its control, in each shipped
-// language: the real plug-ins over the engine stand-in, their
-// windows on the view (Qt's offscreen platform, the fonts make deps
-// installs), every window in each of its states. A label, button, check
-// box, group title or skin panel unit whose text needs more room than it
-// has, or that the window's edge cuts, fails with the language, the state
-// and the text.
+// Every caption of the login plug-ins' windows, of the call window in each
+// of a call's states with its tabs, pop-up and transfer dialog, of the
+// conference window's tabs, detail dialog and join dialog, and of the
+// Dashboard, fits its control, in each shipped language: the real plug-ins
+// over the engine stand-in, their windows on the view (Qt's offscreen
+// platform, the fonts make deps installs), every window in each of its
+// states, measured as the demo's pictures are (view/TextFit.h). A label,
+// button, check box, group title, skin panel unit, list heading or cell
+// whose text needs more room than it has, or that the window's edge cuts,
+// fails with the language, the state and the text.
 #include "ClientFixture.h"
+
+#include "CallPopUps.h"
 
 #include "CallUIResource.h"
 #include "ConfUIResource.h"
 
+#include "view/HostWindow.h"
+#include "view/TextFit.h"
 #include "view/View.h"
+
+#include "host/ViewWiring.h"
 
 #include "mfc/control_driver.h"
 #include "skin/kit_driver.h"
@@ -26,13 +33,8 @@
 #include "win32/modal.h"
 #include "win32/text.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <cstdlib>
 #include <functional>
@@ -44,6 +46,9 @@ using zoph::script::LoginAnswer;
 
 namespace {
 
+// The pop-up's accept button.
+constexpr int kAcceptButton = 3020;
+
 const Server kMain{"Main", {"10.0.0.1", "5060", "0", "", "", "", "", "", ""}};
 
 std::vector<zoph::script::ReplyElement> AcceptedReply()
@@ -52,15 +57,6 @@ std::vector<zoph::script::ReplyElement> AcceptedReply()
     const ReplyElement service{L"service", {{L"addr", L"10.0.0.5"}, {L"port", L"5060"}}, {}, {}};
     return {{L"service_terminal", {{L"user", L"sip1001"}, {L"pwd", L"sip-secret"}}, {}, {service}}};
 }
-
-std::string Utf8(const QString& text) { return '"' + text.toStdString() + '"'; }
-
-std::string Size(const QSize& size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
-
-QRect RectIn(const QWidget* widget, const QWidget* top) { return QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()); }
-
-// Shown in `top` itself, not in a window of its own.
-bool ShownIn(const QWidget* widget, const QWidget* top) { return widget->isVisible() && widget->window() == top; }
 
 class LoginTextFit : public ClientTest, public ::testing::WithParamInterface<std::string>
 {
@@ -100,62 +96,29 @@ protected:
         Settle();
         QWidget* top = m_view->WindowOf(hwnd);
         ASSERT_NE(nullptr, top) << state << ": the window is not on the view";
-        const std::string where = GetParam() + ", " + state + ": ";
+        ExpectFits(top, state);
+    }
+
+    void ExpectFits(const QWidget* top, const std::string& state)
+    {
         ++m_measured;
-        for (QLabel* label : top->findChildren<QLabel*>()) {
-            if (!ShownIn(label, top) || label->text().isEmpty())
-                continue;
-            const QSize needed = label->wordWrap()
-                                     ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
-                                     : label->sizeHint();
-            EXPECT_TRUE(needed.width() <= label->width() && needed.height() <= label->height())
-                << where << "label " << Utf8(label->text()) << " needs " << Size(needed) << ", has "
-                << Size(label->size());
-            ExpectInside(label, top, where + "label " + Utf8(label->text()));
-        }
-        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            if (!ShownIn(button, top) || button->text().isEmpty())
-                continue;
-            const int needed = button->sizeHint().width();
-            EXPECT_LE(needed, button->width()) << where << "button " << Utf8(button->text()) << " needs " << needed
-                                               << " px, has " << button->width();
-            ExpectInside(button, top, where + "button " + Utf8(button->text()));
-        }
-        for (QGroupBox* group : top->findChildren<QGroupBox*>()) {
-            if (!ShownIn(group, top) || group->title().isEmpty())
-                continue;
-            const int needed = group->fontMetrics().horizontalAdvance(group->title());
-            EXPECT_LT(needed, group->width()) << where << "group " << Utf8(group->title());
-        }
+        for (const std::string& cut : view::CutTexts(top))
+            ADD_FAILURE() << GetParam() << ", " << state << ": " << cut;
     }
 
-    // The skin panel's units: each caption, normal and pressed (bold), in
-    // the part of its unit that the panel shows, inside its border.
-    void ExpectPanelFits(HWND panel, const std::string& state)
+    // One line of the engine's script, then what it set off, the clock on.
+    void Engine(const std::string& line)
     {
+        std::string problem;
+        ASSERT_TRUE(zoph::script::ApplyLine(line, problem)) << problem;
+        Advance(500);
+    }
+
+    void Advance(int64_t ms)
+    {
+        for (int64_t done = 0; done < ms; done += 50)
+            Driver().Advance(50);
         Settle();
-        QWidget* widget = m_view->WidgetOf(panel);
-        ASSERT_NE(nullptr, widget) << state;
-        const skin::driver::PanelState units = skin::driver::Panel(panel);
-        ASSERT_FALSE(units.units.empty()) << state;
-        for (size_t i = 0; i < units.units.size() && i < units.unitRects.size(); ++i) {
-            const RECT& r = units.unitRects[i];
-            const QRect shown = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersected(widget->rect());
-            const QString caption = QString::fromStdWString(std::wstring(units.units[i].strCaption.GetString()));
-            for (const bool bold : {false, true}) {
-                QFont font = widget->font();
-                font.setBold(bold);
-                const int needed = QFontMetrics(font).horizontalAdvance(caption) + 2 * kUnitBorder;
-                EXPECT_LE(needed, shown.width()) << GetParam() << ", " << state << ": panel unit " << Utf8(caption)
-                                                 << (bold ? " pressed" : "") << " needs " << needed << " px, has "
-                                                 << shown.width();
-            }
-        }
-    }
-
-    void ExpectInside(const QWidget* widget, const QWidget* top, const std::string& what)
-    {
-        EXPECT_TRUE(top->rect().contains(RectIn(widget, top))) << what << " is cut by the window's edge";
     }
 
     void TypeAndSignIn(const std::wstring& number, const std::wstring& password)
@@ -177,7 +140,6 @@ protected:
         });
     }
 
-    static constexpr int kUnitBorder = 4;  // the unit picture's border
     std::unique_ptr<QApplication> m_app;
     std::unique_ptr<view::View> m_view;
     int m_measured = 0;
@@ -191,7 +153,6 @@ TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
     const HWND dialog = OpenShown();
     ASSERT_NE(nullptr, dialog);
     ExpectFits(dialog, "the form");
-    ExpectPanelFits(Item(ID_PTOP_ADVANCE), "the form");
 
     // The server settings folded out, and in again.
     ASSERT_TRUE(Driver().Click(Item(ID_PTOP_ADVANCE)));
@@ -205,7 +166,6 @@ TEST_P(LoginTextFit, EveryCaptionOfEveryWindowAndStateFitsItsControl)
     // line: the window's own and the server's by error code.
     TypeAndSignIn(L"", L"");
     ExpectFits(dialog, "no number");
-    ExpectPanelFits(Item(ID_PTOP_ADVANCE), "no number");
     for (const LONG code : {52, 53, 54, 57, 58, 73}) {
         zoph::script::AddLoginAnswer(L"13800000002", LoginAnswer::Failure(401, code));
         TypeAndSignIn(L"13800000002", L"pw");
@@ -278,7 +238,6 @@ TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
     ASSERT_TRUE(Host().SetLanguage(GetParam()));
     ASSERT_EQ(0, call->ShowCallBasic());
     ExpectFits(call->GetComponentHWnd(), "the call window");
-    ExpectPanelFits(::GetDlgItem(call->GetComponentHWnd(), IDC_CONTROL_PANNEL), "the call window");
 
     // The pop-up of a call, plain and in a conference; its transfer dialog.
     for (const int buttonSet : {2, 4}) {
@@ -311,6 +270,74 @@ TEST_P(LoginTextFit, TheCallWindowsTabsPopUpsAndTransferDialogFit)
     EXPECT_EQ(4, m_measured) << "a window or state was not measured";
 }
 
+TEST_P(LoginTextFit, TheCallWindowFitsInEveryStateOfACall)
+{
+    StartLoggedIn(GetParam());
+    IUICCallBasic* call = CallWindow();
+    ASSERT_NE(nullptr, call);
+    ASSERT_EQ(0, call->ShowCallBasic());
+    const HWND window = call->GetComponentHWnd();
+    const auto dial = [&](const std::string& number) {
+        ASSERT_EQ(0, call->OnCommandFunction(CALL_CMD_AUDIO_CALL, reinterpret_cast<intptr_t>(&number), 0));
+        Advance(500);
+    };
+    const struct {
+        const char* state;
+        std::function<void()> act;
+    } rows[] = {
+        {"ringing", [&] { Engine("peer 1005 ring"); dial("1005"); }},
+        {"talking", [&] {
+             call->ReceiveKey(CALL_KEY_RED, "");
+             Engine("peer 1001 ring answer");
+             dial("1001");
+         }},
+        {"on hold", [&] { call->ReceiveKey(CALL_KEY_KEEP, ""); }},
+        {"two calls, one on hold", [&] {
+             call->ReceiveKey(CALL_KEY_RED, "");
+             Engine("incoming 13800000002 audio");
+             const std::vector<HWND> popUps = CallPopUps(Driver(), true);
+             ASSERT_FALSE(popUps.empty());
+             ASSERT_TRUE(Driver().Click(::GetDlgItem(popUps.back(), kAcceptButton)));
+         }},
+    };
+    for (const auto& row : rows) {
+        row.act();
+        Advance(500);
+        ExpectFits(window, std::string("the call window, ") + row.state);
+    }
+    EXPECT_EQ(4, m_measured) << "a window or state was not measured";
+}
+
+TEST_P(LoginTextFit, TheDashboardFitsWhateverItsEntriesSay)
+{
+    StartLoggedIn(GetParam());
+    const host::HostOptions options = Host().Options();
+    const view::HostViewOptions viewOptions = host::ViewOptionsFor(Host(), options);
+    view::HostWindow dashboard(viewOptions);
+    dashboard.show();
+    Settle();
+    ExpectFits(&dashboard, "the Dashboard");
+    // The login window's plug-in has the login entry, none of its own.
+    EXPECT_EQ(nullptr, dashboard.findChild<QPushButton*>("TalvikLoginUIPlugin"));
+    // Signed in, each window's entry opens its window and says so; signed
+    // out, it asks for the login window first.
+    const auto press = [&](const char* entry, const std::string& said) {
+        auto* button = dashboard.findChild<QPushButton*>(entry);
+        ASSERT_NE(nullptr, button) << entry;
+        button->click();
+        Settle();
+        EXPECT_NE(std::string::npos, dashboard.NoteLine().toStdString().find(said)) << entry;
+        ExpectFits(&dashboard, std::string("the Dashboard after ") + entry);
+    };
+    for (const char* entry : {"TalvikCallUIPlugin", "TalvikConfUIPlugin"})
+        press(entry, "is open.");
+    ASSERT_TRUE(Host().Logout());
+    Settle();
+    for (const char* entry : {"TalvikCallUIPlugin", "TalvikConfUIPlugin"})
+        press(entry, "login window");
+    EXPECT_EQ(5, m_measured) << "a window or state was not measured";
+}
+
 TEST_P(LoginTextFit, TheConferenceWindowsPagesOptionsDetailsAndJoinDialogFit)
 {
     zoph::script::Script script;
@@ -325,7 +352,6 @@ TEST_P(LoginTextFit, TheConferenceWindowsPagesOptionsDetailsAndJoinDialogFit)
     const HWND window = conference->GetComponentHWnd();
     ::ShowWindow(window, SW_SHOW);
     ExpectFits(window, "the conference window");
-    ExpectPanelFits(::GetDlgItem(window, IDC_CONFBASIC_PANNEL), "the conference window");
 
     // A record's details, from the history page's list.
     ASSERT_EQ(0, conference->SetCurSel(UIC_CONF_LOG_ID));

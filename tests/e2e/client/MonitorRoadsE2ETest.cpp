@@ -110,6 +110,8 @@ TEST_F(MonitorRoad, TheDialledHistoryGivesItsFirstNumberWhichGreenCallsThroughIt
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ(std::wstring(first.begin(), first.end()), made[0].args.at(0));
     EXPECT_EQ(CALLUI_STATE_CONNECT, State());
+    EXPECT_EQ(Text("IDS_DIAL_STATIC_MONITOR_CALLING"), MonitorText(callui::kMonitorCallState));
+    EXPECT_TRUE(Showing(callui::kMonitorCallState));
     std::vector<skin::driver::AniPictureState> pictures = Animations();
     ASSERT_EQ(1u, pictures.size());
     EXPECT_TRUE(EndsWith(pictures[0].path, "images/dial/dial.gif")) << pictures[0].path;
@@ -122,10 +124,12 @@ TEST_F(MonitorRoad, TheDialledHistoryGivesItsFirstNumberWhichGreenCallsThroughIt
     // No ringing picture in this folder: no animation, the view all the same.
     EXPECT_TRUE(Animations().empty());
     EXPECT_TRUE(Showing(callui::kMonitorNumber));
+    EXPECT_EQ(Text("IDS_DIAL_STATIC_MONITOR_RINGING"), MonitorText(callui::kMonitorCallState));
     // Until the call talks, then three seconds on, tick by tick.
     for (int step = 0; step < 100 && State() != CALLUI_STATE_TALKING; ++step)
         Driver().Advance(50);
     EXPECT_EQ(CALLUI_STATE_TALKING, State());
+    EXPECT_EQ(L"", MonitorText(callui::kMonitorCallState));
     pictures = Animations();
     ASSERT_EQ(1u, pictures.size());
     EXPECT_TRUE(EndsWith(pictures[0].path, "images/dial/talking.gif")) << pictures[0].path;
@@ -181,8 +185,11 @@ TEST_F(MonitorRoad, ASecondCallIsHeldAgainstTheFirstSwappedAndEnded)
     EXPECT_EQ(CALLUI_STATE_MUTI_INIT, State());
     EXPECT_TRUE(Showing(callui::kMonitorLine2));
     EXPECT_FALSE(Showing(callui::kMonitorLine1));
+    EXPECT_EQ(L"On hold: 1001", MonitorText(callui::kMonitorHeld));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_RESUME"), MonitorText(callui::kMonitorHold));
     Key(CALL_KEY_GREEN);
     EXPECT_EQ(CALLUI_STATE_MUTI_DIALED, State());
+    EXPECT_FALSE(Showing(callui::kMonitorHold));
     EXPECT_FALSE(Showing(callui::kMonitorHistoryPos));
     // The call just made comes first; the next entry is the older one.
     EXPECT_EQ(L"1001", MonitorText(callui::kMonitorNumber));
@@ -202,6 +209,8 @@ TEST_F(MonitorRoad, ASecondCallIsHeldAgainstTheFirstSwappedAndEnded)
     EXPECT_TRUE(Showing(callui::kMonitorLine2));
     EXPECT_FALSE(Showing(callui::kMonitorLine1));
     EXPECT_EQ(L"1002", MonitorText(callui::kMonitorNumber));
+    EXPECT_EQ(L"On hold: 1001", MonitorText(callui::kMonitorHeld));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_SWAP"), MonitorText(callui::kMonitorHold));
 
     // KEEP swaps: the second held, the first resumed.
     Key(CALL_KEY_KEEP);
@@ -211,6 +220,7 @@ TEST_F(MonitorRoad, ASecondCallIsHeldAgainstTheFirstSwappedAndEnded)
     EXPECT_TRUE(Showing(callui::kMonitorLine1));
     EXPECT_FALSE(Showing(callui::kMonitorLine2));
     EXPECT_EQ(L"1001", MonitorText(callui::kMonitorNumber));
+    EXPECT_EQ(L"On hold: 1002", MonitorText(callui::kMonitorHeld));
 
     // RED ends the current call and resumes the other.
     Key(CALL_KEY_RED);
@@ -218,6 +228,7 @@ TEST_F(MonitorRoad, ASecondCallIsHeldAgainstTheFirstSwappedAndEnded)
     EXPECT_EQ(2u, Calls(L"ZophCallSession", L"Resume"));
     EXPECT_EQ(CALLUI_STATE_TALKING, State());
     EXPECT_EQ(L"1002", MonitorText(callui::kMonitorNumber));
+    EXPECT_FALSE(Showing(callui::kMonitorHeld));
     Key(CALL_KEY_RED);
     EXPECT_EQ(2u, Calls(L"ZophCallSession", L"Hangup"));
     EXPECT_EQ(CALLUI_STATE_INIT, State());
@@ -257,6 +268,7 @@ TEST_F(MonitorRoad, TheFarEndsHoldDisablesTheHoldButtonUntilItResumes)
     CallWindow()->OnEventHandle(CALL_EVT_HOLD, session, 0);
     Settle();
     EXPECT_FALSE(Driver().State(MonitorItem(callui::kMonitorHold)).enabled);
+    EXPECT_EQ(Text("IDS_DIAL_STATIC_MONITOR_HELD_BY_OTHER"), MonitorText(callui::kMonitorCallState));
     // The next talking view keeps it disabled.
     ::SendMessageW(CallWindow()->GetComponentHWnd(), WM_MONITOR_KEY, 0, 0);
     Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID)->SetMonitorState(CALLUI_STATE_TALKING);
@@ -264,6 +276,41 @@ TEST_F(MonitorRoad, TheFarEndsHoldDisablesTheHoldButtonUntilItResumes)
     CallWindow()->OnEventHandle(CALL_EVT_RESUME, session, 0);
     Settle();
     EXPECT_TRUE(Driver().State(MonitorItem(callui::kMonitorHold)).enabled);
+    EXPECT_EQ(L"", MonitorText(callui::kMonitorCallState));
     Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID)->SetMonitorState(CALLUI_STATE_TALKING);
     EXPECT_TRUE(Driver().State(MonitorItem(callui::kMonitorHold)).enabled);
+}
+
+TEST_F(MonitorRoad, TheHoldButtonHoldsAndResumesAndASecondCallAnsweredNamesTheOneOnHold)
+{
+    StartLoggedIn();
+    Talk("1001");
+    ASSERT_TRUE(Showing(callui::kMonitorHold));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_HOLD"), MonitorText(callui::kMonitorHold));
+    // A person's click holds the call; the window names it and offers to
+    // resume it.
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), MonitorItem(callui::kMonitorHold)));
+    Settle();
+    EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Hold"));
+    EXPECT_EQ(CALLUI_STATE_MUTI_INIT, State());
+    EXPECT_TRUE(Showing(callui::kMonitorHeld));
+    EXPECT_EQ(L"On hold: 1001", MonitorText(callui::kMonitorHeld));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_RESUME"), MonitorText(callui::kMonitorHold));
+    ASSERT_TRUE(mfc::driver::ClickButton(Driver(), MonitorItem(callui::kMonitorHold)));
+    Settle();
+    EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Resume"));
+    EXPECT_EQ(CALLUI_STATE_TALKING, State());
+    EXPECT_FALSE(Showing(callui::kMonitorHeld));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_HOLD"), MonitorText(callui::kMonitorHold));
+
+    // A call that comes in meanwhile, accepted on its pop-up: the first
+    // waits on hold, and the window says so.
+    Engine(std::string("incoming ") + kCaller + " audio");
+    ASSERT_EQ(1u, PopUps().size());
+    ASSERT_TRUE(Driver().Click(::GetDlgItem(PopUps()[0], 3020)));
+    Settle();
+    EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Answer"));
+    EXPECT_EQ(CALLUI_STATE_MUTI_TALKING, State());
+    EXPECT_EQ(std::wstring(L"On hold: 1001"), MonitorText(callui::kMonitorHeld));
+    EXPECT_EQ(Text("IDS_DIAL_BTN_MONITOR_SWAP"), MonitorText(callui::kMonitorHold));
 }

@@ -13,7 +13,9 @@
 #include "TestEnv.h"
 
 #include "mfc/control_driver.h"
+#include "ConfUIResource.h"
 #include "talvik/public/ConfRecords.h"
+#include "talvik/public/IUICConfBasic.h"
 #include "talvik/public/IUICCallMonitor.h"
 #include "talvik/public/IUIPConf.h"
 #include "talvik/public/PluginDefines.h"
@@ -22,6 +24,8 @@
 #include "win32/text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 
 using namespace e2e;
@@ -285,4 +289,76 @@ TEST_F(Session, AWholeSessionIsToldInOrderKeepsItsRecordsNoSecretAndLeavesNothin
     }
     for (const char* document : {"<?xml", "<confinfo", "<data>", "<AdvanceInfo", "<LoginInfo"})
         EXPECT_EQ(std::string::npos, trace.find(document)) << document;
+}
+
+// Each window opens where a person looks for it: the call and conference
+// windows and the pop-up of a call in the middle of the screen, a record's
+// details over the conference window.
+TEST_F(Session, EveryWindowOpensCentredOnTheScreenOrOverItsOwner)
+{
+    clienttest::ApplyScript("conf-record 1001 2024-05-01T10:00:00 3600 Weekly\n"
+                            "conf-record-member 8002 2024-05-01T10:01:00 2024-05-01T10:30:00 2\n");
+    Driver().SetScreenSize(1280, 1024);
+    StartLoggedIn();
+    const auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    RECT screen{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+    auto* conference = Host().Lookup<IUICConfBasic>(TALVIK_CONF_UI_PLUGIN.guid, UIC_CONF_BASIC_ID);
+    ASSERT_NE(nullptr, conference);
+    const struct {
+        const char* name;
+        std::function<HWND()> open;
+        std::function<RECT()> over;
+    } rows[] = {
+        {"the call window",
+         [&] {
+             Host().Activate("TalvikCallUIPlugin");
+             return CallWindow()->GetComponentHWnd();
+         },
+         [&] { return screen; }},
+        {"the conference window",
+         [&] {
+             Host().Activate("TalvikConfUIPlugin");
+             return conference->GetComponentHWnd();
+         },
+         [&] { return screen; }},
+        {"the pop-up of a call",
+         [&] {
+             std::string problem;
+             EXPECT_TRUE(zoph::script::ApplyLine(std::string("incoming ") + kCaller + " audio", problem)) << problem;
+             Settle(500);
+             const std::vector<HWND> popUps = CallPopUps(Driver(), true);
+             return popUps.empty() ? HWND{} : popUps.back();
+         },
+         [&] { return screen; }},
+        {"a record's details",
+         [&] {
+             conference->SetCurSel(UIC_CONF_LOG_ID);
+             Settle(500);
+             win32::WindowQuery pages;
+             pages.templateId = IDD_CONFLOG_DIALOG;
+             const HWND history = Driver().Find(pages);
+             EXPECT_TRUE(mfc::driver::DoubleClickRow(Driver(), ::GetDlgItem(history, IDC_LIST_CONFLOG_HISTORYLIST), 0));
+             win32::WindowQuery details;
+             details.templateId = IDD_CONFLOGDETAIL_DIALOG;
+             details.visibleOnly = true;
+             return Driver().Find(details);
+         },
+         [&] {
+             RECT owner{};
+             ::GetWindowRect(conference->GetComponentHWnd(), &owner);
+             return owner;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HWND window = row.open();
+        Settle(500);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(Driver().State(window).visible);
+        const POINT at = middle(Driver().State(window).rect);
+        const POINT expected = middle(row.over());
+        EXPECT_LE(std::abs(at.x - expected.x), 1);
+        EXPECT_LE(std::abs(at.y - expected.y), 1);
+    }
 }

@@ -115,8 +115,13 @@ private:
 // A started call module with a receiver of its events.
 class Calls {
 public:
-    Calls() : module(host.Make<IZophCallModule>(CLSID_ZophCallModule)), events(module)
+    // `script`: lines of the engine's script in force from the start.
+    explicit Calls(const std::string& script = "")
+        : module(host.Make<IZophCallModule>(CLSID_ZophCallModule)), events(module)
     {
+        std::string problem;
+        if (!script.empty())
+            EXPECT_TRUE(zoph::script::ApplyLine(script, problem)) << problem;
         IZophAttrListPtr params = host.Make<IZophAttrList>(CLSID_ZophAttrList);
         params->PutValue("AccountNumber", "13800000001");
         module->PutParams(params);
@@ -395,6 +400,33 @@ TEST(Call, TheFarEndsStepsComeAfterTheirDelaysOnTheClock)
     call->Hangup();
     win32::AdvanceClock(1000);
     EXPECT_NEAR(call->GetDuration() * 86400.0, 26 * 3600 + 3 * 60 + 5, 1e-6);
+}
+
+TEST(Call, AScriptedCallerRingsAfterTheStartAndAgainAfterEachOfItsCallsEnded)
+{
+    win32::UseVirtualClock();
+    Calls calls("ring 1009 after 2000 video");
+    win32::AdvanceClock(1999);
+    EXPECT_EQ(calls.Seen(), Lines{});
+    win32::AdvanceClock(1);
+    EXPECT_EQ(calls.Seen(), (Lines{"1 New 5 type=2", "1 StateChange 5"}));
+    IZophCallSessionsPtr all = calls.module->GetSessions();
+    IZophCallSessionPtr first = all->GetItem(0);
+    EXPECT_EQ(std::wstring(first->GetRemoteNumber()), L"1009");
+    // Refused: the caller tries again, as long after.
+    calls.Cause([&] { first->Reject(); });
+    calls.Seen();
+    win32::AdvanceClock(1999);
+    EXPECT_EQ(calls.Seen(), Lines{});
+    win32::AdvanceClock(1);
+    EXPECT_EQ(calls.Seen(), (Lines{"2 New 5 type=2", "2 StateChange 5"}));
+    // Answered and hung up by the far end: again.
+    IZophCallSessionPtr second = calls.module->GetSessions()->GetItem(1);
+    calls.Cause([&] { second->Answer(); });
+    calls.Remote("1009", RemoteAct::HangUp);
+    calls.Seen();
+    win32::AdvanceClock(2000);
+    EXPECT_EQ(calls.module->GetSessions()->GetCount(), 3);
 }
 
 TEST(Call, ACallStaysInItsCollectionsUntilItsCloseIsDeliveredSoAWalkByIndexEndsThemAll)

@@ -246,6 +246,8 @@ TEST(ScriptFile, TheCallSidesInstructionsRead)
     ASSERT_TRUE(zoph::script::ParseScript("peer 1002 ring after 1500 answer video after 60000 hangup\n"
                                           "peer 1003 after 200 busy\n"
                                           "peer 1004 answer 0 refuse no-answer fail\n"
+                                          "ring 1009 after 5000\n"
+                                          "ring 1010 after 0 video\n"
                                           "module-state ready\n"
                                           "ctd 1002 after 100 caller callee dnd normal pwd error -18 fail -20 "
                                           "terminate\n"
@@ -265,6 +267,11 @@ TEST(ScriptFile, TheCallSidesInstructionsRead)
                                           script, problems))
         << problems.front();
     ASSERT_EQ(script.peers.size(), 3u);
+    ASSERT_EQ(script.rings.size(), 2u);
+    EXPECT_EQ(script.rings[0].number, L"1009");
+    EXPECT_EQ(script.rings[0].delayMs, 5000);
+    EXPECT_EQ(script.rings[0].callType, ZOPH_CALL_TYPE_ONLY_AUDIO);
+    EXPECT_EQ(script.rings[1].callType, ZOPH_CALL_TYPE_AUDIO_VIDEO);
     const auto& first = script.peers[0].second;
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[0].act, PeerAct::RingBack);
@@ -320,6 +327,10 @@ TEST(ScriptFile, CallSideLinesThatDoNotReadAreNamed)
         {"peer 1002 ring later", "unknown step \"later\""},
         {"peer 1002 after soon ring", "expected after <milliseconds>"},
         {"peer 1002 ring after 100", "expected a step after the delay"},
+        {"ring 1009", "expected ring <number> after <milliseconds> [audio|video|<call type>]"},
+        {"ring 1009 after -1", "expected ring <number> after <milliseconds> [audio|video|<call type>]"},
+        {"ring 1009 after 10 fax", "expected audio, video or a call type"},
+        {"ring 1009 after 10 audio now", "more words than the instruction takes"},
         {"incoming 1002 fax", "expected audio, video or a call type"},
         {"incoming 1002 9", "expected audio, video or a call type"},
         {"remote 1002", "expected remote <number> <act>"},

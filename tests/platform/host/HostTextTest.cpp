@@ -308,6 +308,7 @@ TEST(HostText, APersonsStepsRead)
                                  "unit 70022 70023\n"
                                  "wait-rows 26971 2\n"
                                  "wait-cell 26971 1 2 TalvikConfUIPlugin IDS_CONF_CREATE_LISTCONTROL_READY\n"
+                                 "wait-text 19068 TalvikCallUIPlugin IDS_DIAL_STATIC_MONITOR_RINGING\n"
                                  "language he\n",
                                  steps, problems))
         << problems.front();
@@ -326,7 +327,8 @@ TEST(HostText, APersonsStepsRead)
         {Kind::DoubleClick, 26960, 2, "", 20}, {Kind::Unit, 70022, 70023, "", 21},
         {Kind::WaitRows, 26971, 2, "", 22},
         {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 23},
-        {Kind::Language, 0, 0, "he", 24},
+        {Kind::WaitText, 19068, 0, "IDS_DIAL_STATIC_MONITOR_RINGING", 24},
+        {Kind::Language, 0, 0, "he", 25},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -337,9 +339,10 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
-    const host::Step& cell = steps[steps.size() - 2];
+    const host::Step& cell = steps[steps.size() - 3];
     EXPECT_EQ(2, cell.column);
     EXPECT_EQ("TalvikConfUIPlugin", cell.section);
+    EXPECT_EQ("TalvikCallUIPlugin", steps[steps.size() - 2].section);
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -380,6 +383,8 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"wait-cell 26971 0 2 TalvikConfUIPlugin", "wait-cell needs a section and a key after its numbers"},
         {"wait-cell 26971 0 x TalvikConfUIPlugin IDS_X", "wait-cell needs 3 numbers"},
         {"wait-cell 26971 0 2 TalvikConfUIPlugin IDS_X more", "more words than wait-cell takes"},
+        {"wait-text 19068 TalvikCallUIPlugin", "wait-text needs a section and a key after its numbers"},
+        {"wait-text x TalvikCallUIPlugin IDS_X", "wait-text needs 1 number"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

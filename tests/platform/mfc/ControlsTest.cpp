@@ -341,6 +341,42 @@ TEST_F(ControlsTest, ListView)
     list.Detach();
 }
 
+TEST_F(ControlsTest, AColumnSizedToItsContentTakesItsWidestCellOrHeading)
+{
+    RecordingDialog& dialog = Open(IDD_CONTROLS);
+    CListCtrl list;
+    list.Attach(Item(dialog, IDC_LIST));
+    list.InsertColumn(0, L"Member", LVCFMT_LEFT, 20);
+    list.InsertColumn(1, L"A long heading", LVCFMT_LEFT, 20);
+    list.InsertColumn(2, L"Left", LVCFMT_LEFT, 20);
+    for (const wchar_t* number : {L"1001", L"13800000002"}) {
+        const int row = list.InsertItem(list.GetItemCount(), number);
+        list.SetItemText(row, 1, L"x");
+        list.SetItemText(row, 2, L"10:30");
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    // Six pixels a character, and the margins a list draws with; the
+    // last column by its heading takes the rest.
+    const struct {
+        int column;
+        int how;
+        int width;
+    } rows[] = {
+        {0, LVSCW_AUTOSIZE, 11 * 6 + 12},
+        {1, LVSCW_AUTOSIZE, 1 * 6 + 12},
+        {1, LVSCW_AUTOSIZE_USEHEADER, 14 * 6 + 16},
+        {2, LVSCW_AUTOSIZE, 5 * 6 + 12},
+        {2, LVSCW_AUTOSIZE_USEHEADER, client.Width() - (11 * 6 + 12) - (14 * 6 + 16)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.column) + ", " + std::to_string(row.how));
+        ASSERT_TRUE(list.SetColumnWidth(row.column, row.how));
+        EXPECT_EQ(row.width, list.GetColumnWidth(row.column));
+    }
+    list.Detach();
+}
+
 TEST_F(ControlsTest, ListRowsThatDoNotExistGiveEmptyTextAndFalse)
 {
     RecordingDialog& dialog = Open(IDD_CONTROLS);

@@ -10,41 +10,49 @@ TEST_F(ViewTest, TheDashboardWindowSaysWhatItsEntriesAndTheLoginDid)
 {
     std::string status = "Not signed in";
     std::vector<std::string> activated;
-    int answer = -2;
+    std::string note;
     bool loginOpens = false;
     int exitRequests = 0;
     view::HostViewOptions options;
-    options.windowPlugins = [] { return std::vector<std::string>{"TalvikCallUIPlugin"}; };
+    options.windowPlugins = [] {
+        return std::vector<view::HostViewOptions::Entry>{{"TalvikCallUIPlugin", "Calls"}};
+    };
     options.activate = [&](const std::string& name) {
         activated.push_back(name);
-        return answer;
+        return note;
     };
     options.openLogin = [&] { return loginOpens; };
     options.loginStatus = [&] { return status; };
     options.requestExit = [&] { ++exitRequests; };
     view::HostWindow dashboard(options);
     EXPECT_EQ("Not signed in", dashboard.LoginLine());
+    // An entry carries the name of the window it opens.
+    ASSERT_NE(nullptr, dashboard.findChild<QPushButton*>("TalvikCallUIPlugin"));
+    EXPECT_EQ("Calls", dashboard.findChild<QPushButton*>("TalvikCallUIPlugin")->text());
 
     struct Row {
         const char* entry;
-        int answer;
+        const char* note;
         bool loginOpens;
-        QString note;
+        QString shown;
     };
+    const std::string longNote = "Sign in first: the login window is open. Calls opens once you are signed in.";
     const Row rows[] = {
-        {"TalvikCallUIPlugin", -2, false, "TalvikCallUIPlugin has no window to show (it answered -2)."},
-        {"TalvikCallUIPlugin", 0, false, ""},
-        {"login", 0, false, "No login window to open: you are signed in already."},
-        {"login", 0, true, ""},
+        {"TalvikCallUIPlugin", longNote.c_str(), false, QString::fromStdString(longNote)},
+        {"TalvikCallUIPlugin", "Calls is open.", false, "Calls is open."},
+        {"login", "", false, "No login window to open: you are signed in already."},
+        {"login", "", true, ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.entry) + " " + std::to_string(row.answer));
-        answer = row.answer;
+        SCOPED_TRACE(std::string(row.entry) + " " + row.note);
+        note = row.note;
         loginOpens = row.loginOpens;
         auto* entry = dashboard.findChild<QPushButton*>(row.entry);
         ASSERT_NE(nullptr, entry);
         entry->click();
-        EXPECT_EQ(row.note, dashboard.NoteLine());
+        EXPECT_EQ(row.shown, dashboard.NoteLine());
+        // The window is high enough for the whole note.
+        EXPECT_GE(dashboard.height(), dashboard.heightForWidth(dashboard.width()));
     }
     EXPECT_EQ((std::vector<std::string>{"TalvikCallUIPlugin", "TalvikCallUIPlugin"}), activated);
 

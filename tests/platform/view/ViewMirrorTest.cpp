@@ -206,11 +206,14 @@ TEST_F(ViewMirrorTest, ListsSlidersRichEditsAndTheBrowser)
              d.SendDlgItemMessage(IDC_BROWSER, WBM_NAVIGATE, 0, reinterpret_cast<LPARAM>(L"http://example.test/a"));
          },
          [](ViewTest& t, CDialog& d) { return Of<QLabel>(t, d, IDC_BROWSER)->text() == "http://example.test/a"; }},
-        {"a page of the host folder, by its name",
+        {"a page of the host folder: nothing, not even its box",
          [](CDialog& d) {
              d.SendDlgItemMessage(IDC_BROWSER, WBM_NAVIGATE, 0, reinterpret_cast<LPARAM>(L"/tmp/run-7/AdPath\\Ad.htm"));
          },
-         [](ViewTest& t, CDialog& d) { return Of<QLabel>(t, d, IDC_BROWSER)->text() == "Ad.htm"; }},
+         [](ViewTest& t, CDialog& d) {
+             const QLabel* page = Of<QLabel>(t, d, IDC_BROWSER);
+             return page->text().isEmpty() && page->frameShape() == QFrame::NoFrame;
+         }},
     });
 }
 

@@ -16,7 +16,7 @@ TEST(ClientPictures, EveryPictureIsCompiledInAtItsSize)
         {"unit_hot", {80, 28}},          {"unit_pressed", {80, 28}},      {"notice_background", {220, 140}},
         {"sort_up", {10, 10}},           {"sort_down", {10, 10}},         {"app_icon", {16, 16}},
         {"picture", {32, 32}},           {"key_call", {72, 28}},          {"key_hangup", {72, 28}},
-        {"key_clear", {72, 28}},
+        {"key_clear", {72, 28}},         {"list_clear", {22, 20}},
     };
     QStringList expected;
     for (const auto& [name, size] : rows) {

@@ -47,16 +47,17 @@ TEST(MonitorRules, FixedRowsFollowTheSizeAndTheOptionalOnesTheirKeys)
         {kMonitorMike, {91, 132, 70, 18}},      {kMonitorSeparator, {12, 127, 250, 2}},
         {kMonitorHistoryPos, {83, 132, 40, 18}}, {kMonitorPrevious, {129, 132, 18, 18}},
         {kMonitorNext, {153, 132, 18, 18}},     {kMonitorMeasure, {28, 64, 226, 76}},
-        {kMonitorField, {28, 64, 226, 76}},
+        {kMonitorField, {28, 64, 226, 76}},     {kMonitorCallState, {27, 110, 237, 16}},
+        {kMonitorHeld, {12, 9, 195, 16}},
     };
     for (const auto& [id, rect] : fixed) {
         SCOPED_TRACE(id);
         EXPECT_EQ(rect, standard.at(id));
     }
-    EXPECT_EQ(21u, standard.size());
+    EXPECT_EQ(23u, standard.size());
     // The layout's order puts each later control above the earlier ones.
     const std::vector<MonitorPlace> order = MonitorLayout(274, 160, 274, {});
-    ASSERT_EQ(21u, order.size());
+    ASSERT_EQ(23u, order.size());
     EXPECT_EQ(kMonitorLine1, order.front().id);
     EXPECT_EQ(kMonitorField, order[14].id);
     EXPECT_EQ(kMonitorHold, order.back().id);
@@ -73,22 +74,22 @@ TEST(MonitorRules, FixedRowsFollowTheSizeAndTheOptionalOnesTheirKeys)
           {kMonitorRecent, {0, 0, 0, 0}},
           {kMonitorVideo, {0, 0, 0, 0}},
           {kMonitorSms, {0, 0, 0, 0}},
-          {kMonitorHold, {246, 130, 18, 18}}}},
+          {kMonitorHold, {200, 130, 64, 20}}}},
         {"every key", {kModulePersonal, kModuleContacts, kModuleRecent, kModuleSms, kModuleVideo},
          {{kMonitorPersonal, {20, 135, 70, 15}},
           {kMonitorContacts, {194, 135, 70, 15}},
           {kMonitorRecent, {170, 135, 70, 15}},
           {kMonitorVideo, {246, 130, 18, 18}},
           {kMonitorSms, {226, 130, 18, 18}},
-          {kMonitorHold, {206, 130, 18, 18}}}},
+          {kMonitorHold, {160, 130, 64, 20}}}},
         {"none", {},
          {{kMonitorPersonal, {0, 0, 0, 0}},
           {kMonitorContacts, {0, 0, 0, 0}},
           {kMonitorRecent, {0, 0, 0, 0}},
-          {kMonitorHold, {246, 130, 18, 18}}}},
+          {kMonitorHold, {200, 130, 64, 20}}}},
         {"the recent contacts alone", {kModuleRecent}, {{kMonitorRecent, {10, 135, 70, 15}}}},
         {"the short message alone", {kModuleSms},
-         {{kMonitorSms, {246, 130, 18, 18}}, {kMonitorHold, {226, 130, 18, 18}}}},
+         {{kMonitorSms, {246, 130, 18, 18}}, {kMonitorHold, {180, 130, 64, 20}}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,12 +99,21 @@ TEST(MonitorRules, FixedRowsFollowTheSizeAndTheOptionalOnesTheirKeys)
             EXPECT_EQ(rect, places.at(id));
         }
     }
+    // A view that resumes a held call puts the button between the links.
+    const MonitorPlace middle = HoldButtonPlace(274, 160, 0, true);
+    EXPECT_EQ((Rect{105, 130, 64, 20}), (Rect{middle.x, middle.y, middle.width, middle.height}));
 }
 
 TEST(MonitorRules, EachViewShowsItsControlsAndLeavesTheRestAsTheTableSays)
 {
-    const std::vector<int> talking = {kMonitorTalkTime, kMonitorSeparator, kMonitorName, kMonitorNumber,
-                                      kMonitorSms,      kMonitorSpeaker,   kMonitorMike};
+    // The personal link leaves the talking views to the sliders; the hold
+    // button and the call's state line show in them.
+    const std::vector<int> talking = {kMonitorTalkTime, kMonitorSeparator, kMonitorName, kMonitorNumber, kMonitorSms,
+                                      kMonitorSpeaker,  kMonitorMike,      kMonitorHold, kMonitorCallState};
+    const std::vector<int> start = {kMonitorPrompt, kMonitorContacts, kMonitorSeparator, kMonitorPersonal};
+    const std::vector<int> input = {kMonitorDelete, kMonitorField, kMonitorPersonal};
+    const std::vector<int> setUp = {kMonitorName, kMonitorNumber, kMonitorPersonal, kMonitorCallState};
+    const std::vector<int> history = {kMonitorName, kMonitorNumber, kMonitorPrevious, kMonitorNext, kMonitorPersonal};
     const auto with = [](std::vector<int> ids, std::initializer_list<int> more) {
         ids.insert(ids.end(), more);
         return ids;
@@ -114,21 +124,23 @@ TEST(MonitorRules, EachViewShowsItsControlsAndLeavesTheRestAsTheTableSays)
         std::vector<int> shown;
         std::vector<int> unchanged;
     };
+    // Two calls: the call waiting on hold is named; with the second line
+    // idle the hold button resumes it.
     const std::vector<Row> rows = {
-        {0, 0, {kMonitorPrompt, kMonitorContacts, kMonitorSeparator}, {}},
-        {1, 0, {kMonitorDelete, kMonitorField}, {}},
-        {2, 0, {kMonitorName, kMonitorNumber}, {}},
-        {3, 0, {kMonitorName, kMonitorNumber}, {}},
-        {4, 0, talking, {kMonitorHold, kMonitorVideo}},
-        {5, 0, {kMonitorPrompt, kMonitorContacts, kMonitorSeparator, kMonitorLine2}, {}},
-        {6, 0, {kMonitorDelete, kMonitorField, kMonitorLine2}, {}},
-        {7, 0, {kMonitorName, kMonitorNumber, kMonitorLine2}, {}},
-        {8, 0, {kMonitorName, kMonitorNumber, kMonitorLine2}, {}},
-        {9, 1, with(talking, {kMonitorLine1}), {kMonitorHold, kMonitorVideo}},
-        {9, 2, with(talking, {kMonitorLine2}), {kMonitorHold, kMonitorVideo}},
-        {9, 0, talking, {kMonitorHold, kMonitorVideo, kMonitorLine1, kMonitorLine2}},
-        {10, 0, {kMonitorName, kMonitorNumber, kMonitorHistoryPos, kMonitorPrevious, kMonitorNext}, {}},
-        {11, 0, {kMonitorName, kMonitorNumber, kMonitorPrevious, kMonitorNext, kMonitorLine2}, {}},
+        {0, 0, start, {}},
+        {1, 0, input, {}},
+        {2, 0, setUp, {}},
+        {3, 0, setUp, {}},
+        {4, 0, talking, {kMonitorVideo}},
+        {5, 0, with(start, {kMonitorLine2, kMonitorHeld, kMonitorHold}), {}},
+        {6, 0, with(input, {kMonitorLine2, kMonitorHeld}), {}},
+        {7, 0, with(setUp, {kMonitorLine2, kMonitorHeld}), {}},
+        {8, 0, with(setUp, {kMonitorLine2, kMonitorHeld}), {}},
+        {9, 1, with(talking, {kMonitorLine1, kMonitorHeld}), {kMonitorVideo}},
+        {9, 2, with(talking, {kMonitorLine2, kMonitorHeld}), {kMonitorVideo}},
+        {9, 0, with(talking, {kMonitorHeld}), {kMonitorVideo, kMonitorLine1, kMonitorLine2}},
+        {10, 0, with(history, {kMonitorHistoryPos}), {}},
+        {11, 0, with(history, {kMonitorLine2, kMonitorHeld}), {}},
     };
     const auto holds = [](const std::vector<int>& ids, int id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -136,11 +148,10 @@ TEST(MonitorRules, EachViewShowsItsControlsAndLeavesTheRestAsTheTableSays)
     for (const Row& row : rows) {
         SCOPED_TRACE("state " + std::to_string(row.state) + ", line " + std::to_string(row.line));
         const std::vector<ViewControl> controls = MonitorViewControls(row.state, row.line);
-        ASSERT_EQ(21u, controls.size());
+        ASSERT_EQ(24u, controls.size());
         for (const ViewControl& control : controls) {
             SCOPED_TRACE(control.id);
-            // The personal and recent links are never touched.
-            EXPECT_NE(kMonitorPersonal, control.id);
+            // The recent-contacts link is never touched.
             EXPECT_NE(kMonitorRecent, control.id);
             const Visibility expected = holds(row.unchanged, control.id) ? Visibility::Unchanged
                                         : holds(row.shown, control.id)   ? Visibility::Shown
@@ -158,21 +169,29 @@ TEST(MonitorRules, ViewsStartAndStopTheirTimersAndPictures)
         int state;
         const char* animation;  // nullptr: none loaded
         bool stopAnimation, stopTalkTime, startTalkTime, fillLines, history;
+        const wchar_t* stateKey;  // the call's state line
+        const wchar_t* holdKey;   // the hold button's caption
     };
+    const wchar_t* const calling = L"IDS_DIAL_STATIC_MONITOR_CALLING";
+    const wchar_t* const ringing = L"IDS_DIAL_STATIC_MONITOR_RINGING";
+    const wchar_t* const hold = L"IDS_DIAL_BTN_MONITOR_HOLD";
+    const wchar_t* const swap = L"IDS_DIAL_BTN_MONITOR_SWAP";
+    const wchar_t* const resume = L"IDS_DIAL_BTN_MONITOR_RESUME";
     const Row rows[] = {
-        {0, nullptr, true, true, false, false, false},
-        {1, nullptr, false, false, false, false, false},
-        {2, "images\\dial\\dial.gif", true, false, false, true, false},
-        {3, "images\\dial\\shake.gif", true, false, false, false, false},
-        {4, "images\\dial\\talking.gif", true, true, true, true, false},
-        {5, nullptr, true, true, false, false, false},
-        {6, nullptr, false, false, false, false, false},
-        {7, "images\\dial\\dial.gif", true, false, false, true, false},
-        {8, "images\\dial\\shake.gif", true, false, false, false, false},
-        {9, "images\\dial\\talking.gif", true, true, true, true, false},
-        {10, nullptr, false, false, false, false, true},
-        {11, nullptr, false, false, false, false, true},
+        {0, nullptr, true, true, false, false, false, nullptr, nullptr},
+        {1, nullptr, false, false, false, false, false, nullptr, nullptr},
+        {2, "images\\dial\\dial.gif", true, false, false, true, false, calling, nullptr},
+        {3, "images\\dial\\shake.gif", true, false, false, false, false, ringing, nullptr},
+        {4, "images\\dial\\talking.gif", true, true, true, true, false, nullptr, hold},
+        {5, nullptr, true, true, false, false, false, nullptr, resume},
+        {6, nullptr, false, false, false, false, false, nullptr, nullptr},
+        {7, "images\\dial\\dial.gif", true, false, false, true, false, calling, nullptr},
+        {8, "images\\dial\\shake.gif", true, false, false, false, false, ringing, nullptr},
+        {9, "images\\dial\\talking.gif", true, true, true, true, false, nullptr, swap},
+        {10, nullptr, false, false, false, false, true, nullptr, nullptr},
+        {11, nullptr, false, false, false, false, true, nullptr, nullptr},
     };
+    const auto text = [](const wchar_t* key) { return std::wstring(key != nullptr ? key : L""); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
         const ViewSteps steps = MonitorViewSteps(row.state);
@@ -184,6 +203,10 @@ TEST(MonitorRules, ViewsStartAndStopTheirTimersAndPictures)
         EXPECT_EQ(row.fillLines, steps.fillLines);
         EXPECT_EQ(row.history, steps.history);
         EXPECT_EQ(row.state == 0 || row.state == 5, steps.startView);
+        EXPECT_EQ(text(row.stateKey), text(steps.stateKey));
+        EXPECT_EQ(text(row.holdKey), text(steps.holdKey));
+        EXPECT_EQ(row.state == 5, steps.holdResumes);
+        EXPECT_EQ(row.state >= 5 && row.state != 10, steps.heldLine);
     }
 }
 

@@ -29,7 +29,10 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
     const HWND panel = CallItem(IDC_CONTROL_PANNEL);
     const skin::driver::PanelState state = skin::driver::Panel(panel);
     ASSERT_EQ(4u, state.units.size());
-    const int lefts[] = {6, 86, 166, 246};
+    // Side by side within the window's client width.
+    const int lefts[] = {6, 84, 162, 240};
+    RECT client{};
+    ::GetClientRect(window->GetComponentHWnd(), &client);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(tabs[i].caption);
         const CSkinControlUnit& unit = state.units[i];
@@ -37,6 +40,7 @@ TEST_F(CallUITest, TabsStand80PixelsApartAndAClickSwitchesThePage)
         EXPECT_EQ(0x20E0, unit.nStyle);
         EXPECT_EQ(tabs[i].tab, unit.nCommand);
         EXPECT_EQ(lefts[i], unit.nLeft);
+        EXPECT_LE(state.unitRects[i].right, client.right);
         EXPECT_EQ(0, unit.nTop);
         EXPECT_EQ(2, unit.nKind);
         EXPECT_EQ(win32::WideFromUtf8(tabs[i].caption), std::wstring(unit.strCaption.GetString()));

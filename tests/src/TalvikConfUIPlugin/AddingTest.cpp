@@ -54,6 +54,11 @@ protected:
         if (way == "Add button") {
             ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_MEMBERS), wide));
             ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_ADDMEM)));
+        } else if (way == "Return key") {
+            ASSERT_TRUE(Driver().Click(PageItem(IDC_EDIT_CRETECONF_MEMBERS)));
+            Driver().Type(wide);
+            Driver().KeyDown(VK_RETURN);
+            EXPECT_EQ(L"", mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_MEMBERS)).text);
         } else if (way == "picker") {
             Host().Picker().ScriptContacts({{wide, L""}});
             Driver().Answer(win32::ModalKind::Picker, 1);
@@ -121,6 +126,7 @@ TEST_F(Adding, EachWayInvitesItsMembersBeforeOrAfterTheirRowsOrNever)
         Invited running;
     } ways[] = {
         {"Add button", Invited::No, Invited::AfterTheRows},
+        {"Return key", Invited::No, Invited::AfterTheRows},
         {"picker", Invited::No, Invited::BeforeTheRows},
         {"address book", Invited::No, Invited::BeforeTheRows},
         {"call window", Invited::No, Invited::AfterTheRows},

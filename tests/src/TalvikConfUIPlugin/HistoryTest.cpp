@@ -100,6 +100,28 @@ protected:
         query.templateId = IDD_CONFLOGDETAIL_DIALOG;
         return Driver().Find(query);
     }
+
+    // Each column holds its heading and its cells whole (six pixels a
+    // character in the dialog font, and a list's margins), and the last
+    // one reaches the list's right edge.
+    void ExpectColumnsFit(HWND list)
+    {
+        const mfc::driver::ListState state = mfc::driver::List(list);
+        RECT client{};
+        ::GetClientRect(list, &client);
+        int right = 0;
+        for (size_t column = 0; column < state.columns.size(); ++column) {
+            SCOPED_TRACE(column);
+            const int width = state.columns[column].width;
+            EXPECT_GE(width, static_cast<int>(state.columns[column].text.size()) * 6 + 16);
+            for (const mfc::driver::RowState& row : state.rows) {
+                if (column < row.cells.size())
+                    EXPECT_GE(width, static_cast<int>(row.cells[column].text.size()) * 6 + 12) << row.cells[column].text.c_str();
+            }
+            right += width;
+        }
+        EXPECT_GE(right, static_cast<int>(client.right));
+    }
 };
 
 }  // namespace
@@ -108,13 +130,11 @@ TEST_F(HistoryPage, ListsTheRecordsByBeginTimeWithTheirChairmenOnce)
 {
     const mfc::driver::ListState list = mfc::driver::List(HistoryList());
     ASSERT_EQ(3u, list.columns.size());
-    const std::pair<const char*, int> columns[] = {{"IDS_CONF_CONFLOG_LISTCONTROL_CHAIRMAN", 73},
-                                                   {"IDS_CONF_CONFLOG_LISTCONTROL_BEGINTIME", 116},
-                                                   {"IDS_CONF_CONFLOG_LISTCONTROL_TOPIC", 124}};
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(Text(columns[i].first), list.columns[i].text);
-        EXPECT_EQ(columns[i].second, list.columns[i].width);
-    }
+    const char* const columns[] = {"IDS_CONF_CONFLOG_LISTCONTROL_CHAIRMAN", "IDS_CONF_CONFLOG_LISTCONTROL_BEGINTIME",
+                                   "IDS_CONF_CONFLOG_LISTCONTROL_TOPIC"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Text(columns[i]), list.columns[i].text);
+    ExpectColumnsFit(HistoryList());
     EXPECT_EQ(0x422u, list.extendedStyle & 0x422u);
     EXPECT_NE(nullptr, list.smallImages);
     ASSERT_EQ(3u, list.rows.size());
@@ -287,13 +307,8 @@ TEST_F(HistoryPage, TheDetailsShowARecordAndItsMembersAndStayHiddenForOneThatIsG
     EXPECT_EQ(L"01:00:00", Driver().State(::GetDlgItem(detail, IDC_STATIC_CONFLOGDETAIL_DURATION_TEXT)).text);
     const HWND members = ::GetDlgItem(detail, IDC_LIST_CONFLOGDETAIL_MEMBER);
     const mfc::driver::ListState list = mfc::driver::List(members);
-    RECT client{};
-    ::GetClientRect(members, &client);
-    const int twelfth = client.right / 12;
     ASSERT_EQ(4u, list.columns.size());
-    EXPECT_EQ((std::vector<int>{twelfth * 2, twelfth * 4, twelfth * 3, twelfth * 3}),
-              (std::vector<int>{list.columns[0].width, list.columns[1].width, list.columns[2].width,
-                                list.columns[3].width}));
+    ExpectColumnsFit(members);
     ASSERT_EQ(2u, list.rows.size());
     // A member without a name shows its number; a cause without a text none.
     EXPECT_EQ(L"8002", list.rows[0].cells[0].text);

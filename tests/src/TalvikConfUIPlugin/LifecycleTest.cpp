@@ -10,7 +10,9 @@
 
 #include "mfc/control_driver.h"
 #include "talvik/public/ConfRecords.h"
+#include "skin/kit.h"
 #include "win32/message_box.h"
+#include "win32/modal.h"
 
 using namespace confuitest;
 
@@ -388,3 +390,43 @@ TEST_P(Capacity, LimitsThePageOnlyWhenKnown)
 
 INSTANTIATE_TEST_SUITE_P(Rows, Capacity, ::testing::ValuesIn(kCapacityRows),
                          [](const ::testing::TestParamInfo<CapacityRow>& info) { return info.param.name; });
+
+// In Hebrew a question's buttons are Hebrew too, whatever another box set
+// before it.
+TEST_F(Conference, TheQuestionsButtonsSpeakTheUsersLanguage)
+{
+    Driver().SetScreenSize(1280, 800);
+    StartLoggedIn("he");
+    ::ShowWindow(ConfHwnd(), SW_SHOW);
+    Driver().Pump();
+    AddNumbers(L"8001");
+    PressStart();
+    ASSERT_TRUE(WaitFor([&] { return Running(); }));
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } rows[] = {
+        {"End conference", [&] { ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CREATECONF_STOP))); }},
+        {"clear the history",
+         [&] { ::SendMessageW(HistoryHwnd(), WM_COMMAND, MAKEWPARAM(ID_MENU_CONFLOG_CLEARALL, 0), 0); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Another box's own captions stand in force before it.
+        _tagMSGBOXTEXT other;
+        other.strOK = L"Delete";
+        other.strCancel = L"Keep";
+        InitMessageBoxLanguage(&other);
+        std::optional<_tagMSGBOXTEXT> shown;
+        Driver().Answer(win32::ModalKind::Box, [&](win32::ModalFrame& frame) {
+            shown = skin::driver::BoxTexts(frame.window);
+            frame.end(IDCANCEL);
+        });
+        row.ask();
+        Driver().Pump();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(clienttest::LocaleText("he", L"XFramePlugin", "IDS_OK"), std::wstring(shown->strOK.GetString()));
+        EXPECT_EQ(clienttest::LocaleText("he", L"XFramePlugin", "IDS_CANCEL"),
+                  std::wstring(shown->strCancel.GetString()));
+    }
+}

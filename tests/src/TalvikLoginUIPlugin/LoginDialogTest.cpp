@@ -95,6 +95,8 @@ TEST_F(LoginUITest, TheWindowStartsFromTheStoredHistoryAndLoginWithTheTemplatesS
     // The kit's window set-up, the banner page and the toggle unit.
     EXPECT_TRUE(skin::driver::Window(dialog).skinned);
     EXPECT_EQ(L"DlgResize", skin::driver::Window(dialog).entry);
+    EXPECT_EQ(L"list_clear", skin::driver::Window(Item(IDC_BUTTON_DEL)).face);
+    EXPECT_EQ(English("IDS_LOGIN_TITLE"), Driver().State(dialog).text);
     const mfc::driver::BrowserState browser = mfc::driver::Browser(Item(IDC_EXPLORER_AD));
     ASSERT_FALSE(browser.navigations.empty());
     EXPECT_EQ(std::wstring(Folder().begin(), Folder().end()) + L"/AdPath\\Ad.htm", browser.navigations.front());

@@ -137,7 +137,8 @@ TEST_F(LoginFlowTest, TakingTheAccountOverLogsInAgainWithTheTypedPassword)
     TypePassword(L"pw");
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     Event(LOGIN_EVENT_REPLY);
-    EXPECT_FALSE(StateOf(IDC_BUTTON_CANCEL).enabled);
+    // The wait for the registration can be cancelled too.
+    EXPECT_TRUE(StateOf(IDC_BUTTON_CANCEL).enabled);
     Driver().Answer(win32::ModalKind::Box, IDOK);
     Event(LOGIN_EVENT_REG_FAIL, 403);
     EXPECT_EQ((std::vector<std::string>{"Login 1001|pw|0|0", "Login 1001|pw|0|1"}), Logic().CallsOf("Login"));

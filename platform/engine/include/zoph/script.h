@@ -147,6 +147,15 @@ struct PeerStep {
     int64_t delayMs = 0;
 };
 
+// A caller who rings the account: `delayMs` on the layer's clock after a
+// call module starts running, and again that long after each call of that
+// number to the account has ended.
+struct Ring {
+    std::wstring number;
+    LONG callType = ZOPH_CALL_TYPE_ONLY_AUDIO;
+    int64_t delayMs = 0;
+};
+
 // What the far end does to a call that runs; each reaches the newest call
 // with that remote number whose state allows it.
 enum class RemoteAct {
@@ -474,6 +483,7 @@ struct Script {
     std::vector<std::pair<std::string, std::string>> storeValues;
     std::vector<std::pair<std::string, std::vector<std::string>>> storeLists;
     std::vector<std::pair<std::wstring, std::vector<PeerStep>>> peers;
+    std::vector<Ring> rings;
     std::optional<ZOPH_MODULE_STATE> moduleStartState;
     std::vector<std::pair<std::wstring, std::vector<CtdStep>>> ctdPeers;
     std::vector<std::pair<std::wstring, std::wstring>> runningCtds;  // caller, callee
@@ -576,6 +586,11 @@ struct Script {
 //                                        steps: ring, answer [audio|video|
 //                                        <call type>], refuse, busy,
 //                                        no-answer, fail, hangup
+//   ring <number> after <ms> [audio|video|<call type>]
+//                                        a caller who rings the account
+//                                        <ms> after its call module starts
+//                                        (the sign-in) and again <ms> after
+//                                        each of its calls has ended
 //   module-state ready|running|stopped   a call module's state after Start
 //   ctd <callee> [after <ms>] <step>...  click-to-dial steps: caller,
 //                                        callee, terminate, fail <code>,

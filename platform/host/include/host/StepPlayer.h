@@ -24,9 +24,9 @@ namespace host {
 class StepPlayer
 {
 public:
-    // Saves a top-level window's picture now as <name>.png; false when it
-    // cannot.
-    using SaveFunction = std::function<bool(HWND window, const std::string& name)>;
+    // Saves a top-level window's picture now as <name>.png; what is wrong
+    // with it (not saved, a text that does not fit), empty when nothing.
+    using SaveFunction = std::function<std::string(HWND window, const std::string& name)>;
 
     // A step that cannot be taken within `boundMs` fails the play.
     StepPlayer(DashboardHost& host, win32::UiDriver& driver, std::vector<Step> steps, SaveFunction save,
@@ -62,6 +62,8 @@ private:
     Outcome TakeShot(const Step& step);
     Outcome TakeBox(const Step& step);
     HWND Control(int id) const;
+    // Whether `shown` is the text of the step's key in its section.
+    bool ShowsKeyText(const Step& step, const std::wstring& shown);
     bool Clickable(HWND control) const;
     void Fail(const Step& step, const std::string& why);
 

@@ -28,6 +28,9 @@
 //   wait-cell <control> <row> <column> <section> <key>
 //                               until that cell of the list shows the key's
 //                               text of that section in the host's language
+//   wait-text <control> <section> <key>
+//                               until the control is shown with the key's
+//                               text of that section in the host's language
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
@@ -64,7 +67,7 @@ struct Step
 {
     enum class Kind {
         OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
-        WaitHidden, WaitRows, WaitCell, WaitNotified, Shot, Logout, Language, Exit, Box
+        WaitHidden, WaitRows, WaitCell, WaitText, WaitNotified, Shot, Logout, Language, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
@@ -72,8 +75,8 @@ struct Step
     int count = 0;       // wait-notified, wait-rows; double-click, wait-cell: the row; unit: the command
     int column = 0;      // wait-cell
     std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line;
-                         // language: the language; wait-cell: the key
-    std::string section;  // wait-cell
+                         // language: the language; wait-cell, wait-text: the key
+    std::string section;  // wait-cell, wait-text
     std::vector<int> controls;  // shot: the controls that must show a text
     std::string line;    // as written, for the record
     int lineNumber = 0;

@@ -4,6 +4,8 @@
 #include "control_base.h"
 #include "registration.h"
 
+#include "mfc/text_metrics.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -260,6 +262,46 @@ int ColumnWidth(const ListState& state, int column)
     item.mask = HDI_WIDTH;
     SendMessageW(state.header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
     return item.cxy;
+}
+
+// The room a column's texts need: each cell's text in its font (and its
+// image), with the heading's text and its sort image when `heading`, plus
+// the margins a list draws them with. The last column sized by its
+// heading takes the rest of the list's width when that is more.
+int ContentWidth(HWND hwnd, const ListState& state, int column, bool heading)
+{
+    constexpr int kCellMargin = 12;
+    constexpr int kHeadingMargin = 16;
+    constexpr int kImage = 16;
+    const int subItem = state.columnSubItems[static_cast<size_t>(column)];
+    int width = 0;
+    for (const Row& row : state.rows) {
+        if (static_cast<size_t>(subItem) >= row.cells.size())
+            continue;
+        const Cell& cell = row.cells[static_cast<size_t>(subItem)];
+        const HFONT font = cell.font != nullptr ? cell.font : state.font;
+        width = std::max(width, static_cast<int>(mfc::TextExtent(cell.text, FontHeight(font)).cx) + kCellMargin +
+                                    (cell.image >= 0 ? kImage : 0));
+    }
+    if (!heading)
+        return width;
+    HDITEMW item{};
+    wchar_t text[260] = {0};
+    item.mask = HDI_TEXT | HDI_IMAGE;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendMessageW(state.header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    width = std::max(width, static_cast<int>(mfc::TextExtent(text, FontHeight(state.font)).cx) + kHeadingMargin +
+                                (item.iImage >= 0 ? kImage : 0));
+    if (column + 1 == ColumnCount(state)) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        int left = 0;
+        for (int c = 0; c < column; ++c)
+            left += ColumnWidth(state, c);
+        width = std::max(width, static_cast<int>(client.right) - left);
+    }
+    return width;
 }
 
 // The row and the sub-item under a client point (-1 for none).
@@ -639,7 +681,7 @@ void SetColumnInfo(ListState& state, int index, const LVCOLUMNW& column)
         state.columnSubItems[static_cast<size_t>(index)] = column.iSubItem;
 }
 
-std::optional<LRESULT> ListColumnMessage(HWND /*hwnd*/, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> ListColumnMessage(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case LVM_INSERTCOLUMNW:
@@ -675,6 +717,8 @@ std::optional<LRESULT> ListColumnMessage(HWND /*hwnd*/, ListState& state, UINT m
         HDITEMW item{};
         item.mask = HDI_WIDTH;
         item.cxy = static_cast<short>(LOWORD(lParam));
+        if (item.cxy == LVSCW_AUTOSIZE || item.cxy == LVSCW_AUTOSIZE_USEHEADER)
+            item.cxy = ContentWidth(hwnd, state, *column, item.cxy == LVSCW_AUTOSIZE_USEHEADER);
         return SendMessageW(state.header, HDM_SETITEMW, static_cast<WPARAM>(*column), reinterpret_cast<LPARAM>(&item));
     }
     case LVM_GETHEADER:

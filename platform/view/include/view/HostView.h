@@ -24,11 +24,17 @@ struct HostViewOptions {
     std::string tracePath = "ikuromts_trace_0.log";
     // Runs once the view follows the runtime: the host loads its plug-ins.
     std::function<void()> start;
-    // The window plug-ins, one entry each in the main window.
-    std::function<std::vector<std::string>()> windowPlugins;
-    // An entry was chosen: what the plug-in's Activate answered (0: its
-    // window is up).
-    std::function<int(const std::string&)> activate;
+    // The window plug-ins, one entry each in the main window: the plug-in
+    // the entry activates, and the name of the window it opens, which the
+    // entry shows.
+    struct Entry {
+        std::string plugin;
+        std::string label;
+    };
+    std::function<std::vector<Entry>()> windowPlugins;
+    // An entry was chosen: what came of it, in a line the main window shows
+    // (the window opened, or the login window asked for first).
+    std::function<std::string(const std::string& plugin)> activate;
     // The main window was closed.
     std::function<void()> requestExit;
     // The host has ended: the view's loop stops.
@@ -40,8 +46,11 @@ struct HostViewOptions {
     std::function<std::string()> loginStatus;
 
     // Saves a top-level window's picture now as <screenshotDir>/<name>.png
-    // (or the working folder's, without one); false when it is not shown.
-    using SaveWindow = std::function<bool(HWND window, const std::string& name)>;
+    // (or the working folder's, without one). What is wrong with the
+    // picture: that the window is not shown or could not be saved, or each
+    // text in it that does not fit its control (view/TextFit.h), one a
+    // line; empty when it is right.
+    using SaveWindow = std::function<std::string(HWND window, const std::string& name)>;
     // Runs each time the runtime has gone idle and the view has read it
     // (and now and then besides), with the view's UI driver: whoever plays
     // the person. An exit code ends the view's loop with it.

@@ -32,6 +32,7 @@ protected:
 private:
     void Activate(const QString& plugin);
     void OpenLogin();
+    void SetNote(const QString& note);
 
     const HostViewOptions& m_options;
     QLabel* m_login = nullptr;

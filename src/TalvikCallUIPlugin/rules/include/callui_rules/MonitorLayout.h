@@ -19,4 +19,9 @@ struct MonitorPlace {
 // WM_SIZE carried, `modules` the keys of the optional controls shown.
 std::vector<MonitorPlace> MonitorLayout(int width, int height, int sizeWidth, const std::set<int>& modules);
 
+// The hold button, captioned: right in the bottom row, left of the
+// `buttonsRight` video and message buttons shown; or in the middle of the
+// row, between its two links, for a view that shows them.
+MonitorPlace HoldButtonPlace(int width, int height, int buttonsRight, bool middle);
+
 }  // namespace callui

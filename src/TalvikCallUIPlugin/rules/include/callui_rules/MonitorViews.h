@@ -22,9 +22,13 @@ struct ViewSteps {
     const char* animation = nullptr;  // the picture loaded (host folder), NULL: none
     bool fillLines = false;      // the party's name and number lines
     bool startView = false;      // the number emptied, the contacts link placed
-    bool talking = false;        // sliders refreshed, hold button by the far end's hold
+    bool talking = false;        // sliders refreshed; hold button and state line by the far end's hold
     bool history = false;        // the dialled history built and its first entry shown
     bool hideContactsLink = false;  // the contacts link moved to an empty rectangle
+    const wchar_t* stateKey = nullptr;  // the state line's text key; NULL: none set here
+    const wchar_t* holdKey = nullptr;   // the hold button's caption key; NULL: not shown
+    bool holdResumes = false;  // the hold button goes back to the held call (the red key)
+    bool heldLine = false;     // the call waiting on the other line named
 };
 
 // The controls a view sets, in the monitor's order; none for a state
