@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IUIPConf;
 
@@ -49,5 +51,8 @@ std::optional<HWND> PageWindow(int componentId);
 
 // The conference logic's component; NULL without one.
 IUIPConf* ConfLogic();
+
+// The background-music list of CONF_EVT_BGMUSIC_LIST: (file, name) rows.
+using BgMusicList = std::vector<std::pair<std::string, std::string>>;
 
 }  // namespace confui
