@@ -132,10 +132,7 @@ TEST_F(AccountChange, ALogoutEndsTheTalkingCallAndTheNextLoginStartsWithNothingO
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Unload();
-        zoph::script::Reset();
-        PutRingFile();
-        StartLoggedIn();
+        RestartLoggedIn();
         Talk();
 
         LogOut();

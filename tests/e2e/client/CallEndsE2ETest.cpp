@@ -134,10 +134,7 @@ TEST_F(CallEnds, HoweverACallEndsTheNextCallRingsOnceAndNoPortStaysAllocated)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Unload();
-        zoph::script::Reset();
-        PutRingFile();
-        StartLoggedIn();
+        RestartLoggedIn();
         row.end();
         Settle(1000);
         EXPECT_EQ(0u, zoph::script::AllocatedPorts());

@@ -106,6 +106,16 @@ protected:
     // so that a call that rings for a second opens it once.
     void PutRingFile() { Write("plugins/CallUIPlugin/callvoice.wav", clienttest::PcmWave(3000)); }
 
+    // A row of a table afresh: the host started again over the folder, the
+    // engine's script forgotten, the ring file in place, logged in.
+    void RestartLoggedIn()
+    {
+        Unload();
+        zoph::script::Reset();
+        PutRingFile();
+        StartLoggedIn();
+    }
+
     // How often the ring file has been opened.
     size_t RingFileOpenings()
     {

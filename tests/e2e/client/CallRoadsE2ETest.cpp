@@ -253,9 +253,7 @@ TEST_F(CallRoad, ACallAcceptedWhileTheUsersOwnCallIsSetUpWaitsWithItsPopUpAndIsA
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Unload();
-        zoph::script::Reset();
-        StartLoggedIn();
+        RestartLoggedIn();
         Engine(std::string("incoming ") + kCaller + " audio");
         ASSERT_EQ(1u, PopUps().size());
         Engine(row.peer);
