@@ -445,12 +445,14 @@ LRESULT CUICConfOptionDlg::OnDefMsgConfBGMusicList(WPARAM wParam, LPARAM /*lPara
     if (entries == nullptr)
         return 0;
     m_vecBgMusic = std::move(*entries);
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO_CONFOPTION_BGMUSIC));
-    if (combo == nullptr)
+    // The box is no CComboBox object of the page's: it is told by messages.
+    if (GetDlgItem(IDC_COMBO_CONFOPTION_BGMUSIC) == nullptr)
         return 0;
-    combo->ResetContent();
-    for (const auto& entry : m_vecBgMusic)
-        combo->AddString(confui::Widen(entry.second).c_str());
+    SendDlgItemMessage(IDC_COMBO_CONFOPTION_BGMUSIC, CB_RESETCONTENT);
+    for (const auto& entry : m_vecBgMusic) {
+        const std::wstring name = confui::Widen(entry.second);
+        SendDlgItemMessage(IDC_COMBO_CONFOPTION_BGMUSIC, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
     return 0;
 }
 
