@@ -140,7 +140,7 @@ TEST_F(CallTeardown, ALogoutEndsTheAccountsCallsAndStoresAndTheComponentServesTh
         EXPECT_EQ(SinkTotal(objectClass), 0u) << Utf8(objectClass);
     for (const wchar_t* store : {L"ZophCallLog", L"ZophUserCfg"})
         EXPECT_EQ(Methods(store).back(), "Close") << Utf8(store);
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 0u);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 0u);
 
     NotifyCall(NOTIFY_LOGIN_SUCCESS);
     for (const wchar_t* objectClass : kHookedClasses)
