@@ -202,6 +202,28 @@ void CUIPCallComp::ReleaseAudio(SessionBasicInfo& record)
     record.spAudio->ReleasePort(record.lSessionID);
 }
 
+void CUIPCallComp::ReleaseMedia(SessionBasicInfo& record)
+{
+    // Without an audio channel the call had no media set up: no port of
+    // either channel is its.
+    if (!record.spAudio)
+        return;
+    // Each channel is let go whatever became of the other.
+    try {
+        ReleaseAudio(record);
+    } catch (const _com_error& error) {
+        CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+    }
+    if (!m_spVideo)
+        return;
+    try {
+        m_spVideo->ApplySessionParams(record.lSessionID, L"");
+        m_spVideo->ReleasePort(record.lSessionID);
+    } catch (const _com_error& error) {
+        CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
+    }
+}
+
 int CUIPCallComp::HangupCall(int sessionId)
 {
     TALVIK_FUNC_TRACE();
@@ -380,6 +402,14 @@ int CUIPCallComp::AddNewCallToConference(int sessionId, int confId)
             return -1;
         session->AddToConf(confId);
         CALL_TRACE(TRACE_LEVEL_INFO, "将来话加入会议");
+        // A talking call goes on in the conference: its media here end as
+        // an ended call's do, and the tones it silenced sound again. A
+        // ringing one had none.
+        if (SessionBasicInfo* record = RecordOf(sessionId); record != nullptr && record->spAudio) {
+            CALL_TRACE(TRACE_LEVEL_INFO, "通话结束，声音恢复。");
+            m_RingTone.SetPlaySwitch(PLAY_SWITCH_NO_CALL_AUDIO, true);
+            ReleaseMedia(*record);
+        }
         EraseSession(sessionId);
         return 0;
     } catch (const _com_error& error) {

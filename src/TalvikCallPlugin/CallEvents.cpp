@@ -350,13 +350,9 @@ HRESULT CUIPCallComp::OnFail(IDispatch* session)
             return S_OK;
         const LONG id = call->GetID();
         StopRecord(id);
-        // Its audio goes as an ended call's does; its video only when it
-        // had some.
-        if (SessionBasicInfo* record = RecordOf(id)) {
-            ReleaseAudio(*record);
-            if (record->nVideoState == kVideo)
-                m_spVideo->ApplySessionParams(id, L"");
-        }
+        // Its media go as an ended call's do.
+        if (SessionBasicInfo* record = RecordOf(id))
+            ReleaseMedia(*record);
         EraseSession(id);
         SendUICMessage(CALL_EVT_CALL_CLOSED, id, kClosedEnded);
         UpdateCallLog();
@@ -376,6 +372,12 @@ HRESULT CUIPCallComp::OnNoAnswer(IDispatch* session)
         if (!call)
             return S_OK;
         const LONG id = call->GetID();
+        // The commonest end of all: what the call's set-up silenced and
+        // took is given back as a failed call's is.
+        CALL_TRACE(TRACE_LEVEL_INFO, "通话结束，声音恢复。");
+        m_RingTone.SetPlaySwitch(PLAY_SWITCH_NO_CALL_AUDIO, true);
+        if (SessionBasicInfo* record = RecordOf(id))
+            ReleaseMedia(*record);
         EraseSession(id);
         SendUICMessage(CALL_EVT_CALL_CLOSED, id, kClosedNotAnswered);
     } catch (const _com_error& error) {

@@ -238,6 +238,9 @@ void CUIPCallComp::ClearSessions()
 {
     for (auto& [sessionId, record] : m_mapSessionBasicInfo) {
         ReleaseRing(record);
+        // The engine's end of these calls finds no record any more: their
+        // ports are let go here, or never.
+        ReleaseMedia(record);
         UnHookEvent(record.spAudio);
     }
     m_mapSessionBasicInfo.clear();
@@ -245,24 +248,24 @@ void CUIPCallComp::ClearSessions()
 
 void CUIPCallComp::CloseEveryCall(int reason)
 {
-    if (!m_spCallModule)
-        return;
-    try {
-        IZophCallSessionsPtr sessions = m_spCallModule->GetCallSessions();
-        // Count is read again at each step: a session leaves the collection
-        // only once the engine has reported it closed.
-        for (LONG index = 0; index < sessions->GetCount(); ++index) {
-            try {
-                IZophCallSessionPtr session = sessions->GetItem(index);
-                session->Hangup();
-                SendUICMessage(CALL_EVT_CALL_CLOSED, session->GetID(), reason);
-            } catch (const _com_error&) {
-                CALL_TRACE(TRACE_LEVEL_ERRO, "调用COMHangup函数异常");
+    if (m_spCallModule) {
+        try {
+            IZophCallSessionsPtr sessions = m_spCallModule->GetCallSessions();
+            // Count is read again at each step: a session leaves the
+            // collection only once the engine has reported it closed.
+            for (LONG index = 0; index < sessions->GetCount(); ++index) {
+                try {
+                    IZophCallSessionPtr session = sessions->GetItem(index);
+                    session->Hangup();
+                    SendUICMessage(CALL_EVT_CALL_CLOSED, session->GetID(), reason);
+                } catch (const _com_error&) {
+                    CALL_TRACE(TRACE_LEVEL_ERRO, "调用COMHangup函数异常");
+                }
             }
+        } catch (const _com_error& error) {
+            // Without the collection or its count the walk ends here.
+            CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
         }
-    } catch (const _com_error& error) {
-        // Without the collection or its count the walk ends here.
-        CALL_TRACE(TRACE_LEVEL_ERRO, ErrorDescription(error).c_str());
     }
     ClearSessions();
 }

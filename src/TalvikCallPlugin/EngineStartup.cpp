@@ -40,9 +40,10 @@ int CUIPCallComp::InitializeCallCOM()
 {
     TALVIK_FUNC_TRACE();
     // A component made before the login holds the state of then; a second
-    // start-up makes new objects, so the first one's hooks go first.
+    // start-up makes new objects, so whatever the first one left (hooks,
+    // calls, open stores) goes first.
     RefreshLoginState();
-    UnhookEngineEvents();
+    EndAccount();
     try {
         if (StartEngine())
             return 0;

@@ -41,6 +41,11 @@ int CTalvikCallPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
         if (IUIPCall* call = QueryService<IUIPCall>(TALVIK_CALL_PLUGIN.guid, UIP_CALL_ID, m_pHost))
             call->InitializeCallCOM();
         return 0;
+    case NOTIFY_LOGOUT:
+        // Only a component that exists holds an account's calls.
+        if (CUIPCallComp* call = CUIPCallComp::Instance())
+            call->EndAccount();
+        return 0;
     case NOTIFY_TEARDOWN:
         Uninitialize();
         return 0;

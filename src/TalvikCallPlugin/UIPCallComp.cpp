@@ -15,6 +15,13 @@
 
 using calllogic::ErrorDescription;
 
+namespace {
+
+// The call window's reason for a call that ended.
+constexpr int kCallEnded = 200;
+
+}  // namespace
+
 CUIPCallComp::CUIPCallComp() = default;
 
 CUIPCallComp::~CUIPCallComp()
@@ -53,6 +60,26 @@ void CUIPCallComp::BeforeDestroy()
     m_pUIPConf = nullptr;
     m_pUICCallDail = nullptr;
     m_pUIPLoginBasic = nullptr;
+}
+
+void CUIPCallComp::EndAccount()
+{
+    TALVIK_FUNC_TRACE();
+    // What the account's objects still report concerns nobody now: the
+    // window hears of each call's end from here.
+    UnhookEngineEvents();
+    CloseEveryCall(kCallEnded);
+    while (!m_hookedAudio.empty())
+        UnHookEvent(m_hookedAudio.back());
+    // Session ids start again with the next call module: nothing of these
+    // calls may be taken for a later one.
+    m_mapConfTapeInfo.clear();
+    m_spCurSession = nullptr;
+    m_lTalkingSessionID = -1;
+    m_bRegLost = false;
+    StopRinging();
+    m_RingTone.SetPlaySwitch(PLAY_SWITCH_NO_CALL_AUDIO, true);
+    CloseStores();
 }
 
 void CUIPCallComp::HangUpEveryCall()

@@ -183,6 +183,14 @@ public:
     // it has played to its end while a call rings, stops it once none does.
     static void CALLBACK RingTimerProc(HWND window, UINT message, UINT_PTR timer, DWORD time);
 
+    // What belongs to the signed-in account let go (UIPCallComp.cpp): the
+    // engine's events unheard, every call hung up and told to the call
+    // window as ended, the records with their media, ring and recording
+    // data emptied, the tones allowed, the stores closed. The engine's
+    // objects stay for the next start-up. On NOTIFY_LOGOUT, and first thing
+    // in every start-up.
+    void EndAccount();
+
 private:
     CUIPCallComp();
     ~CUIPCallComp() override;
@@ -257,8 +265,9 @@ private:
     void UnHookEvent(IZophAudio* channel);
     // The sources the start-up hooks, unhooked when they exist.
     void UnhookEngineEvents();
-    // A session's record erased, or all of them, with their channels'
-    // events and the ring they were counted for; how many were erased.
+    // A session's record erased, with its channel's events and the ring it
+    // was counted for; how many were erased. All of them, their media let
+    // go too (each failure traced).
     size_t EraseSession(int32_t sessionId);
     void ClearSessions();
     // Hangs up every call the call module has open and reports each to the
@@ -394,6 +403,10 @@ private:
     // A call's audio channel let go when it has one: its volume hooks, its
     // session and its port. The engine's errors are raised.
     void ReleaseAudio(SessionBasicInfo& record);
+    // The same, then the call's session and port on the video channel, for
+    // a call that has an audio channel; a failure is traced and the rest
+    // goes on.
+    void ReleaseMedia(SessionBasicInfo& record);
 
     // Call events and the ring (CallEvents.cpp).
     // A conference of the conference logic is under way.

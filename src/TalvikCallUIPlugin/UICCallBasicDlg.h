@@ -239,6 +239,14 @@ private:
     void HangUpAll();
 
     // The waiting calls and their answers (UICCallMessages.cpp).
+    // The user's own call is being set up: a call can be neither taken nor
+    // shown now.
+    bool SettingUpOwnCall() const;
+    // A call that no state can take refused at the call logic and
+    // forgotten.
+    void RefuseUntakable(int session);
+    // Whether the conference window has a conference running (its id out).
+    bool InConference(int* conferenceId);
     void AnswerOwnNumberCall(int session);
     void ShowNewCallBox(const NewCallInfo& call, bool inConference);
     void RefuseNewCall(int session);

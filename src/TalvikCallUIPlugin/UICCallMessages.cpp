@@ -349,32 +349,49 @@ LRESULT CUICCallBasicDlg::OnDefMsgNewCallComing(WPARAM wParam, LPARAM /*lParam*/
     // A second notice of a call already waiting is dropped.
     if (!m_newCalls.emplace(session, *call).second)
         return 0;
-    IUIPCall* logic = CUICCallState::CallLogic();
-    const int state = m_nCurStateId;
-    if (state == CALLUI_STATE_CONNECT || state == CALLUI_STATE_SHAKE || state == CALLUI_STATE_MUTI_CONNECT ||
-        state == CALLUI_STATE_MUTI_SHAKE) {
+    if (SettingUpOwnCall()) {
         CALLUI_TRACE(TRACE_LEVEL_INFO, "正在接续或者振铃状态，直接拒绝新来电!");
-        if (m_pCurState == nullptr || logic == nullptr)
-            CALLUI_TRACE(TRACE_LEVEL_ERRO, "State or UIPCall Instance is NULL!");
-        else if (logic->RefuseCall(session) == -1)
-            CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefuseCall Is Failed!");
-        else
-            ForgetNewCall(session);
+        RefuseUntakable(session);
         return 0;
     }
-    int inConference = 0;
     int conferenceId = 0;
-    if (m_pCreateConf != nullptr && m_pCreateConf->IsInConference(&inConference, &conferenceId) == -1) {
-        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Query Is in Conference Failed!");
-        inConference = 0;
-        conferenceId = 0;
-    }
+    const bool inConference = InConference(&conferenceId);
     if (call->m_bOwnNumber) {
         AnswerOwnNumberCall(session);
         return 0;
     }
-    ShowNewCallBox(*call, inConference == 1);
+    ShowNewCallBox(*call, inConference);
     return 0;
+}
+
+bool CUICCallBasicDlg::SettingUpOwnCall() const
+{
+    const int state = m_nCurStateId;
+    return state == CALLUI_STATE_CONNECT || state == CALLUI_STATE_SHAKE || state == CALLUI_STATE_MUTI_CONNECT ||
+           state == CALLUI_STATE_MUTI_SHAKE;
+}
+
+void CUICCallBasicDlg::RefuseUntakable(int session)
+{
+    IUIPCall* logic = CUICCallState::CallLogic();
+    if (m_pCurState == nullptr || logic == nullptr)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "State or UIPCall Instance is NULL!");
+    else if (logic->RefuseCall(session) == -1)
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Call Function RefuseCall Is Failed!");
+    else
+        ForgetNewCall(session);
+}
+
+bool CUICCallBasicDlg::InConference(int* conferenceId)
+{
+    int inConference = 0;
+    *conferenceId = 0;
+    if (m_pCreateConf != nullptr && m_pCreateConf->IsInConference(&inConference, conferenceId) == -1) {
+        CALLUI_TRACE(TRACE_LEVEL_ERRO, "Query Is in Conference Failed!");
+        *conferenceId = 0;
+        return false;
+    }
+    return inConference == 1;
 }
 
 void CUICCallBasicDlg::AnswerOwnNumberCall(int session)
@@ -469,6 +486,20 @@ void CUICCallBasicDlg::AcceptNewCall(int session)
     NewCallInfo call;
     if (GetTNewCallInfo(session, &call) == -1) {
         CALLUI_TRACE(TRACE_LEVEL_ERRO, "Get Temp NewCall Info Failed!");
+        return;
+    }
+    // While the user's own call is set up, or two calls are up, no state
+    // takes a call: it waits on with its pop-up (one of the user's own
+    // numbers, which has none, is refused as it would be on arrival), so
+    // that the caller is never left without an answer.
+    if (SettingUpOwnCall() || m_nCurStateId == CALLUI_STATE_MUTI_TALKING) {
+        CALLUI_TRACE(TRACE_LEVEL_INFO, "Accept NewCall Is Not Possible Now!");
+        if (call.m_bOwnNumber) {
+            RefuseUntakable(session);
+            return;
+        }
+        int conferenceId = 0;
+        ShowNewCallBox(call, InConference(&conferenceId));
         return;
     }
     ForgetNewCall(session);

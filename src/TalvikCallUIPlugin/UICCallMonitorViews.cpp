@@ -226,7 +226,9 @@ int CUICCallMonitorDlg::DealDialedCallInfo()
     m_nHistoryCount = static_cast<int>(m_vecDialedInfo.size());
     if (m_nHistoryCount == 0) {
         window->SetCallTip("IDS_DIAL_ERRMSG_NO_CALLRECORD", 1);
-        window->ChangeState(CALLUI_STATE_INIT);
+        // Beside a held call the start state is the two-call one, where red
+        // takes the held call back.
+        window->ChangeState(m_nMonitorState == CALLUI_STATE_MUTI_DIALED ? CALLUI_STATE_MUTI_INIT : CALLUI_STATE_INIT);
     }
     return m_nHistoryCount;
 }

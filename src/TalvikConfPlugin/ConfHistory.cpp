@@ -200,6 +200,14 @@ int CUIPConfComp::SetChairManHistoryList(const std::string& number)
     });
 }
 
+void CUIPConfComp::RefreshHistoryPage()
+{
+    // Before the conference window has made its pages, they read the store
+    // as they come.
+    if (m_pUICConfLog != nullptr && m_pUICConfLog->GetComponentHWnd() != nullptr)
+        OnDataChange();
+}
+
 HRESULT CUIPConfComp::OnDataChange()
 {
     TALVIK_FUNC_TRACE();

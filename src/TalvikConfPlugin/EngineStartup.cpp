@@ -43,6 +43,9 @@ int CUIPConfComp::InitializeConfUIP()
 {
     TALVIK_FUNC_TRACE();
     const char* origin = "CUIPConfComp::InitializeConfUIP";
+    // What an earlier start-up opened was another login's, maybe another
+    // account's.
+    EndAccount();
     return Guarded(origin, [&] {
         // What was made before a failure stays for the next start-up.
         if (!CreateEngineObjects()) {
@@ -55,6 +58,7 @@ int CUIPConfComp::InitializeConfUIP()
             CONF_TRACE_AS(TRACE_LEVEL_ERRO, origin, "StartConf failed");
         if (OpenDataBase() == -1)
             CONF_TRACE_AS(TRACE_LEVEL_ERRO, origin, "OpenDataBase failed");
+        RefreshHistoryPage();
         return 0;
     });
 }

@@ -47,6 +47,11 @@ int CTalvikConfPluginImpl::OnNotify(int code, intptr_t /*param*/, int /*mode*/)
         if (IUIPConf* conf = QueryService<IUIPConf>(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID, m_pHost))
             conf->InitializeConfUIP();
         return 0;
+    case NOTIFY_LOGOUT:
+        // Only a component that exists holds an account's stores.
+        if (CUIPConfComp* conf = CUIPConfComp::Instance())
+            conf->EndAccount();
+        return 0;
     case NOTIFY_TEARDOWN:
         Uninitialize();
         return 0;

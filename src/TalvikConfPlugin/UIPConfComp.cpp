@@ -59,6 +59,27 @@ void CUIPConfComp::BeforeDestroy()
     m_pUICConfLog = nullptr;
 }
 
+void CUIPConfComp::EndAccount()
+{
+    TALVIK_FUNC_TRACE();
+    // A store is open only while an account is signed in: one closed at a
+    // logout is not closed again by the next start-up.
+    const auto open = [](auto& store) {
+        if (!store)
+            return false;
+        return Guarded("CUIPConfComp::EndAccount", [&] { return store->IsOpen() != VARIANT_FALSE ? 1 : 0; }) == 1;
+    };
+    const bool wasOpen = open(m_spConfLog);
+    if (wasOpen)
+        CloseConfLog();
+    if (open(m_spUserCfg))
+        CloseUserCfg();
+    m_strAccount.clear();
+    m_strPassword.clear();
+    if (wasOpen)
+        RefreshHistoryPage();
+}
+
 void CUIPConfComp::CloseConfLog()
 {
     if (!m_spConfLog)

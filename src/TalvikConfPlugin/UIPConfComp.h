@@ -68,6 +68,11 @@ public:
     // The conference window's four components, looked up once.
     void BindWindowComponents();
 
+    // The signed-in account's stores closed and its account forgotten, the
+    // history page told (UIPConfComp.cpp). On NOTIFY_LOGOUT, and first thing
+    // in every start-up, so that no account reads or writes another's.
+    void EndAccount();
+
     // The engine's events. The conference module's (ConfEvents.cpp):
     HRESULT OnCreateSuccess(IDispatch* session);
     HRESULT OnChairmanJoin(IDispatch* session);
@@ -175,6 +180,9 @@ private:
     // The history (ConfHistory.cpp). Both stores there and the record store
     // open.
     bool RecordStoreReady();
+    // The history page told that the store changed, when it has a window to
+    // show it in.
+    void RefreshHistoryPage();
     // One row of the store's records or member rows, with its names.
     ConfLogItem ReadRecord(IZophRowSet* rows, LONG row);
     ConfMemberLogItem ReadMemberRow(IZophRowSet* rows, LONG row);

@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IUIPConf;
 
@@ -53,5 +55,8 @@ IUIPConf* ConfLogic();
 // Every column of a list as wide as its heading and its widest cell, the
 // last one taking the rest of the list's width.
 void FitColumns(HWND list);
+
+// The background-music list of CONF_EVT_BGMUSIC_LIST: (file, name) rows.
+using BgMusicList = std::vector<std::pair<std::string, std::string>>;
 
 }  // namespace confui

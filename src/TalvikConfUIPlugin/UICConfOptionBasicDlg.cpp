@@ -7,6 +7,7 @@
 #include "UICConfOptionDlg.h"
 
 #include "talvik/public/IUIPConf.h"
+#include "talvik/public/OwnedText.h"
 
 #include "markup/MarkupSTL.h"
 #include "skin/kit.h"
@@ -149,9 +150,12 @@ void CUICConfOptionBasicDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 
 LRESULT CUICConfOptionBasicDlg::OnDefMsgConfBGMusicList(WPARAM wParam, LPARAM /*lParam*/)
 {
-    if (m_pUICConfOptionDlg == nullptr || !::IsWindow(m_pUICConfOptionDlg->GetSafeHwnd()))
-        return FALSE;
-    return ::PostMessageW(m_pUICConfOptionDlg->GetSafeHwnd(), DEFMSG_CONF_BGMUSIC_LIST, wParam, 0);
+    // The list is the message's: passed on to the page, or freed here.
+    if (m_pUICConfOptionDlg != nullptr && ::IsWindow(m_pUICConfOptionDlg->GetSafeHwnd()) &&
+        ::PostMessageW(m_pUICConfOptionDlg->GetSafeHwnd(), DEFMSG_CONF_BGMUSIC_LIST, wParam, 0))
+        return TRUE;
+    TakeOwnedCopy<confui::BgMusicList>(wParam);
+    return FALSE;
 }
 
 LRESULT CUICConfOptionBasicDlg::OnDefMsgResetChairman(WPARAM wParam, LPARAM lParam)

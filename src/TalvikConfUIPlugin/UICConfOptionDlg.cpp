@@ -12,6 +12,7 @@
 
 #include "talvik/public/IUIPConf.h"
 #include "talvik/public/IUIPLoginBasic.h"
+#include "talvik/public/OwnedText.h"
 #include "talvik/public/PublicFunction.h"
 
 #include "markup/MarkupSTL.h"
@@ -23,6 +24,8 @@
 #include "win32/system.h"
 
 #include <iterator>
+#include <memory>
+#include <utility>
 
 BEGIN_MESSAGE_MAP(CUICConfOptionDlg, CSelfDeletingDialog)
     ON_BN_CLICKED(IDC_CHECK_CONFOPTION_PASSWORD, &CUICConfOptionDlg::OnBnClickedCheckConfoptionPassword)
@@ -437,18 +440,19 @@ LRESULT CUICConfOptionDlg::OnDefMsgResetChairman(WPARAM /*wParam*/, LPARAM /*lPa
 LRESULT CUICConfOptionDlg::OnDefMsgConfBGMusicList(WPARAM wParam, LPARAM /*lParam*/)
 {
     TALVIK_FUNC_TRACE();
-    auto* entries = reinterpret_cast<std::vector<std::pair<std::string, std::string>>*>(wParam);
+    // The create page's copy, the frame's now.
+    const std::unique_ptr<confui::BgMusicList> entries = TakeOwnedCopy<confui::BgMusicList>(wParam);
     if (entries == nullptr)
         return 0;
-    m_vecBgMusic = *entries;
-    // The sender's vector is emptied and its storage given back.
-    std::vector<std::pair<std::string, std::string>>().swap(*entries);
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO_CONFOPTION_BGMUSIC));
-    if (combo == nullptr)
+    m_vecBgMusic = std::move(*entries);
+    // The box is no CComboBox object of the page's: it is told by messages.
+    if (GetDlgItem(IDC_COMBO_CONFOPTION_BGMUSIC) == nullptr)
         return 0;
-    combo->ResetContent();
-    for (const auto& entry : m_vecBgMusic)
-        combo->AddString(confui::Widen(entry.second).c_str());
+    SendDlgItemMessage(IDC_COMBO_CONFOPTION_BGMUSIC, CB_RESETCONTENT);
+    for (const auto& entry : m_vecBgMusic) {
+        const std::wstring name = confui::Widen(entry.second);
+        SendDlgItemMessage(IDC_COMBO_CONFOPTION_BGMUSIC, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
     return 0;
 }
 

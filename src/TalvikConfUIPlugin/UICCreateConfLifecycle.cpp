@@ -12,6 +12,7 @@
 
 #include "talvik/public/BoxButtons.h"
 #include "talvik/public/IUIPConf.h"
+#include "talvik/public/OwnedText.h"
 
 #include "markup/MarkupSTL.h"
 #include "mfc/string.h"
@@ -345,9 +346,13 @@ void CUICCreateConfDlg::CloseConference()
 
 LRESULT CUICCreateConfDlg::OnDefMsgConfBGMusicList(WPARAM wParam, LPARAM /*lParam*/)
 {
-    if (HWND frame = OptionWindow())
-        return ::PostMessageW(frame, DEFMSG_CONF_BGMUSIC_LIST, wParam, 0) ? 1 : 0;
-    return 0;
+    // The sender's list lives for its call only: the frame gets a copy of
+    // its own.
+    const auto* list = reinterpret_cast<const confui::BgMusicList*>(wParam);
+    const HWND frame = OptionWindow();
+    if (list == nullptr || frame == nullptr)
+        return 0;
+    return PostOwnedCopy(frame, DEFMSG_CONF_BGMUSIC_LIST, *list, 0) ? 1 : 0;
 }
 
 LRESULT CUICCreateConfDlg::OnDefMsgGetConfOptionInfo(WPARAM wParam, LPARAM /*lParam*/)

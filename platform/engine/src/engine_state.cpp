@@ -662,6 +662,12 @@ void Engine::ReleasePort(bool video, LONG session)
     (video ? m_state->videoPorts : m_state->audioPorts).erase(session);
 }
 
+size_t Engine::AllocatedPorts()
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->audioPorts.size() + m_state->videoPorts.size();
+}
+
 void Engine::AddCallRecord(const script::CallRecord& record)
 {
     std::lock_guard<std::mutex> lock(m_state->lock);

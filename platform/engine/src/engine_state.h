@@ -131,6 +131,7 @@ public:
     // one of the pool (from `first`, in steps of 2).
     LONG AllocatePort(bool video, LONG session);
     void ReleasePort(bool video, LONG session);
+    size_t AllocatedPorts();
 
     // Call records waiting for their store.
     void AddCallRecord(const script::CallRecord& record);

@@ -295,6 +295,11 @@ bool ReportVolume(bool microphone, LONG volume)
     return Run(Script::Volume{microphone, volume});
 }
 
+size_t AllocatedPorts()
+{
+    return Engine::Instance().AllocatedPorts();
+}
+
 void AddCallRecord(const CallRecord& record)
 {
     Engine::Instance().AddCallRecord(record);

@@ -7,6 +7,10 @@
 
 #include "login_rules/LoginDocuments.h"
 #include "login_rules/LoginTexts.h"
+#include "talvik/public/IHostServices.h"
+#include "talvik/public/IPluginSinks.h"
+#include "talvik/public/PluginDefines.h"
+#include "talvik/public/PluginIdentity.h"
 #include "talvik/public/PublicFunction.h"
 #include "talvik/public/QueryService.h"
 
@@ -247,5 +251,22 @@ int CUIPLoginBasicComp::Logout()
     }
     m_nLoginState = LOGIN_STATE_OFFLINE;
     SendEvent(LOGIN_EVENT_LOGOUT, 0, 0);
+    // The account's calls and stores go with it: nothing of it may reach
+    // the next account.
+    NotifyLogout();
     return 0;
+}
+
+void CUIPLoginBasicComp::NotifyLogout()
+{
+    auto* notify = QueryService<INotifyService>(NOTIFY_SERVICE_GUID, NOTIFY_SERVICE_ID, g_pHost);
+    if (notify == nullptr)
+        return;
+    ServiceRelease release(notify);
+    try {
+        for (const PluginIdentity* plugin : {&TALVIK_CALL_PLUGIN, &TALVIK_CONF_PLUGIN})
+            notify->NotifyPlugin(plugin->guid, NOTIFY_LOGOUT, 0, 0);
+    } catch (...) {
+        LOGIN_TRACE(TRACE_LEVEL_ERRO, "NotifyPlugin failure.");
+    }
 }

@@ -196,6 +196,9 @@ private:
 
     // A login event to the bound login window; nothing when none is bound.
     void SendEvent(int code, intptr_t wParam, intptr_t lParam);
+    // NOTIFY_LOGOUT to the call and conference logic, queued for their UI
+    // thread.
+    static void NotifyLogout();
 
     // The login window the events go to.
     IUICLoginBasic* m_pUICLoginBasic = nullptr;

@@ -9,6 +9,7 @@
 #include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "FakeConfWindowState.h"
+#include "MediaFiles.h"
 
 #include "talvik/public/CallRecords.h"
 #include "talvik/public/IUICCallMonitor.h"
@@ -17,6 +18,7 @@
 #include "mfc/control_driver.h"
 #include "win32/message_box.h"
 #include "win32/modal.h"
+#include "win32/sound.h"
 
 namespace e2e {
 
@@ -99,6 +101,42 @@ protected:
     std::wstring MonitorText(int id) { return Driver().State(MonitorItem(id)).text; }
 
     size_t Calls(const wchar_t* objectClass, const wchar_t* method) { return EngineCalls(objectClass, method).size(); }
+
+    // The ring file where the call logic looks for it, three seconds long,
+    // so that a call that rings for a second opens it once.
+    void PutRingFile() { Write("plugins/CallUIPlugin/callvoice.wav", clienttest::PcmWave(3000)); }
+
+    // A row of a table afresh: the host started again over the folder, the
+    // engine's script forgotten, the ring file in place, logged in.
+    void RestartLoggedIn()
+    {
+        Unload();
+        zoph::script::Reset();
+        PutRingFile();
+        StartLoggedIn();
+    }
+
+    // How often the ring file has been opened.
+    size_t RingFileOpenings()
+    {
+        size_t opened = 0;
+        for (const win32::SoundCall& sound : Driver().Sounds()) {
+            if (sound.function == "mciSendCommandW" && sound.command == MCI_OPEN &&
+                sound.sound.ends_with(L"callvoice.wav"))
+                ++opened;
+        }
+        return opened;
+    }
+
+    // A call from `caller` arrives and is let ring for a second: how often
+    // it opened the ring file.
+    size_t RingsOf(const std::string& caller)
+    {
+        const size_t before = RingFileOpenings();
+        Engine("incoming " + caller + " audio");
+        Settle(1000);
+        return RingFileOpenings() - before;
+    }
 
     // The call logic's session id of the call to `number`, 0 for none.
     int SessionTo(const std::string& number)

@@ -218,3 +218,65 @@ TEST_F(CallRoad, TheFirstQueryAnswerTakesOverTwoRunningClickToDialCallsWhichClos
     EXPECT_EQ(0u, Calls(L"ZophCallSession", L"Hangup"));
     EXPECT_EQ(CALLUI_STATE_INIT, State());
 }
+
+TEST_F(CallRoad, AfterTheEmptyDialledHistoryTipRedStillResumesTheHeldCall)
+{
+    Write("UICConfig.ini", "[UICCall]\r\nCALL_CALLEE_COUNT_TWO=1\r\n");
+    StartLoggedIn();
+    // A call taken, so that nothing was ever dialled; held for a second.
+    Engine(std::string("incoming ") + kCaller + " audio");
+    ASSERT_TRUE(Driver().Click(::GetDlgItem(PopUps()[0], 3020)));
+    Settle();
+    ASSERT_EQ(CALLUI_STATE_TALKING, State());
+    Key(CALL_KEY_KEEP);
+    ASSERT_EQ(CALLUI_STATE_MUTI_INIT, State());
+    ASSERT_EQ(1u, Calls(L"ZophCallSession", L"Hold"));
+
+    Key(CALL_KEY_GREEN);
+    EXPECT_EQ(Text("IDS_DIAL_ERRMSG_NO_CALLRECORD"), LastTip());
+    EXPECT_EQ(CALLUI_STATE_MUTI_INIT, State());
+    Key(CALL_KEY_RED);
+    EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Resume"));
+    EXPECT_EQ(CALLUI_STATE_TALKING, State());
+}
+
+TEST_F(CallRoad, ACallAcceptedWhileTheUsersOwnCallIsSetUpWaitsWithItsPopUpAndIsAnsweredLater)
+{
+    const struct
+    {
+        const char* name;
+        const char* peer;  // the far end of the user's own call
+        int settingUp;
+    } rows[] = {
+        {"connecting", "peer 1001 after 3000 answer", CALLUI_STATE_CONNECT},
+        {"ringing", "peer 1001 ring after 3000 answer", CALLUI_STATE_SHAKE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RestartLoggedIn();
+        Engine(std::string("incoming ") + kCaller + " audio");
+        ASSERT_EQ(1u, PopUps().size());
+        Engine(row.peer);
+        ASSERT_EQ(0, Dial("1001"));
+        Settle();
+        ASSERT_EQ(row.settingUp, State());
+
+        // Neither answered nor refused: it waits, its pop-up up again.
+        ASSERT_TRUE(Driver().Click(::GetDlgItem(PopUps()[0], 3020)));
+        Settle();
+        EXPECT_EQ(0u, Calls(L"ZophCallSession", L"Answer"));
+        EXPECT_EQ(0u, Calls(L"ZophCallSession", L"Reject"));
+        EXPECT_EQ(row.settingUp, State());
+        ASSERT_EQ(1u, PopUps().size());
+
+        // The user's call talks: the waiting call is answered, the first
+        // held.
+        Settle(3000);
+        ASSERT_EQ(CALLUI_STATE_TALKING, State());
+        ASSERT_TRUE(Driver().Click(::GetDlgItem(PopUps()[0], 3020)));
+        Settle();
+        EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Answer"));
+        EXPECT_EQ(1u, Calls(L"ZophCallSession", L"Hold"));
+        EXPECT_EQ(CALLUI_STATE_MUTI_TALKING, State());
+    }
+}

@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 
+#include "markup/MarkupSTL.h"
 #include "mfc/control_driver.h"
 #include "mfc/wnd.h"
 #include "talvik/public/PluginDefines.h"
@@ -36,9 +37,16 @@ host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language, cons
 {
     SeedStore({kAccount}, kAccount, {}, {Server{"Main", {"192.0.2.10", "5060", "0", "", "", "", "", "", ""}}},
               "Main");
+    LetIn(kAccount, moreReply);
+    host::DashboardHost& host = Start(language);
+    LogIn();
+    return host;
+}
+
+void ClientTest::LetIn(const std::string& account, const std::string& moreReply)
+{
     // The login's reply as the account's server gives it, and the SIP
     // registration that puts the account online.
-    const std::string account = kAccount;
     const std::string script = "login " + account + " success\n"
                                "reply Result/Code 0\n"
                                "reply nativePrefix 86\n"
@@ -48,22 +56,16 @@ host::DashboardHost& ClientTest::StartLoggedIn(const std::string& language, cons
                                "attr service_terminal/service addr 192.0.2.10\n"
                                "attr service_terminal/service port 5060\n"
                                "register " + account + " 1 2\n";
-    zoph::script::Script parsed;
-    std::vector<std::string> problems;
-    EXPECT_TRUE(zoph::script::ParseScript(script, parsed, problems)) << (problems.empty() ? "" : problems[0]);
-    zoph::script::Apply(parsed);
-    host::DashboardHost& host = Start(language);
-    LogIn();
-    return host;
+    clienttest::ApplyScript(script);
 }
 
-void ClientTest::LogIn()
+void ClientTest::LogIn(const std::string& account, const std::string& password)
 {
     const int before = Delivered(NOTIFY_LOGIN_SUCCESS);
     OpenShown();
-    ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), win32::WideFromUtf8(kAccount).c_str());
+    ::SetWindowTextW(Item(IDC_COMBO_CALLNUM), win32::WideFromUtf8(account).c_str());
     EXPECT_TRUE(Driver().Click(Item(IDC_EDIT_PASSWORD)));
-    Driver().Type(win32::WideFromUtf8(kAccountPassword));
+    Driver().Type(win32::WideFromUtf8(password));
     EXPECT_TRUE(mfc::driver::ClickButton(Driver(), Item(IDC_BUTTON_LOGIN)));
     // One notification to each of the six plug-ins; a generous bound on
     // the virtual clock.
@@ -149,6 +151,27 @@ std::vector<std::string> ClientTest::Told(int code)
             told.push_back(delivery.plugin);
     }
     return told;
+}
+
+std::string ConferenceRequest(const std::string& chairman, const std::vector<std::string>& members,
+                              const std::string& subject, const std::string& password)
+{
+    CMarkupSTL doc;
+    doc.SetDoc("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n");
+    doc.AddElem("confinfo");
+    doc.AddChildElem("subject", subject.c_str());
+    doc.AddChildElem("memberlist");
+    doc.IntoElem();
+    for (const std::string& member : members) {
+        doc.AddChildElem("member");
+        doc.IntoElem();
+        doc.AddChildElem("num", member.c_str());
+        doc.OutOfElem();
+    }
+    doc.OutOfElem();
+    doc.AddChildElem("password", password.c_str());
+    doc.AddChildElem("chairman", chairman.c_str());
+    return doc.GetDoc();
 }
 
 }  // namespace e2e

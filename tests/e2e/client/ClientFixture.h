@@ -49,9 +49,12 @@ protected:
     // such as "reply maxConfCapacity 8", besides), the host started and the
     // account logged in.
     host::DashboardHost& StartLoggedIn(const std::string& language = "en", const std::string& moreReply = "");
-    // The account logged in through the login window, as a person does it,
+    // The engine told to let `account` in with the shared server's reply,
+    // `moreReply` besides, and to register it.
+    static void LetIn(const std::string& account, const std::string& moreReply = "");
+    // An account logged in through the login window, as a person does it,
     // until every plug-in has had the login's notification.
-    void LogIn();
+    void LogIn(const std::string& account = kAccount, const std::string& password = kAccountPassword);
     // How many notifications of this code the host has delivered.
     int Delivered(int code);
 
@@ -73,5 +76,10 @@ protected:
 };
 
 using clienttest::EngineCalls;
+
+// The create page's request (confinfo) for a conference of `chairman` with
+// these members.
+std::string ConferenceRequest(const std::string& chairman, const std::vector<std::string>& members,
+                              const std::string& subject = "Weekly", const std::string& password = "123");
 
 }  // namespace e2e

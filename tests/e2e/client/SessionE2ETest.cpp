@@ -125,24 +125,6 @@ protected:
 
     IUIPConf* Conference() { return Host().Lookup<IUIPConf>(TALVIK_CONF_PLUGIN.guid, UIP_CONF_ID); }
 
-    static std::string CreateRequest()
-    {
-        CMarkupSTL doc;
-        doc.SetDoc("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n");
-        doc.AddElem("confinfo");
-        doc.AddChildElem("subject", kSubject);
-        doc.AddChildElem("memberlist");
-        doc.IntoElem();
-        doc.AddChildElem("member");
-        doc.IntoElem();
-        doc.AddChildElem("num", "8002");
-        doc.OutOfElem();
-        doc.OutOfElem();
-        doc.AddChildElem("password", "123");
-        doc.AddChildElem("chairman", kAccount);
-        return doc.GetDoc();
-    }
-
     // The last lifetime line of each component class the trace names: a
     // component whose last line is its DestroyCOMP lives no more.
     std::map<std::string, std::string> LastLifetimeLines()
@@ -206,7 +188,7 @@ TEST_F(Session, AWholeSessionIsToldInOrderKeepsItsRecordsNoSecretAndLeavesNothin
     IUIPConf* conf = Conference();
     ASSERT_NE(nullptr, conf);
     CMarkupSTL request;
-    request.SetDoc(CreateRequest());
+    request.SetDoc(ConferenceRequest(kAccount, {"8002"}, kSubject));
     ASSERT_EQ(0, conf->CreateConf(&request, 0));
     Settle(1000);
     int confId = -1;

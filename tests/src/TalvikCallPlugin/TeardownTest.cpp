@@ -4,6 +4,8 @@
 // a second login without a teardown between hooks each event once.
 #include "CallFixture.h"
 
+#include "talvik/public/IUICCallBasic.h"
+
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,37 @@ TEST_F(CallTeardown, FailuresOnTheWayAreTracedAndTheTeardownGoesOn)
     EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 1u);
     for (const wchar_t* objectClass : kHookedClasses)
         EXPECT_EQ(SinkTotal(objectClass), 0u) << Utf8(objectClass);
+}
+
+TEST_F(CallTeardown, ALogoutEndsTheAccountsCallsAndStoresAndTheComponentServesTheNextLogin)
+{
+    StartWithTwoCalls();
+    Fake().events.clear();
+    NotifyCall(NOTIFY_LOGOUT);
+
+    EXPECT_EQ(CountOf(L"ZophCallSession", L"Hangup"), 2u);
+    std::vector<Heard> closed;
+    for (const Heard& heard : CallHeard(false)) {
+        if (std::get<0>(heard) == CALL_EVT_CALL_CLOSED)
+            closed.push_back(heard);
+    }
+    ASSERT_EQ(closed.size(), 2u);
+    for (const Heard& heard : closed)
+        EXPECT_EQ(std::get<2>(heard), 200);
+    int count = 0;
+    EXPECT_EQ(Call()->GetCurCallCount(&count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(TonesAllowed());
+    for (const wchar_t* objectClass : kHookedClasses)
+        EXPECT_EQ(SinkTotal(objectClass), 0u) << Utf8(objectClass);
+    for (const wchar_t* store : {L"ZophCallLog", L"ZophUserCfg"})
+        EXPECT_EQ(Methods(store).back(), "Close") << Utf8(store);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 0u);
+
+    NotifyCall(NOTIFY_LOGIN_SUCCESS);
+    for (const wchar_t* objectClass : kHookedClasses)
+        EXPECT_EQ(SinkTotal(objectClass), 1u) << Utf8(objectClass);
+    ASSERT_TRUE(zoph::script::Incoming(L"1004", ZOPH_CALL_TYPE_ONLY_AUDIO));
+    Settle();
+    EXPECT_EQ(std::get<0>(CallHeard(false).back()), CALL_EVT_NEW_CALL);
 }

@@ -325,3 +325,29 @@ TEST_F(FakeLoginStartup, AnEngineErrorEndsItsStepWithItsText)
     EXPECT_TRUE(ArgsOf(L"ZophCTCModule", L"Start").empty());
     EXPECT_EQ(ArgsOf(L"ZophConfLog", L"Open").size(), 1u);
 }
+
+TEST_F(FakeLoginStartup, ALogoutClosesTheAccountsStoresAndTheNextLoginOpensTheNextAccounts)
+{
+    LoadWithLogin();
+    EXPECT_EQ(StartUp(), 0);
+    zoph::script::ClearCalls();
+    NotifyConf(NOTIFY_LOGOUT);
+    for (const wchar_t* store : {L"ZophConfLog", L"ZophUserCfg"}) {
+        const std::vector<std::string> methods = Methods(store);
+        ASSERT_GE(methods.size(), 2u) << Utf8(store);
+        EXPECT_EQ((std::vector<std::string>(methods.end() - 2, methods.end())),
+                  (std::vector<std::string>{"Flush", "Close"}))
+            << Utf8(store);
+    }
+    std::vector<ConfLogItem> records;
+    EXPECT_EQ(Conf()->GetConfHistory(0, &records, true), -1);
+
+    Fake().account = "13900000001";
+    EXPECT_EQ(StartUp(), 0);
+    // Closed once, by the logout; opened for the account now signed in.
+    EXPECT_TRUE(ArgsOf(L"ZophConfLog", L"Close").empty());
+    const std::vector<std::string> opened = ArgsOf(L"ZophConfLog", L"Open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("13900000001-ConfLog.db"), std::string::npos) << opened[0];
+    EXPECT_EQ(Conf()->GetConfHistory(0, &records, true), 0);
+}

@@ -11,6 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace confuitest;
 
 namespace {
@@ -267,4 +272,18 @@ TEST_F(Options, WhileAConferenceRunsEveryOptionIsDisabled)
     Driver().Pump();
     EXPECT_TRUE(Driver().State(OptionItem(IDC_CHECK_CONFOPTION_PASSWORD)).enabled);
     EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), mfc::driver::Check(OptionItem(IDC_CHECK_CONFOPTION_PASSWORD)));
+}
+
+TEST_F(Options, TheMusicListSentToThePageIsShownAsSentWhateverItsSenderDoesWithItAfterwards)
+{
+    using MusicList = std::vector<std::pair<std::string, std::string>>;
+    auto list = std::make_unique<MusicList>(MusicList{{"morning.wav", "Morning"}, {"evening.wav", "Evening"}});
+    ASSERT_EQ(0, CreatePage()->OnEventHandle(CONF_EVT_BGMUSIC_LIST, reinterpret_cast<intptr_t>(list.get()), 0));
+    // The sender's list lives for its call only: changed, then freed.
+    list->assign(40, {"gone.wav", "Gone"});
+    list.reset();
+    Driver().Pump();
+    // The box sorts its names.
+    EXPECT_EQ((std::vector<std::wstring>{L"Evening", L"Morning"}),
+              mfc::driver::Combo(OptionItem(IDC_COMBO_CONFOPTION_BGMUSIC)).items);
 }

@@ -564,6 +564,21 @@ TEST_F(LoginRoad, LogoutWithdrawsTheRegistrationAndIsTold)
     EXPECT_THAT(Args(delReg[0]), ElementsAre(kSipUser, "10.0.0.5", "5060", "3000"));
 }
 
+TEST_F(LoginRoad, LogoutTellsThePlugInsThatHoldTheAccountsCallsAndStores)
+{
+    Unload();
+    Load(kAllPlugins);
+    login = Login();
+    login->Logout();
+    Settle();
+    std::vector<std::string> told;
+    for (const host::Delivery& delivery : Host().Notifications().Deliveries()) {
+        if (delivery.code == NOTIFY_LOGOUT)
+            told.push_back(delivery.plugin);
+    }
+    EXPECT_THAT(told, ElementsAre("TalvikCallPlugin", "TalvikConfPlugin"));
+}
+
 TEST_F(LoginRoad, WithoutAStackLogoutStillEndsTheLogin)
 {
     Unload();

@@ -316,6 +316,9 @@ bool HandsetChar(ZOPH_CHARVALUE key);
 // Media. StartRecording and StopRecording answer S_FALSE (declined without
 // an error) while `declined`.
 void DeclineRecording(bool declined);
+// The media ports the channels have allocated and not released, audio and
+// video together: what the calls that ended left behind.
+size_t AllocatedPorts();
 // The device's volume moved: OnInVolumeChange (microphone) or
 // OnOutVolumeChange (loudspeaker) on every audio channel.
 bool ReportVolume(bool microphone, LONG volume);

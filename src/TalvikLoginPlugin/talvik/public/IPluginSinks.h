@@ -19,6 +19,9 @@ inline constexpr int NOTIFY_LOGIN_SUCCESS = 105;
 inline constexpr int NOTIFY_TEARDOWN = 112;      // end the components; the object stays
 inline constexpr int NOTIFY_EXIT_REQUEST = 113;  // answered 1 when the exit goes on
 inline constexpr int NOTIFY_UNREGISTER = 114;
+// Sent by the login logic after a logout, to the call and conference logic:
+// what belongs to the account that left (its calls, its stores) is let go.
+inline constexpr int NOTIFY_LOGOUT = 115;
 
 // Handed out by GetComponent(NOTIFY_SINK_ID) as its IBaseInterface.
 class TALVIK_INTERFACE INotifySink : public virtual IBaseInterface

@@ -5,6 +5,7 @@
 // (a window going away with them still queued) takes each text the same way.
 #pragma once
 
+#include "win32/message_queue.h"
 #include "win32/types.h"
 
 #include <memory>
@@ -17,3 +18,27 @@ BOOL PostOwnedText(HWND window, UINT message, const wchar_t* text, LPARAM lParam
 // The text a PostOwnedText message carries, now the caller's: dropping the
 // result frees it. NULL stays NULL.
 std::unique_ptr<wchar_t[]> TakeOwnedText(WPARAM wParam);
+
+// Any other record travels the same way: the poster posts a heap copy of
+// its own (FALSE, nothing left to free, when it cannot), the receiver takes
+// it back with the same type.
+template <class Record>
+BOOL PostOwnedCopy(HWND window, UINT message, const Record& record, LPARAM lParam)
+{
+    std::unique_ptr<Record> copy;
+    try {
+        copy = std::make_unique<Record>(record);
+    } catch (...) {
+        return FALSE;
+    }
+    if (!::PostMessageW(window, message, reinterpret_cast<WPARAM>(copy.get()), lParam))
+        return FALSE;
+    copy.release();  // the receiver's now
+    return TRUE;
+}
+
+template <class Record>
+std::unique_ptr<Record> TakeOwnedCopy(WPARAM wParam)
+{
+    return std::unique_ptr<Record>(reinterpret_cast<Record*>(wParam));
+}
