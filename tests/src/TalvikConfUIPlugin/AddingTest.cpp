@@ -55,8 +55,7 @@ protected:
             ASSERT_TRUE(mfc::driver::TypeInto(Driver(), PageItem(IDC_EDIT_CRETECONF_MEMBERS), wide));
             ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_ADDMEM)));
         } else if (way == "picker") {
-            Host().Picker().ScriptContacts({{wide, L""}});
-            Driver().Answer(win32::ModalKind::Picker, 1);
+            PickNext({{wide, L""}});
             ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_CHOOSEMEM)));
         } else if (way == "address book") {
             CMarkupSTL doc;
