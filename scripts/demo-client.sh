@@ -52,7 +52,8 @@ for built in "${built_files[@]}"; do
 done
 
 # A host folder as the client's is laid out: plug-ins, the engine's modules,
-# the message box module, the texts and the demo's script.
+# the message box module, the texts, the demo's script and its host settings
+# (the address book).
 make_host_folder() {
   local folder=$1 module
   mkdir -p "$folder/locale"
@@ -63,6 +64,7 @@ make_host_folder() {
   ln -s "$build/platform/xmessagebox/XMessageBox.so" "$folder/XMessageBox.so"
   cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
   cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"
+  cp "$source_dir/resources/client/dashboard.ini" "$folder/dashboard.ini"
 }
 
 if [ "$mode" = folder ]; then

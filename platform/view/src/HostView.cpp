@@ -16,6 +16,25 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's offscreen platform has no window stacking and no window manager to
+// tell size hints to; each raise of a window (Qt raises menus and tool tips
+// itself when they show) and each size constraint of a window with a
+// layout would say so on stderr, between the steps of a run. Everything
+// else goes on to Qt's own handler.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support raise()") ||
+                                 message == QLatin1String("This plugin does not support propagateSizeHints()")))
+        return;
+    g_qtHandler(type, context, message);
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char** argv,
                                                                   const view::HostViewOptions* options)
 {
@@ -24,6 +43,8 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
     if (options->offscreen)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        g_qtHandler = qInstallMessageHandler(QuietOffscreen);
     QApplication::setQuitOnLastWindowClosed(false);
 
     win32::UiDriver driver(win32::UiDriver::Mode::Live);

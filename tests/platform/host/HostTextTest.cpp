@@ -308,7 +308,12 @@ TEST(HostText, APersonsStepsRead)
                                  "unit 70022 70023\n"
                                  "wait-rows 26971 2\n"
                                  "wait-cell 26971 1 2 TalvikConfUIPlugin IDS_CONF_CREATE_LISTCONTROL_READY\n"
-                                 "language he\n",
+                                 "language he\n"
+                                 "right-click 19104\n"
+                                 "right-click-row 20302 1\n"
+                                 "menu 3\n"
+                                 "close\n"
+                                 "wait-modal\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -327,6 +332,9 @@ TEST(HostText, APersonsStepsRead)
         {Kind::WaitRows, 26971, 2, "", 22},
         {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 23},
         {Kind::Language, 0, 0, "he", 24},
+        {Kind::RightClick, 19104, 0, "", 25},  {Kind::RightClickRow, 20302, 1, "", 26},
+        {Kind::Menu, 3, 0, "", 27},            {Kind::Close, 0, 0, "", 28},
+        {Kind::WaitModal, 0, 0, "", 29},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -337,7 +345,7 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
-    const host::Step& cell = steps[steps.size() - 2];
+    const host::Step& cell = steps[21];
     EXPECT_EQ(2, cell.column);
     EXPECT_EQ("TalvikConfUIPlugin", cell.section);
 }
@@ -380,6 +388,9 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"wait-cell 26971 0 2 TalvikConfUIPlugin", "wait-cell needs a section and a key after its numbers"},
         {"wait-cell 26971 0 x TalvikConfUIPlugin IDS_X", "wait-cell needs 3 numbers"},
         {"wait-cell 26971 0 2 TalvikConfUIPlugin IDS_X more", "more words than wait-cell takes"},
+        {"right-click-row 20302", "right-click-row needs 2 numbers"},
+        {"menu", "menu needs 1 number"},
+        {"close 1", "more words than close takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
