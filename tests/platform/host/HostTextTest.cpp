@@ -345,7 +345,7 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
-    const host::Step& cell = steps[21];
+    const host::Step& cell = steps[20];
     EXPECT_EQ(2, cell.column);
     EXPECT_EQ("TalvikConfUIPlugin", cell.section);
 }
