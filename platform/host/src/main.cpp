@@ -111,8 +111,11 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
             case host::StepPlayer::Progress::Playing:
                 return std::nullopt;
             case host::StepPlayer::Progress::Done:
+                // Once: the play that opened a modal loop ends after the
+                // steps played inside it.
+                if (!played)
+                    std::printf("dashboard-host: every step played\n");
                 played = true;
-                std::printf("dashboard-host: every step played\n");
                 std::fflush(stdout);
                 return std::nullopt;
             case host::StepPlayer::Progress::Failed:

@@ -20,15 +20,15 @@ namespace {
 
 QtMessageHandler g_qtHandler = nullptr;
 
-// Qt's offscreen platform has no window stacking and no window manager to
-// tell size hints to; each raise of a window (Qt raises menus and tool tips
-// itself when they show) and each size constraint of a window with a
-// layout would say so on stderr, between the steps of a run. Everything
-// else goes on to Qt's own handler.
+// Qt's offscreen platform has no window stacking, no window manager to tell
+// size hints to and no keyboard to grab: Qt itself raises every window it
+// shows, constrains the size of a window with a layout and grabs the
+// keyboard for a pop-up menu, and the platform would say each time on
+// stderr that it does not support that, between the steps of a run. Those
+// notes alone are dropped; everything else goes on to Qt's own handler.
 void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support raise()") ||
-                                 message == QLatin1String("This plugin does not support propagateSizeHints()")))
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
         return;
     g_qtHandler(type, context, message);
 }

@@ -6,6 +6,7 @@
 
 #include "com/runtime.h"
 #include "mfc/control_driver.h"
+#include "win32/message_box.h"
 #include "win32/module.h"
 
 #include <cstdlib>
