@@ -67,40 +67,49 @@ struct ModalPoint
     const char* name;
     std::string steps;  // until the loop is open
     std::string script = DemoScript();
-    std::string uicConfig;
+    std::string uicConfig = "";
     bool signedIn = true;         // the exit request asks a signed-in user only
     bool passwordUnsealed = false;  // the user's key for passwords is unusable
 };
 
 const ModalPoint kPoints[] = {
-    {"LoginClearHistoryQuestion",
-     "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20446\nwait-modal\n", DemoScript(), "", false},
+    {.name = "LoginClearHistoryQuestion",
+     .steps = "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20446\nwait-modal\n",
+     .signedIn = false},
     // While the login runs: the registration is made to take long.
-    {"LoginPasswordNotKeptBox",
-     "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20443\ntype demo1234\nclick 20448\n"
-     "click 20451\nwait-modal\n",
-     DemoScript("register 13800000000 1 after 1000 2", "register 13800000000 1 after 3600000 2"), "", false, true},
-    {"CallTransferDialog",
-     std::string(kSignIn) + "engine incoming 13800000002 audio\nwindow 20009\nclick 3220\nwindow 20008\n",
-     DemoScript(), "[GLOBAL]\r\nSoftType_Flag=1\r\n"},
-    {"CallEndTheCallQuestion", kTalking + "close\nwait-modal\n"},
-    {"CallContactsPicker", kCallWindow + "click 19089\nwindow 30900\n"},
-    {"CallNumberFieldMenu", kCallWindow + "click 19019\nright-click 19100\nwait-modal\n"},
-    {"CallListMenu", kDialledList + "right-click-row 20302 0\nwait-modal\n"},
-    {"CallListDeleteQuestion", kDialledList + "right-click-row 20302 0\nmenu 3\nwait-modal\n"},
-    {"CallListClearQuestion", kDialledList + "right-click-row 20302 0\nmenu 4\nwait-modal\n"},
-    {"ConferenceMembersPicker", kCreatePage + "click 27524\nwindow 30900\n"},
+    {.name = "LoginPasswordNotKeptBox",
+     .steps = "open-login\nwindow 20438\nclick 20441\ntype 13800000000\nclick 20443\ntype demo1234\nclick 20448\n"
+              "click 20451\nwait-modal\n",
+     .script = DemoScript("register 13800000000 1 after 1000 2", "register 13800000000 1 after 3600000 2"),
+     .signedIn = false,
+     .passwordUnsealed = true},
+    {.name = "CallTransferDialog",
+     .steps = std::string(kSignIn) + "engine incoming 13800000002 audio\nwindow 20009\nclick 3220\nwindow 20008\n",
+     .uicConfig = "[GLOBAL]\r\nSoftType_Flag=1\r\n"},
+    {.name = "CallEndTheCallQuestion", .steps = kTalking + "close\nwait-modal\n"},
+    {.name = "CallContactsPicker", .steps = kCallWindow + "click 19089\nwindow 30900\n"},
+    {.name = "CallNumberFieldMenu", .steps = kCallWindow + "click 19019\nright-click 19100\nwait-modal\n"},
+    {.name = "CallListMenu", .steps = kDialledList + "right-click-row 20302 0\nwait-modal\n"},
+    {.name = "CallListDeleteQuestion", .steps = kDialledList + "right-click-row 20302 0\nmenu 3\nwait-modal\n"},
+    {.name = "CallListClearQuestion", .steps = kDialledList + "right-click-row 20302 0\nmenu 4\nwait-modal\n"},
+    {.name = "ConferenceMembersPicker", .steps = kCreatePage + "click 27524\nwindow 30900\n"},
     // One member over the capacity, picked while the conference runs.
-    {"ConferenceCapacityBox", kRunningConference + "click 27524\nwindow 30900\ndouble-click 30901 0\nwait-modal\n",
-     DemoScript("reply maxConfCapacity 8", "reply maxConfCapacity 2")},
-    {"ConferenceMemberMenu",
-     kCreatePage + "click 26969\ntype 13800000002\nclick 26970\nwait-rows 26971 1\nright-click-row 26971 0\nwait-modal\n"},
-    {"ConferenceStopQuestion", kRunningConference + "click 26964\nwait-modal\n"},
-    {"ConferenceHistoryMenu", kHistory + "right-click-row 26960 0\nwait-modal\n", DemoScript("", "", kRecordedConference)},
-    {"ConferenceHistoryDeleteQuestion", kHistory + "right-click-row 26960 0\nmenu 3\nwait-modal\n",
-     DemoScript("", "", kRecordedConference)},
-    {"ConferenceHistoryClearQuestion", kHistory + "right-click-row 26960 0\nmenu 5\nwait-modal\n",
-     DemoScript("", "", kRecordedConference)},
+    {.name = "ConferenceCapacityBox",
+     .steps = kRunningConference + "click 27524\nwindow 30900\ndouble-click 30901 0\nwait-modal\n",
+     .script = DemoScript("reply maxConfCapacity 8", "reply maxConfCapacity 2")},
+    {.name = "ConferenceMemberMenu",
+     .steps = kCreatePage +
+              "click 26969\ntype 13800000002\nclick 26970\nwait-rows 26971 1\nright-click-row 26971 0\nwait-modal\n"},
+    {.name = "ConferenceStopQuestion", .steps = kRunningConference + "click 26964\nwait-modal\n"},
+    {.name = "ConferenceHistoryMenu",
+     .steps = kHistory + "right-click-row 26960 0\nwait-modal\n",
+     .script = DemoScript("", "", kRecordedConference)},
+    {.name = "ConferenceHistoryDeleteQuestion",
+     .steps = kHistory + "right-click-row 26960 0\nmenu 3\nwait-modal\n",
+     .script = DemoScript("", "", kRecordedConference)},
+    {.name = "ConferenceHistoryClearQuestion",
+     .steps = kHistory + "right-click-row 26960 0\nmenu 5\nwait-modal\n",
+     .script = DemoScript("", "", kRecordedConference)},
 };
 
 void PrintTo(const ModalPoint& point, std::ostream* out)
@@ -240,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 // client with it, without waiting for an answer.
 TEST(ModalEndsTheExitQuestion, SigtermInsideItEndsTheClientWithTheTeardownOnce)
 {
-    const ModalPoint question{"ExitQuestion", std::string(kSignIn) + "exit\nwait-modal\n"};
+    const ModalPoint question{.name = "ExitQuestion", .steps = std::string(kSignIn) + "exit\nwait-modal\n"};
     const ProgramRun run = RunToTheEnd(question, Ending::Sigterm);
     ASSERT_EQ(0, run.exitCode) << (run.lines.empty() ? "" : run.lines.back()) << "\n" << run.errors;
     EXPECT_EQ(1u, Notified(run.lines, 113).size());
