@@ -233,8 +233,9 @@ TEST_P(ModalEnds, TheLoopEndsTheTeardownComesOnceAndTheProgramEndsWithZero)
     EXPECT_EQ(std::string::npos, run.errors.find("does not support")) << run.errors;
     // What a person sees: the client gone within a few seconds of SIGTERM
     // (it takes well under one; nothing in the way waits on a clock).
-    if (ending == Ending::Sigterm)
+    if (ending == Ending::Sigterm) {
         EXPECT_LT(run.afterSignal, std::chrono::seconds(5));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
