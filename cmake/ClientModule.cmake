@@ -1,18 +1,16 @@
 # flashmate_client_code(TARGET)
 # Compiles TARGET's code as all of the client's modules are compiled:
 # position independent, nothing exported but what the code marks, its own
-# copy of every inline and template, and 8-bit literals in code page 936.
-# The one place these flags are written.
+# copy of every inline and template; 8-bit literals stay UTF-8, the ANSI
+# code page. The one place these flags are written.
 function(flashmate_client_code target)
   set_target_properties(${target} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -fno-gnu-unique -fexec-charset=CP936)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
   endif()
-  # clang (the fuzz build) has neither: its literals stay UTF-8, which none
-  # of the readers it fuzzes depends on.
 endfunction()
 
 # flashmate_client_module(TARGET)

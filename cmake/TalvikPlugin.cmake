@@ -1,14 +1,34 @@
-# talvik_add_plugin(NAME SOURCES ... [LIBS ...])
+# talvik_add_plugin(NAME SOURCES ... [LIBS ...] [EXPORTS ...])
 # A client plug-in: the MODULE library NAME.so with the plug-in framework
 # (the OBJECT library TalvikFramework) linked in, built as every client
-# module is (flashmate_client_module). It exports CreatePlugin and the
-# classes its code marks; it links no other plug-in. The plug-ins land in
-# the build's client folder.
+# module is (flashmate_client_module). It exports CreatePlugin, the members
+# of the classes plug-ins export (CPublicFunction, CPlayTone) and the C
+# functions EXPORTS names, and nothing else: the standard templates its code
+# instantiates keep their namespace's default visibility, and two plug-ins'
+# copies would interpose each other. It links no other plug-in. The
+# plug-ins land in the build's client folder.
 function(talvik_add_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE TalvikFramework ${ARG_LIBS})
   flashmate_client_module(${name})
+  set(exported "")
+  foreach(function CreatePlugin ${ARG_EXPORTS})
+    string(APPEND exported "    ${function};\n")
+  endforeach()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(CONFIGURE OUTPUT ${script} @ONLY CONTENT
+"{
+  global:
+@exported@    extern \"C++\" {
+      CPublicFunction::*;
+      CPlayTone::*;
+    };
+  local: *;
+};
+")
+  target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/client)
 endfunction()
 

@@ -1,10 +1,10 @@
 // The values the plug-ins read from the engine's events and store rows, as
 // the call logic reads them: texts the engine hands out as BSTRs of any
-// wide characters, made CP936; record dates as dates, numbers or texts,
-// changed to dates and written with the date format; talk times; and the
-// decimal texts of ports and numbers. The input's first 8 bytes are a
-// double (a date or a length), the rest a text, taken both as wide
-// characters four bytes each, as the engine may hold them, and as CP936
+// wide characters, made 8-bit (UTF-8); record dates as dates, numbers or
+// texts, changed to dates and written with the date format; talk times;
+// and the decimal texts of ports and numbers. The input's first 8 bytes
+// are a double (a date or a length), the rest a text, taken both as wide
+// characters four bytes each, as the engine may hold them, and as 8-bit
 // bytes made wide.
 #include "FuzzSupport.h"
 #include "call_logic/CallRules.h"

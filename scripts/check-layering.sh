@@ -18,7 +18,10 @@
 #     package tool through packageformat: Host/Crc.h, Host/AppFileFormat.h);
 #   - the framework (src/TalvikLoginPlugin/talvik/) never includes a
 #     plug-in; a plug-in never includes another plug-in's private headers
-#     or links its libraries.
+#     or links its libraries; neither includes or links the stand-in host
+#     (platform/host), which a plug-in reaches through IPluginHost;
+#   - a library's headers under its src/ folder are its own: other folders
+#     include those under its include/.
 # Tests, benchmarks and fuzz targets are not judged. Where each folder
 # stands (its floor, its product) is written once, in the table PLACES of
 # scripts/layering.py; a new folder gets its row there.

@@ -34,21 +34,32 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Free UDP ports on the loopback: the registrar's, the caller's, their
-# media ports, the client's.
-free_port() {
-  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-registrar_port=$(free_port)
-caller_port=$(free_port)
-client_port=$(free_port)
+# The demo's ports on the loopback (the registrar's, the caller's, the
+# client's): a block of 100 that no SIP test nor other demo holds meanwhile,
+# held by an flock for as long as the demo runs (the blocks of
+# tests/support/client/SippPeer.h). SIPp picks its media ports itself.
+lock_dir=/tmp/talvik-sip-ports-$(id -u)
+mkdir -p -m 0700 "$lock_dir"
+base=
+for block in $(seq 0 99); do
+  exec {block_fd}> "$lock_dir/block-$block.lock"
+  if flock -n "$block_fd"; then
+    base=$((10000 + block * 100))
+    break
+  fi
+  exec {block_fd}>&-
+done
+[ -n "$base" ] || { echo "demo-client-sip: every block of ports is taken" >&2; exit 1; }
+registrar_port=$base
+caller_port=$((base + 1))
+client_port=$((base + 2))
 
 # SIPp in the work folder, where the caller finds the tone it streams: a
 # 1 kHz square wave in G.711 A-law.
 sipp_run() {
   local name=$1 scenario=$2 port=$3
   shift 3
-  (cd "$work" && exec sipp -sf "$scenarios/$scenario" -i 127.0.0.1 -p "$port" -mp "$(free_port)" -m 1 -nostdin \
+  (cd "$work" && exec sipp -sf "$scenarios/$scenario" -i 127.0.0.1 -p "$port" -m 1 -nostdin \
     -timeout 60s -timeout_error -trace_err -error_file "$work/sipp-$name-errors.log" "$@" > /dev/null)
 }
 for _ in $(seq 1000); do printf '\xb6\xb6\xb6\xb6\x36\x36\x36\x36'; done > "$work/caller-tone.alaw"

@@ -115,12 +115,18 @@ def broken_rule(a, b):
         return "tools reach product code only through named libraries"
     if a.name == "framework" and is_plugin(b):
         return "the framework never includes or links a plug-in"
+    if (a.name == "framework" or is_plugin(a)) and b.name == "host":
+        return ("a plug-in (and the framework in it) never includes or links"
+                " the stand-in host: it reaches the host through IPluginHost")
     if is_plugin(a) and is_plugin(b):
         return ("a plug-in never includes another plug-in's private headers"
                 " or links its libraries")
     return None
 
 
+# A library's headers under its src/ folder are its own; others include
+# those under its include/.
+PRIVATE = re.compile(r"(.+?)/src/")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">\n]+)[">]', re.M)
 CODE_SUFFIXES = (".h", ".hpp", ".hh", ".inl", ".c", ".cc", ".cpp", ".cxx")
 # Folders searched for a quoted name (after the including file's own) and
@@ -238,6 +244,15 @@ class Check:
                 (f for f in candidates if os.path.isfile(f)), None)
         return self.resolved[key]
 
+    def private_rule(self, path, found):
+        """The rule that PATH including FOUND breaks when FOUND is another
+        library's private header, or None."""
+        m = PRIVATE.match(self.rel(found))
+        if m and not self.rel(path).startswith(m.group(1) + "/"):
+            return (f"a library's src/ headers are its own ({m.group(0)}):"
+                    " others include its include/ headers")
+        return None
+
     def walk(self, path, search):
         """Judges PATH's includes and, through them, the headers it reaches."""
         if (path, search) in self.walked:
@@ -251,7 +266,7 @@ class Check:
             there = found and self.place(found)
             if not there:
                 continue
-            rule = broken_rule(here, there)
+            rule = broken_rule(here, there) or self.private_rule(path, found)
             if rule:
                 spelled = f'"{name}"' if form == '"' else f"<{name}>"
                 self.broken.setdefault(

@@ -10,7 +10,7 @@
 #include <string>
 
 // Direct trace lines of the call component: the operation's name as origin
-// and the full source path. Texts are the plug-in's CP936 bytes; no line
+// and the full source path. Texts are the plug-in's UTF-8 bytes; no line
 // ever holds a password, the login reply or the server settings.
 #define CALL_TRACE(level, text) TraceLine((level), TALVIK_FUNCTION, __FILE__, __LINE__, (text))
 #define CALL_TRACE_AS(level, origin, text) TraceLine((level), (origin), __FILE__, __LINE__, (text))

@@ -21,7 +21,7 @@ std::wstring Text(const std::string& key);
 // The text of a key, or `fallback` when the table has none.
 std::wstring TextOr(const wchar_t* key, const wchar_t* fallback);
 
-// ANSI (code page 936) and wide text.
+// ANSI (UTF-8) and wide text.
 std::wstring Widen(const std::string& ansi);
 std::string Narrow(const std::wstring& wide);
 

@@ -11,7 +11,7 @@
 #include <string>
 
 // Direct trace lines of the conference component: the operation's name as
-// origin and the full source path. Texts are the plug-in's CP936 bytes; no
+// origin and the full source path. Texts are the plug-in's UTF-8 bytes; no
 // line ever holds a password, the store password, the login reply or the
 // server settings.
 #define CONF_TRACE(level, text) TraceLine((level), TALVIK_FUNCTION, __FILE__, __LINE__, (text))

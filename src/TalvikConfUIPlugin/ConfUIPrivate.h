@@ -28,7 +28,7 @@ std::wstring Text(const wchar_t* key);
 // The same in the ANSI code page, as texts travel between plug-ins.
 std::string AnsiText(const wchar_t* key);
 
-// ANSI (code page 936) and wide text.
+// ANSI (UTF-8) and wide text.
 std::wstring Widen(const std::string& ansi);
 std::string Narrow(const std::wstring& wide);
 

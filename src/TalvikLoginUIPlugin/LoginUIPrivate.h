@@ -20,7 +20,7 @@ inline constexpr wchar_t kTextSection[] = L"TalvikLoginUIPlugin";
 // The text of a key in the plug-in's section; empty when there is none.
 std::wstring Text(const wchar_t* key);
 
-// ANSI (code page 936) and wide text.
+// ANSI (UTF-8) and wide text.
 std::wstring Widen(const std::string& ansi);
 std::string Narrow(const std::wstring& wide);
 

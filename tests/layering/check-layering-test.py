@@ -26,6 +26,8 @@ ENGINE = "the engine never includes or links the host"
 FRAMEWORK = "the framework never includes or links a plug-in"
 PLUGINS = ("a plug-in never includes another plug-in's private headers"
            " or links its libraries")
+HOST = "never includes or links the stand-in host"
+PRIVATE = "a library's src/ headers are its own"
 
 # A planted file, what it includes, the folder under which that header lies,
 # and the rule broken (None: it keeps the rules).
@@ -40,6 +42,12 @@ INCLUDES = [
      "platform/setupapi", PRODUCTS),
     ("platform/engine/src/PlantedHost.cpp", "host/DashboardHost.h",
      "platform/host", ENGINE),
+    ("src/TalvikCallPlugin/PlantedHost.cpp", "host/DashboardHost.h",
+     "platform/host", HOST),
+    ("platform/host/src/PlantedEngineState.cpp", "engine_state.h",
+     "platform/engine/src", PRIVATE),
+    ("platform/engine/modules/PlantedEngineState.cpp", "engine_state.h",
+     "platform/engine/src", None),
     ("platform/win32/src/PlantedWindow.cpp", "mfc/wnd.h", "platform/mfc",
      FLOORS),
     ("platform/engine/src/PlantedWindow.cpp", "mfc/wnd.h", "platform/mfc",
@@ -82,6 +90,7 @@ LINKS = [
     ("src/TalvikCallPlugin", "TalvikLoginLogic", PLUGINS),
     ("src/TalvikLoginPlugin/talvik/public", "TalvikLoginLogic", FRAMEWORK),
     ("platform/engine/src", "host", ENGINE),
+    ("src/TalvikCallPlugin", "host", HOST),
     ("wizard", "mfc", PRODUCTS),
     ("src/TalvikCallPlugin", "mfc", None),
 ]

@@ -66,7 +66,8 @@ public:
     void Reap(uint64_t key);
     // The account calls are placed from: the last one registered.
     const Registration* Account() const;
-    // Handler of incoming INVITEs.
+    // Handler of incoming INVITEs: each is checked, given its media and
+    // rung (180) before the call logic hears of it.
     void Arrived(const struct sip_msg* msg);
 
     struct mqueue* Queue() const { return m_queue; }
@@ -76,6 +77,10 @@ public:
 
 private:
     CallLeg* Leg(uint64_t key);
+    // The calls not ended, either way.
+    size_t LiveCalls() const;
+    // A rung call handed to the call logic, or refused when none takes it.
+    void Announce(std::unique_ptr<CallLeg> leg);
     static void Reaped(void* arg);
 
     const std::shared_ptr<SipLog> m_log;
@@ -99,13 +104,16 @@ private:
 // Calls (re_sip_calls.cpp).
 std::unique_ptr<CallLeg> PlaceCall(Loop& loop, const Registration& from, const std::wstring& number, LONG session,
                                    uint16_t port, PeerFn peer, uint64_t key);
-void EndCall(CallLeg& leg);
 void AnswerCall(CallLeg& leg);
 void RejectCall(CallLeg& leg);
 void HoldCall(CallLeg& leg, bool hold);
 void TransferCall(CallLeg& leg, const Registration& from, const std::wstring& number);
 void SendDtmf(CallLeg& leg, LONG key);
 LONG SessionOf(const CallLeg& leg);
+
+// The calls the call window can hold at once: two lines and one more
+// ringing in its pop-up. An INVITE beyond them is busy at once.
+inline constexpr size_t kMaxCalls = 3;
 
 inline constexpr uint8_t kPcmu = 0;
 inline constexpr uint8_t kPcma = 8;

@@ -10,10 +10,13 @@
 
 #include "win32/text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <set>
 #include <thread>
+
+#include <netdb.h>
 
 namespace zoph {
 
@@ -26,6 +29,13 @@ constexpr uint64_t kRegistrationTimeoutMs = 10000;
 // What Shutdown gives the transport to finish what it sent.
 constexpr uint64_t kCloseGraceMs = 3000;
 constexpr LONG kDefaultExpires = 300;
+// The shortest binding worth holding: libre refreshes at nine tenths of what
+// the registrar grants, so a registrar granting less (0 above all) would have
+// it register again and again. Less is not asked, and a grant of less ends
+// the registration.
+constexpr uint32_t kMinGrantSeconds = 5;
+// What a registration that ended on a useless grant reports.
+constexpr LONG kUselessGrant = 500;
 constexpr uint16_t kRequestTimeout = 408;
 
 // The loop that runs on this thread, for libre's handlers that carry no
@@ -60,6 +70,20 @@ void Report(Registration& registration, ZOPH_SIP_REG_STATE state, LONG code)
     registration.report(report);
 }
 
+// A 200 that grants less than kMinGrantSeconds: the registration ends as
+// failed. libre calls the answer's handler last, so its registration may go
+// from inside it.
+void GrantTooShort(Registration& registration, uint32_t granted)
+{
+    registration.failed = true;
+    registration.registered = false;
+    registration.reg = static_cast<struct sipreg*>(mem_deref(registration.reg));
+    registration.loop->Log(L"Registration of " + registration.account.user + L" granted " +
+                           std::to_wstring(granted) + L" s, less than " + std::to_wstring(kMinGrantSeconds) +
+                           L": ended as failed");
+    Report(registration, ZOPH_REG_STATE_ERROR, kUselessGrant);
+}
+
 void RegistrationAnswered(int err, const struct sip_msg* msg, void* arg)
 {
     auto* registration = static_cast<Registration*>(arg);
@@ -69,6 +93,11 @@ void RegistrationAnswered(int err, const struct sip_msg* msg, void* arg)
     registration->answered = true;
     tmr_cancel(&registration->timeout);
     if (status < 300) {
+        const uint32_t granted = sipreg_proxy_expires(registration->reg);
+        if (granted < kMinGrantSeconds) {
+            GrantTooShort(*registration, granted);
+            return;
+        }
         if (!registration->registered) {
             registration->registered = true;
             Report(*registration, ZOPH_REG_STATE_REGISTERED, 0);
@@ -118,8 +147,48 @@ bool Unhandled(const struct sip_msg* msg, void* arg)
     auto* loop = static_cast<Loop*>(arg);
     if (pl_strcmp(&msg->met, "ACK") == 0)
         return true;
-    (void)sip_treply(nullptr, loop->Sip(), msg, 501, "Not Implemented");
+    // A CANCEL that reaches here matches no transaction (RFC 3261 9.2).
+    if (pl_strcmp(&msg->met, "CANCEL") == 0)
+        (void)sip_treply(nullptr, loop->Sip(), msg, 481, "Call/Transaction Does Not Exist");
+    else
+        (void)sip_treply(nullptr, loop->Sip(), msg, 501, "Not Implemented");
     return true;
+}
+
+// libre's name client over the system's name servers.
+int OpenNameClient(struct dnsc*& client)
+{
+    struct sa servers[4];
+    uint32_t count = 4;
+    char domain[64] = "";
+    if (dns_srv_get(domain, sizeof(domain), servers, &count) != 0 || count == 0) {
+        sa_set_str(&servers[0], "127.0.0.1", 53);
+        count = 1;
+    }
+    return dnsc_alloc(&client, nullptr, servers, count);
+}
+
+// A registrar's address as libre sends to it without a name client: an
+// address as it is, a host name as the system's resolver gives it in the
+// transport's family (as it was when that knows none).
+std::string NumericHost(const std::string& host, int family)
+{
+    struct sa numeric;
+    if (sa_set_str(&numeric, host.c_str(), 0) == 0)
+        return host;
+    struct addrinfo hints {};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_DGRAM;
+    struct addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return host;
+    struct sa address;
+    sa_set_sa(&address, found->ai_addr);
+    ::freeaddrinfo(found);
+    char text[INET6_ADDRSTRLEN] = "";
+    if (sa_ntop(&address, text, sizeof(text)) != 0)
+        return host;
+    return family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
 }
 
 }  // namespace
@@ -183,24 +252,19 @@ int Loop::OpenQueue(mqueue_h* handler)
 
 int Loop::Open(std::string& bound)
 {
-    // Host names of registrars go to the system's name servers.
-    struct sa servers[4];
-    uint32_t count = 4;
-    char domain[64] = "";
-    if (dns_srv_get(domain, sizeof(domain), servers, &count) != 0 || count == 0) {
-        sa_set_str(&servers[0], "127.0.0.1", 53);
-        count = 1;
-    }
-    int err = dnsc_alloc(&m_dnsc, nullptr, servers, count);
+    struct sa local;
+    int err = sa_set_str(&local, m_settings.localAddr.c_str(), m_settings.localPort);
+    // A stack on the loopback talks to this machine only: libre's name
+    // client, which listens on every interface, is not made, and a
+    // registrar's host name ("localhost") goes to the system's resolver.
+    if (err == 0 && !sa_is_loopback(&local))
+        err = OpenNameClient(m_dnsc);
     if (err == 0)
         err = sip_alloc(&m_sip, m_dnsc, 32, 32, 32, "zoph", TransportClosed, this);
     if (err != 0)
         return err;
     sip_set_trace_handler(m_sip, Trace);
-    struct sa local;
-    err = sa_set_str(&local, m_settings.localAddr.c_str(), m_settings.localPort);
-    if (err == 0)
-        err = sip_transp_add(m_sip, SIP_TRANSP_UDP, &local);
+    err = sip_transp_add(m_sip, SIP_TRANSP_UDP, &local);
     if (err == 0)
         err = sipsess_listen(&m_sessSock, m_sip, 32, Incoming, this);
     if (err == 0)
@@ -241,22 +305,27 @@ void Loop::Register(const SipAccount& account, const std::string& password, cons
     registration->loop = this;
     registration->account = account;
     registration->user = Utf8(account.user);
-    registration->server = Utf8(account.addr) + ":" + std::to_string(account.port);
+    const std::string host = Utf8(account.addr);
+    struct sa local;
+    const int family = sa_set_str(&local, m_settings.localAddr.c_str(), 0) == 0 ? sa_af(&local) : AF_INET;
+    registration->server =
+        (m_dnsc != nullptr ? host : NumericHost(host, family)) + ":" + std::to_string(account.port);
     registration->credentials = NewCredentials(registration->user, password);
     registration->report = std::move(report);
     tmr_init(&registration->timeout);
     const LONG expires = ParamNumber(params, L"Expires", kDefaultExpires);
+    const uint32_t asked =
+        expires > 0 ? std::max(static_cast<uint32_t>(expires), kMinGrantSeconds) : static_cast<uint32_t>(kDefaultExpires);
     const std::string registrar = "sip:" + registration->server;
-    const std::string aor = "sip:" + registration->user + "@" + Utf8(account.addr);
+    const std::string aor = "sip:" + registration->user + "@" + host;
     Log(L"Register " + account.user + L" at " + account.addr + L":" + std::to_wstring(account.port) +
-        L" expires " + std::to_wstring(expires) +
+        L" expires " + std::to_wstring(asked) +
         (ParamNumber(params, L"ForceDeregister", 0) != 0 ? L", old binding removed" : L""));
     const int err =
         registration->credentials == nullptr
             ? ENOMEM
             : sipreg_register(&registration->reg, m_sip, registrar.c_str(), aor.c_str(), nullptr, aor.c_str(),
-                              static_cast<uint32_t>(expires > 0 ? expires : kDefaultExpires),
-                              registration->user.c_str(), nullptr, 0, 0, AnswerChallenge, registration->credentials,
+                              asked, registration->user.c_str(), nullptr, 0, 0, AnswerChallenge, registration->credentials,
                               true, RegistrationAnswered, registration.get(), nullptr, nullptr);
     if (err != 0) {
         Log(L"Registration of " + account.user + L" not sent (error " + std::to_wstring(err) + L")");

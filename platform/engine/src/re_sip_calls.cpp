@@ -12,7 +12,9 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <netinet/in.h>
 
 namespace zoph::re {
@@ -194,16 +196,30 @@ void StartMedia(CallLeg& leg)
     tmr_start(&leg.sendTimer, 0, SendFrame, &leg);
 }
 
+// The ports the system hands out for sockets bound to no port of their own:
+// media bound among them takes no port another program means to bind.
+std::pair<uint16_t, uint16_t> SystemPorts()
+{
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    unsigned low = 0;
+    unsigned high = 0;
+    if (range >> low >> high && low >= 1024 && high > low + 2 && high <= 65535)
+        return {static_cast<uint16_t>(low), static_cast<uint16_t>(high)};
+    return {32768, 60999};
+}
+
 // RTP on the session's port (another when that one is taken, as by a
-// second client on the machine), and the SDP that names it.
+// second client on the machine; any for port 0), and the SDP that names it.
 int OpenMedia(CallLeg& leg, uint16_t port)
 {
     struct sa local;
     int err = sa_set_str(&local, leg.loop->Settings().localAddr.c_str(), 0);
     if (err != 0)
         return err;
-    if (port == 0 || rtp_listen(&leg.rtp, IPPROTO_UDP, &local, port, port + 1, false, Received, nullptr, &leg) != 0)
-        err = rtp_listen(&leg.rtp, IPPROTO_UDP, &local, 1024, 65534, false, Received, nullptr, &leg);
+    if (port == 0 || rtp_listen(&leg.rtp, IPPROTO_UDP, &local, port, port + 1, false, Received, nullptr, &leg) != 0) {
+        const auto [low, high] = SystemPorts();
+        err = rtp_listen(&leg.rtp, IPPROTO_UDP, &local, low, high, false, Received, nullptr, &leg);
+    }
     if (err != 0)
         return err;
     const uint16_t bound = sa_port(rtp_local(leg.rtp));
@@ -349,6 +365,92 @@ void DestroyLegMedia(CallLeg& leg)
     leg.speaker.reset();
 }
 
+std::string_view View(const struct pl& text)
+{
+    return std::string_view(text.p != nullptr ? text.p : "", text.p != nullptr ? text.l : 0);
+}
+
+// What libre read of an INVITE, as CheckInvite weighs it.
+InviteHeaders HeadersOf(const struct sip_msg* msg)
+{
+    InviteHeaders headers;
+    headers.sentBy = View(msg->via.sentby);
+    struct pl end;
+    headers.rport = msg_param_exists(&msg->via.params, "rport", &end) == 0;
+    headers.callId = pl_isset(&msg->callid);
+    headers.from = pl_isset(&msg->from.auri);
+    headers.to = pl_isset(&msg->to.auri);
+    const struct sip_hdr* contact = sip_msg_hdr(msg, SIP_HDR_CONTACT);
+    struct sip_addr address;
+    headers.contact = contact != nullptr && sip_addr_decode(&address, &contact->val) == 0;
+    headers.cseqInvite = pl_strcmp(&msg->cseq.met, "INVITE") == 0;
+    if (msg->clen.p != nullptr)
+        headers.contentLength = View(msg->clen);
+    headers.bodyBytes = mbuf_get_left(msg->mb);
+    return headers;
+}
+
+// The caller's number: the user of a SIP URI, the number of a tel: URI
+// (which libre reads as its host).
+std::wstring CallerOf(const struct sip_msg* msg)
+{
+    const struct uri& uri = msg->from.uri;
+    if (pl_isset(&uri.user))
+        return Wide(uri.user);
+    if (pl_strcasecmp(&uri.scheme, "tel") == 0)
+        return Wide(uri.host);
+    return std::wstring();
+}
+
+// The INVITE's body as far as its Content-Length reaches (what a datagram
+// carries after it is not the message's), in a buffer of its own.
+struct mbuf* BodyOf(const struct sip_msg* msg)
+{
+    size_t length = mbuf_get_left(msg->mb);
+    if (msg->clen.p != nullptr)
+        length = std::min<size_t>(length, pl_u32(&msg->clen));
+    struct mbuf* body = mbuf_alloc(length + 1);
+    if (body == nullptr)
+        return nullptr;
+    (void)mbuf_write_mem(body, mbuf_buf(msg->mb), length);
+    body->pos = 0;
+    return body;
+}
+
+// A leg for an INVITE that may be taken: its media bound and the caller's
+// offer read. None when it cannot be; the INVITE is answered then.
+std::unique_ptr<CallLeg> TakeOffer(Loop& loop, const struct sip_msg* msg, const std::wstring& from)
+{
+    const Registration* account = loop.Account();
+    auto leg = std::make_unique<CallLeg>();
+    leg->loop = &loop;
+    leg->key = loop.NewKey();
+    leg->incoming = true;
+    leg->number = from;
+    leg->user = account != nullptr ? account->user : std::string("zoph");
+    leg->credentials = account != nullptr ? static_cast<Credentials*>(mem_ref(account->credentials)) : nullptr;
+    tmr_init(&leg->sendTimer);
+    int err = OpenMedia(*leg, 0);
+    if (err != 0) {
+        loop.Log(L"Call from " + from + L" refused with 503: its media could not be opened (error " +
+                 std::to_wstring(err) + L")");
+        (void)sip_treply(nullptr, loop.Sip(), msg, 503, "Service Unavailable");
+        return nullptr;
+    }
+    struct mbuf* body = BodyOf(msg);
+    err = body == nullptr ? ENOMEM : sdp_decode(leg->sdp, body, true);
+    mem_deref(body);
+    if (err == 0)
+        TakeRemote(*leg);
+    if (err != 0 || leg->noCodec) {
+        loop.Log(L"Call from " + from + L" refused with 488: " +
+                 (err != 0 ? L"its offer does not read" : L"it offers neither PCMU nor PCMA"));
+        (void)sip_treply(nullptr, loop.Sip(), msg, 488, "Not Acceptable Here");
+        return nullptr;
+    }
+    return leg;
+}
+
 }  // namespace
 
 CallLeg::~CallLeg()
@@ -464,70 +566,65 @@ LONG SessionOf(const CallLeg& leg)
     return leg.session;
 }
 
+size_t Loop::LiveCalls() const
+{
+    return static_cast<size_t>(
+        std::count_if(m_calls.begin(), m_calls.end(), [](const auto& call) { return !call.second->ended; }));
+}
+
 void Loop::Arrived(const struct sip_msg* msg)
 {
-    const std::wstring from = Wide(msg->from.uri.user);
-    const Registration* account = Account();
-    auto leg = std::make_unique<CallLeg>();
-    leg->loop = this;
-    leg->key = NewKey();
-    leg->incoming = true;
-    leg->number = from;
-    leg->user = account != nullptr ? account->user : std::string("zoph");
-    leg->credentials = account != nullptr ? static_cast<Credentials*>(mem_ref(account->credentials)) : nullptr;
-    tmr_init(&leg->sendTimer);
-    // The port is the session's, known once a module took the call; the
-    // offer is read first, against a media line of no port yet.
-    // The offer is read twice: each read leaves the body where it was.
-    const size_t bodyPos = msg->mb->pos;
-    const int read = OpenMedia(*leg, 0) != 0 ? EINVAL : sdp_decode(leg->sdp, msg->mb, true);
-    msg->mb->pos = bodyPos;
-    if (read != 0) {
-        Log(L"Call from " + from + L" refused: its offer does not read");
-        (void)sip_treply(nullptr, m_sip, msg, 488, "Not Acceptable Here");
+    const InviteVerdict verdict = CheckInvite(HeadersOf(msg));
+    if (verdict.dropped) {
+        Log(L"INVITE dropped unanswered: " + std::wstring(verdict.why));
         return;
     }
-    TakeRemote(*leg);
-    if (leg->noCodec) {
-        Log(L"Call from " + from + L" refused: it offers neither PCMU nor PCMA");
-        (void)sip_treply(nullptr, m_sip, msg, 488, "Not Acceptable Here");
+    if (verdict.status != 0) {
+        Log(L"INVITE refused with 400: " + std::wstring(verdict.why));
+        (void)sip_reply(m_sip, msg, 400, "Bad Request");
         return;
     }
+    const std::wstring from = CallerOf(msg);
+    if (LiveCalls() >= kMaxCalls) {
+        Log(L"Call from " + from + L" refused with 486: " + std::to_wstring(kMaxCalls) + L" calls are up");
+        (void)sip_treply(nullptr, m_sip, msg, 486, "Busy Here");
+        return;
+    }
+    std::unique_ptr<CallLeg> leg = TakeOffer(*this, msg, from);
+    if (!leg)
+        return;
+    // Ringing goes out before anything is announced: a request the session
+    // cannot take never reaches the call logic.
+    const int err = sipsess_accept(&leg->sess, m_sessSock, msg, 180, "Ringing", leg->user.c_str(), "application/sdp",
+                                   nullptr, AnswerChallenge, leg->credentials, leg->credentials != nullptr, Offered,
+                                   AnswerArrived, Established, nullptr, nullptr, SessionClosed, leg.get(), nullptr);
+    if (err != 0) {
+        Log(L"Call from " + from + L" could not be taken (error " + std::to_wstring(err) + L")");
+        (void)sip_treply(nullptr, m_sip, msg, 500, "Server Internal Error");
+        return;
+    }
+    Announce(std::move(leg));
+}
+
+void Loop::Announce(std::unique_ptr<CallLeg> leg)
+{
     CallLeg* taken = leg.get();
     const uint64_t key = leg->key;
     IncomingSipCall call;
-    call.number = from;
+    call.number = leg->number;
     call.attach = [taken, key](LONG session, PeerFn peer) {
         taken->session = session;
         taken->peer = std::move(peer);
         return CallHandle(key);
     };
     if (!Engine::Instance().TakeIncomingCall(call)) {
-        Log(L"Call from " + from + L" refused: no call module runs");
-        (void)sip_treply(nullptr, m_sip, msg, 480, "Temporarily Unavailable");
+        Log(L"Call from " + leg->number + L" refused: no call module runs");
+        (void)sipsess_reject(leg->sess, 480, "Temporarily Unavailable", nullptr);
+        leg->ended = true;
         return;
     }
-    // The session's own port, now that it has one.
-    DestroyLegMedia(*leg);
-    leg->media = static_cast<struct sdp_media*>(mem_deref(leg->media));
-    leg->sdp = static_cast<struct sdp_session*>(mem_deref(leg->sdp));
-    int err = OpenMedia(*leg, static_cast<uint16_t>(Engine::Instance().AllocatePort(false, leg->session)));
-    if (err == 0)
-        err = sdp_decode(leg->sdp, msg->mb, true);
-    msg->mb->pos = bodyPos;
-    if (err == 0)
-        TakeRemote(*leg);
-    if (err == 0)
-        err = sipsess_accept(&leg->sess, m_sessSock, msg, 180, "Ringing", leg->user.c_str(), "application/sdp",
-                             nullptr, AnswerChallenge, leg->credentials, leg->credentials != nullptr, Offered,
-                             AnswerArrived, Established, nullptr, nullptr, SessionClosed, leg.get(), nullptr);
-    if (err != 0) {
-        Log(L"Call from " + from + L" could not be taken (error " + std::to_wstring(err) + L")");
-        (void)sip_treply(nullptr, m_sip, msg, 500, "Server Internal Error");
-        leg->peer(PeerReport{PeerEvent::Cancelled});
-        return;
-    }
-    Log(L"Call from " + from + L" arrived, session " + std::to_wstring(leg->session));
+    Log(L"Call from " + leg->number + L" arrived, session " + std::to_wstring(leg->session) + L", RTP on port " +
+        std::to_wstring(sa_port(rtp_local(leg->rtp))));
     m_calls[key] = std::move(leg);
 }
 

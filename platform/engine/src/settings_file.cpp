@@ -1,6 +1,12 @@
 #include "settings_file.h"
 
+#include "win32/text.h"
+
 #include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zoph {
 
@@ -10,9 +16,34 @@ const RecordStore::Kind kSettingsStore = {
     "zoph-usercfg 1",
     "CREATE TABLE store_values(name BLOB PRIMARY KEY, text BLOB NOT NULL);"
     "CREATE TABLE list_items(list BLOB NOT NULL, position INTEGER NOT NULL, text BLOB NOT NULL);"
-    "CREATE INDEX list_items_position ON list_items(list, position);",
+    "CREATE INDEX list_items_position ON list_items(list, position);"
+    "INSERT INTO store_info(key, value) VALUES('texts', 'utf-8');",
     "settings store",
 };
+
+// The mark of a store whose names and texts are UTF-8; a store without it
+// was written by an earlier client, in its code page.
+constexpr const char* kFindTextsMark = "SELECT 1 FROM store_info WHERE key = 'texts' AND value = 'utf-8'";
+constexpr const char* kSetTextsMark = "INSERT OR REPLACE INTO store_info(key, value) VALUES('texts', 'utf-8')";
+
+// A column of bytes to make UTF-8, by the table's row ids.
+struct TextColumn {
+    const char* select;
+    const char* update;
+};
+constexpr TextColumn kTextColumns[] = {
+    {"SELECT rowid, name FROM store_values", "UPDATE store_values SET name = ?2 WHERE rowid = ?1"},
+    {"SELECT rowid, text FROM store_values", "UPDATE store_values SET text = ?2 WHERE rowid = ?1"},
+    {"SELECT rowid, list FROM list_items", "UPDATE list_items SET list = ?2 WHERE rowid = ?1"},
+    {"SELECT rowid, text FROM list_items", "UPDATE list_items SET text = ?2 WHERE rowid = ?1"},
+};
+constexpr TextColumn kNumberNames = {"SELECT rowid, name FROM value_numbers",
+                                     "UPDATE value_numbers SET name = ?2 WHERE rowid = ?1"};
+
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // The numbers beside values: integers and reals as SQLite keeps them.
 constexpr const char* kNumbersTable = "value_numbers";
@@ -33,7 +64,44 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, const 
     if (!file->OpenFile(path, password, kSettingsStore, error))
         return nullptr;
     file->m_hasNumbers = file->HasTable(kNumbersTable);
+    if (!file->MakeTextsUtf8(error))
+        return nullptr;
     return file;
+}
+
+bool SettingsFile::MakeTextsUtf8(StoreError& error)
+{
+    if (Statement(Db(), kFindTextsMark).Step() == SQLITE_ROW)
+        return true;
+    // Bytes that are no text of the earlier code page stay as they are:
+    // nothing the user stored is lost.
+    const auto convert = [&](const TextColumn& column) {
+        std::vector<std::pair<long long, std::string>> changed;
+        Statement select(Db(), column.select);
+        int step;
+        while ((step = select.Step()) == SQLITE_ROW) {
+            const std::string bytes = select.BytesAt(1);
+            std::string utf8;
+            if (!IsAscii(bytes) && win32::Utf8FromEarlierText(bytes, utf8))
+                changed.emplace_back(select.NumberAt(0), std::move(utf8));
+        }
+        if (step != SQLITE_DONE) {
+            SetFailure(Db(), error);
+            return false;
+        }
+        for (const auto& [row, utf8] : changed) {
+            if (!Statement(Db(), column.update).Number(1, row).Bytes(2, utf8).Done(error))
+                return false;
+        }
+        return true;
+    };
+    return InTransaction(error, [&] {
+        for (const TextColumn& column : kTextColumns) {
+            if (!convert(column))
+                return false;
+        }
+        return (!m_hasNumbers || convert(kNumberNames)) && Execute(kSetTextsMark, error);
+    });
 }
 
 bool SettingsFile::GetValue(const std::string& name, std::string& text, bool& found, StoreError& error)

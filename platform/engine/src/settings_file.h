@@ -1,8 +1,9 @@
-// The settings store's file: values and lists of byte texts (the client's
-// code page 936), on the engine's record store. A value put as a number
-// keeps that number beside its text, in a table that a store gets when its
-// first number is put, so that a store made before numbers were kept opens
-// and reads unchanged. Every write is its own change, on disk when it
+// The settings store's file: values and lists of byte texts (UTF-8), on the
+// engine's record store. A store an earlier client wrote, its texts in that
+// client's code page 936, has them made UTF-8 once, when it is opened. A
+// value put as a number keeps that number beside its text, in a table that
+// a store gets when its first number is put, so that a store made before
+// numbers were kept opens and reads unchanged. Every write is its own change, on disk when it
 // returns, unless it is part of a change its caller began.
 #pragma once
 
@@ -53,6 +54,9 @@ public:
 
 private:
     SettingsFile() = default;
+    // Open's last phase: the texts of a store without the UTF-8 mark made
+    // UTF-8 and the mark set, as one change.
+    bool MakeTextsUtf8(StoreError& error);
     bool UpsertText(const std::string& name, const std::string& text, StoreError& error);
 
     bool m_hasNumbers = false;  // the file has its table of numbers

@@ -38,9 +38,13 @@ struct SipReport {
 };
 
 // The stack's log file, shared with the backend's thread, which writes a
-// line per SIP message into it.
+// line per SIP message into it. Every line is filtered (LogSafe), and the
+// file stops growing at kMaxBytes: one line says so, later ones are
+// dropped, so that a peer that floods the stack cannot fill the disk.
 class SipLog {
 public:
+    static constexpr uint64_t kMaxBytes = 4 * 1024 * 1024;
+
     ~SipLog();
     // Takes the open file, closing the one before; -1 closes.
     void Use(int fd);
@@ -49,6 +53,8 @@ public:
 private:
     std::mutex m_lock;
     int m_fd = -1;
+    uint64_t m_bytes = 0;  // the file's size as written
+    bool m_full = false;  // the line saying so is written
 };
 
 // What the far end of a call did, as its session takes it.

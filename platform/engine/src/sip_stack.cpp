@@ -1,5 +1,7 @@
 #include "sip_stack.h"
 
+#include "sip_text.h"
+
 #include "win32/path.h"
 #include "win32/regular_file.h"
 #include "win32/text.h"
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zoph {
@@ -74,16 +77,25 @@ void SipLog::Use(int fd)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = fd;
+    struct stat status {};
+    m_bytes = fd >= 0 && ::fstat(fd, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    m_full = false;
 }
 
 void SipLog::Write(const std::wstring& line)
 {
-    const std::string bytes = win32::Utf8FromWide(line) + "\n";
+    std::string bytes = win32::Utf8FromWide(LogSafe(line)) + "\n";
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_fd < 0)
+    if (m_fd < 0 || m_full)
         return;
+    if (m_bytes + bytes.size() > kMaxBytes) {
+        bytes = "Log full at " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB: later lines are dropped\n";
+        m_full = true;
+    }
     const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-    (void)written;  // a log that cannot be written loses its line, nothing else
+    if (written > 0)
+        m_bytes += static_cast<uint64_t>(written);
+    // A log that cannot be written loses its line, nothing else.
 }
 
 std::wstring SipStack::AccountText(const SipAccount& account)

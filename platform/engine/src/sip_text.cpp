@@ -2,6 +2,7 @@
 
 #include "win32/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -61,8 +62,10 @@ std::optional<uint16_t> StatusOfLine(std::string_view line)
     return ReadStatus(line.substr(0, line.find(' ')));
 }
 
-// The Call-ID header's value, printable characters only.
-std::string CallIdOf(std::string_view headers)
+// The value of the first header named `name` (or its compact form), none
+// when the headers have none.
+std::optional<std::string_view> HeaderValue(std::string_view headers, std::string_view name,
+                                            std::string_view compact)
 {
     while (!headers.empty()) {
         const size_t end = headers.find('\n');
@@ -73,19 +76,50 @@ std::string CallIdOf(std::string_view headers)
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = Trim(line.substr(0, colon));
-        if (!SameName(name, "Call-ID") && !SameName(name, "i"))
-            continue;
-        std::string value;
-        for (char c : Trim(line.substr(colon + 1))) {
-            if (value.size() == kMaxCallIdBytes)
-                break;
-            if (c > ' ' && c < 0x7F)
-                value.push_back(c);
-        }
-        return value;
+        const std::string_view found = Trim(line.substr(0, colon));
+        if (SameName(found, name) || (!compact.empty() && SameName(found, compact)))
+            return Trim(line.substr(colon + 1));
     }
-    return {};
+    return std::nullopt;
+}
+
+// The Call-ID header's value, printable characters only.
+std::string CallIdOf(std::string_view headers)
+{
+    std::string value;
+    for (char c : HeaderValue(headers, "Call-ID", "i").value_or(std::string_view())) {
+        if (value.size() == kMaxCallIdBytes)
+            break;
+        if (c > ' ' && c < 0x7F)
+            value.push_back(c);
+    }
+    return value;
+}
+
+// A decimal of at most `maxDigits` digits and nothing else.
+std::optional<uint32_t> Decimal(std::string_view text, size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    uint32_t value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+        return std::nullopt;  // beyond 32 bits
+    return value;
+}
+
+// " CSeq: 1 INVITE" when the CSeq reads as a number and a method, else "".
+std::string CSeqOf(std::string_view headers)
+{
+    const std::string_view value = HeaderValue(headers, "CSeq", "").value_or(std::string_view());
+    const size_t space = value.find_first_of(" \t");
+    if (space == std::string_view::npos)
+        return {};
+    const std::optional<uint32_t> number = Decimal(value.substr(0, space), 10);
+    const std::string_view method = Trim(value.substr(space + 1));
+    if (!number || !IsToken(method))
+        return {};
+    return " CSeq: " + std::to_string(*number) + " " + std::string(method);
 }
 
 }  // namespace
@@ -105,8 +139,66 @@ std::wstring SipLogLine(bool sent, std::string_view packet)
             return direction + L"unreadable message";
         what = std::string(method);
     }
-    const std::string callId = CallIdOf(rest);
-    return direction + win32::WideFromUtf8(what) + L" Call-ID: " + win32::WideFromUtf8(callId);
+    return direction + win32::WideFromUtf8(what) + L" Call-ID: " + win32::WideFromUtf8(CallIdOf(rest) + CSeqOf(rest));
+}
+
+std::wstring LogSafe(std::wstring_view line)
+{
+    std::wstring safe;
+    safe.reserve(std::min(line.size(), kMaxLogLine));
+    for (const wchar_t c : line) {
+        if (safe.size() == kMaxLogLine)
+            break;
+        if (c >= L' ' && (c < 0x7F || c > 0x9F))
+            safe.push_back(c);
+    }
+    return safe;
+}
+
+std::optional<uint16_t> SentByPort(std::string_view sentBy)
+{
+    // An IPv6 reference is bracketed; its colons are not the port's.
+    const size_t hostEnd = sentBy.substr(0, 1) == "[" ? sentBy.find(']') : 0;
+    if (hostEnd == std::string_view::npos)
+        return std::nullopt;
+    const size_t colon = sentBy.find(':', hostEnd);
+    if (colon == std::string_view::npos)
+        return uint16_t{5060};
+    const std::optional<uint32_t> port = Decimal(sentBy.substr(colon + 1), 5);
+    if (!port || *port == 0 || *port > 65535)
+        return std::nullopt;
+    return static_cast<uint16_t>(*port);
+}
+
+InviteVerdict CheckInvite(const InviteHeaders& invite)
+{
+    if (invite.sentBy.empty())
+        return {0, true, L"it has no Via"};
+    const bool portUsable = SentByPort(invite.sentBy).has_value();
+    // Without rport the answer goes to the Via's port: one that is no port
+    // cannot be answered at all.
+    if (!portUsable && !invite.rport)
+        return {0, true, L"its Via names no port an answer can go to"};
+    if (!portUsable)
+        return {400, false, L"its Via names no usable port"};
+    if (!invite.callId)
+        return {400, false, L"it has no Call-ID"};
+    if (!invite.from)
+        return {400, false, L"it has no From"};
+    if (!invite.to)
+        return {400, false, L"it has no To"};
+    if (!invite.contact)
+        return {400, false, L"it has no Contact"};
+    if (!invite.cseqInvite)
+        return {400, false, L"its CSeq is not one of an INVITE"};
+    if (invite.contentLength) {
+        // A datagram's body ends where the datagram ends: a length beyond it
+        // means the message was cut.
+        const std::optional<uint32_t> declared = Decimal(*invite.contentLength, 9);
+        if (!declared || *declared > invite.bodyBytes)
+            return {400, false, L"its Content-Length does not match its body"};
+    }
+    return {};
 }
 
 PeerReport ReportOfResponse(uint16_t status)

@@ -2,7 +2,6 @@
 
 #include "engine_state.h"
 
-#include "win32/codepage.h"
 #include "win32/path.h"
 #include "win32/text.h"
 
@@ -10,40 +9,10 @@ namespace zoph {
 
 namespace {
 
-constexpr UINT kStoreCodePage = 936;
+// Names and texts are kept as UTF-8.
+std::string StoreBytes(BSTR text) { return win32::Utf8FromWide(std::wstring_view(text, SysStringLen(text))); }
 
-std::string StoreBytes(BSTR text)
-{
-    const int length = static_cast<int>(SysStringLen(text));
-    if (length == 0)
-        return std::string();
-    const int size = WideCharToMultiByte(kStoreCodePage, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(kStoreCodePage, 0, text, length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring TextFromStore(const std::string& bytes)
-{
-    if (bytes.empty())
-        return std::wstring();
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, nullptr, 0);
-    std::wstring text(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0)
-        MultiByteToWideChar(kStoreCodePage, 0, bytes.data(), length, text.data(), size);
-    return text;
-}
-
-std::string StoreBytesFromUtf8(const std::string& utf8)
-{
-    const std::wstring wide = win32::WideFromUtf8(utf8);
-    BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    std::string bytes = StoreBytes(text);
-    SysFreeString(text);
-    return bytes;
-}
+std::wstring TextFromStore(const std::string& bytes) { return win32::WideFromUtf8(bytes); }
 
 // A value put as a number, as the file keeps it; false for a type that is
 // neither text nor number.
@@ -170,15 +139,14 @@ bool UserCfg::Seed(StoreError& error)
         return false;
     auto fill = [&] {
         for (const auto& [name, text] : seed.values) {
-            if (!m_file->SetValue(StoreBytesFromUtf8(name), StoreBytesFromUtf8(text), error))
+            if (!m_file->SetValue(name, text, error))
                 return false;
         }
-        for (const auto& [name, items] : seed.lists) {
-            const std::string list = StoreBytesFromUtf8(name);
+        for (const auto& [list, items] : seed.lists) {
             if (!m_file->ClearList(list, error))
                 return false;
             for (size_t i = 0; i < items.size(); ++i) {
-                if (!m_file->InsertListItem(list, static_cast<long>(i), StoreBytesFromUtf8(items[i]), error))
+                if (!m_file->InsertListItem(list, static_cast<long>(i), items[i], error))
                     return false;
             }
         }

@@ -1,7 +1,7 @@
 // ZophUserCfg: a settings store over one file, opened with the password its
-// parameters give ("Password"; the engine has none of its own). Texts are
-// kept as the client's code page 936 bytes, a number put with PutValue as
-// that number beside its text. Every call but Open, IsOpen and Params fails
+// parameters give ("Password"; the engine has none of its own). Names and
+// texts are kept as UTF-8, a number put with PutValue as that number beside
+// its text. Every call but Open, IsOpen and Params fails
 // while the store is closed. A failure of the file itself answers its
 // ZOPH_E_STORE_ code.
 #pragma once

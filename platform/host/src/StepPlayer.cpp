@@ -47,6 +47,13 @@ bool ShowsTextKey(const std::wstring& text)
     return text.find(L"IDS_") != std::wstring::npos;
 }
 
+// Letters lost on the way to the screen: a replacement character, or the
+// run of question marks a code page without them leaves.
+bool ShowsLostLetters(const std::wstring& text)
+{
+    return text.find(L'\uFFFD') != std::wstring::npos || text.find(L"??") != std::wstring::npos;
+}
+
 // Every text a window shows: its own, and a list's headers and cells and
 // a button panel's unit captions.
 std::vector<std::wstring> ShownTexts(win32::UiDriver& driver, HWND hwnd)
@@ -446,6 +453,10 @@ StepPlayer::Outcome StepPlayer::TakeShot(const Step& step)
         for (const std::wstring& text : ShownTexts(m_driver, hwnd)) {
             if (ShowsTextKey(text)) {
                 Fail(step, "the window shows a text key: " + win32::Utf8FromWide(text));
+                return Outcome::Failed;
+            }
+            if (ShowsLostLetters(text)) {
+                Fail(step, "the window shows lost letters: " + win32::Utf8FromWide(text));
                 return Outcome::Failed;
             }
         }

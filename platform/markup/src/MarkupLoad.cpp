@@ -11,7 +11,7 @@ namespace markup {
 namespace {
 
 // Bytes are kept as given: no end-of-line or attribute-space conversion,
-// references resolved by the kit itself (numeric ones to CP936), and
+// references resolved by the kit itself (numeric ones to UTF-8), and
 // parse_fragment so that text outside the root reaches the checks below.
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_declaration | pugi::parse_doctype |
                                  pugi::parse_pi | pugi::parse_comments | pugi::parse_ws_pcdata_single |

@@ -1,34 +1,31 @@
 #include "markup/MarkupText.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <iconv.h>
 
 namespace markup {
 
 namespace {
 
-// The CP936 bytes of one code point; empty when CP936 has no such character.
-std::string Cp936Of(std::uint32_t codePoint)
+// The UTF-8 bytes of one code point (a character, so no surrogate).
+std::string Utf8Of(std::uint32_t codePoint)
 {
-    if (codePoint < 0x80)
-        return std::string(1, static_cast<char>(codePoint));
-    const iconv_t cd = ::iconv_open("CP936", "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    char in[4] = {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
-                  static_cast<char>((codePoint >> 16) & 0xFF), static_cast<char>((codePoint >> 24) & 0xFF)};
-    char out[8];
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = sizeof in;
-    size_t outLeft = sizeof out;
-    const size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    ::iconv_close(cd);
-    if (done == static_cast<size_t>(-1) || inLeft != 0)
-        return {};
-    return std::string(out, static_cast<size_t>(outPtr - out));
+    std::string bytes;
+    if (codePoint < 0x80) {
+        bytes += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes += static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (codePoint >> 18));
+        bytes += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return bytes;
 }
 
 bool IsCharacter(std::uint32_t c)
@@ -72,7 +69,7 @@ std::string Resolve(std::string_view ref)
         if (value > 0x10FFFF)
             return {};
     }
-    return IsCharacter(value) ? Cp936Of(value) : std::string();
+    return IsCharacter(value) ? Utf8Of(value) : std::string();
 }
 
 bool IsNameStart(unsigned char c)

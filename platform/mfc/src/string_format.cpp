@@ -1,7 +1,7 @@
 // Windows printf for CString and CStringA. Text arguments of the other
 // width are converted through the ANSI code page here rather than by the C
-// library, whose conversions follow the process locale and would fail on
-// code page 936 bytes.
+// library, whose conversions follow the process locale (often "C", which
+// holds no letter past ASCII).
 #include "mfc/string.h"
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "win32/codepage.h"
 #include "win32/kernel.h"
 #include "win32/messages.h"
+#include "win32/text.h"
 
 #include <cstring>
 #include <cwchar>
@@ -70,30 +71,8 @@ std::string BytesIn(HANDLE block)
 
 HGLOBAL WideBlock(const std::wstring& text) { return Block(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
 
-// The clipboard's 8-bit text is code page 936 whatever the process uses.
-std::string Cp936FromWide(const std::wstring& wide)
-{
-    if (wide.empty())
-        return {};
-    std::string bytes(wide.size() * 2, '\0');
-    const int size = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(size));
-    return bytes;
-}
-
-std::wstring WideFromCp936(const std::string& bytes)
-{
-    if (bytes.empty())
-        return {};
-    std::wstring wide(bytes.size(), L'\0');
-    const int size = MultiByteToWideChar(936, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                                         static_cast<int>(wide.size()));
-    wide.resize(static_cast<size_t>(size));
-    return wide;
-}
-
-// The text in the other form, made when asked for (code page 936 bytes).
+// The text in the other form, made when asked for (8-bit text in the ANSI
+// code page).
 HANDLE Convert(Clipboard& clipboard, UINT wanted)
 {
     const UINT other = wanted == CF_TEXT ? CF_UNICODETEXT : CF_TEXT;
@@ -102,10 +81,10 @@ HANDLE Convert(Clipboard& clipboard, UINT wanted)
         return nullptr;
     HGLOBAL made;
     if (wanted == CF_TEXT) {
-        const std::string bytes = Cp936FromWide(WideIn(it->second));
+        const std::string bytes = win32::AnsiFromWide(WideIn(it->second));
         made = Block(bytes.c_str(), bytes.size() + 1);
     } else {
-        made = WideBlock(WideFromCp936(BytesIn(it->second)));
+        made = WideBlock(win32::WideFromAnsi(BytesIn(it->second)));
     }
     clipboard.formats[wanted] = made;
     return made;
@@ -260,7 +239,7 @@ std::wstring ClipboardText()
     if (auto it = clipboard.formats.find(CF_UNICODETEXT); it != clipboard.formats.end())
         return WideIn(it->second);
     if (auto it = clipboard.formats.find(CF_TEXT); it != clipboard.formats.end())
-        return WideFromCp936(BytesIn(it->second));
+        return win32::WideFromAnsi(BytesIn(it->second));
     return {};
 }
 

@@ -8,15 +8,10 @@
 #include <iconv.h>
 #include <string>
 
-// The library's code page from the moment it is loaded: UTF-8 for the
-// wizard, 936 for the client's runtime (set by its build).
-#ifndef WIN32_ANSI_CODE_PAGE
-#define WIN32_ANSI_CODE_PAGE CP_UTF8
-#endif
-
 namespace {
 
-std::atomic<UINT> g_ansiCodePage{WIN32_ANSI_CODE_PAGE};
+// UTF-8 from the moment the library is loaded, in the wizard and the client.
+std::atomic<UINT> g_ansiCodePage{CP_UTF8};
 
 const char* CharsetOf(UINT codePage)
 {

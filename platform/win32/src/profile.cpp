@@ -214,8 +214,8 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
         return 0;
     const auto section = win32::Wide(lpAppName), key = win32::Wide(lpKeyName), file = win32::Wide(lpFileName);
     const auto fallback = win32::Wide(lpDefault);
-    // Every character may take two bytes, so the wide result is asked for
-    // as many characters as there are bytes, then cut to the bytes.
+    // Every character takes one byte or more, so the wide result is asked
+    // for as many characters as there are bytes, then cut to the bytes.
     std::wstring wide(nSize, L'\0');
     const DWORD length = GetPrivateProfileStringW(win32::Ptr(section), win32::Ptr(key), win32::Ptr(fallback),
                                                   wide.data(), nSize, win32::Ptr(file));

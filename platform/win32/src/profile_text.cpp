@@ -1,13 +1,11 @@
 #include "win32/profile_text.h"
 
-#include "win32/codepage.h"
+#include "win32/text.h"
 
 #include <algorithm>
 
 namespace win32::profile {
 namespace {
-
-const UINT kFileCodePage = 936;
 
 enum class Kind { Other, Section, Key };
 
@@ -24,29 +22,14 @@ bool IsAscii(std::string_view bytes)
 
 std::wstring Decode(std::string_view bytes)
 {
-    // ASCII, as most lines are, reads the same in the file's code page:
-    // every lookup reads every line, and a converter costs far more.
+    // ASCII, as most lines are, reads the same as UTF-8: every lookup
+    // reads every line, and a converter costs far more.
     if (IsAscii(bytes))
         return std::wstring(bytes.begin(), bytes.end());
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(kFileCodePage, 0, bytes.data(), length, nullptr, 0);
-    std::wstring text(static_cast<size_t>(std::max(size, 0)), L'\0');
-    if (size > 0)
-        MultiByteToWideChar(kFileCodePage, 0, bytes.data(), length, text.data(), size);
-    return text;
+    return win32::WideFromUtf8(bytes);
 }
 
-std::string Encode(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(kFileCodePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(kFileCodePage, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
+std::string Encode(std::wstring_view text) { return win32::Utf8FromWide(text); }
 
 std::wstring_view Trim(std::wstring_view text)
 {
@@ -137,6 +120,11 @@ void AddUnique(std::vector<std::wstring>& names, const std::wstring& name)
 
 Document Parse(std::string_view bytes)
 {
+    // A file that is not UTF-8 was written by an earlier client in its
+    // code page: it reads as that, and its next write makes it UTF-8.
+    std::string converted;
+    if (!IsAscii(bytes) && !win32::IsUtf8(bytes) && win32::Utf8FromEarlierText(bytes, converted))
+        bytes = converted;
     Document document;
     size_t start = 0;
     while (start < bytes.size()) {

@@ -1,5 +1,5 @@
 // Path splitting at both separators. The 8-bit form works in wide text, so
-// that a double-byte character ending in 0x5C is never taken for '\'.
+// that it is cut at whole characters, whatever the code page.
 #include "win32/crt.h"
 #include "win32/text.h"
 

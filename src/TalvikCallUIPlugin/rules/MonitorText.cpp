@@ -23,7 +23,7 @@ std::optional<std::wstring> NumberFieldText(const std::wstring& number, int meas
     const long long characters = static_cast<long long>(length);
     if (length == 0 || (measuredWidth < characters && measuredWidth > -characters))
         return std::nullopt;
-    // Characters, not bytes: a double-byte character is never split.
+    // Characters, not bytes: a multi-byte character is never split.
     std::wstring cells = length < kNumberCells ? std::wstring(kNumberCells - length, L' ') + number
                                                : number.substr(0, kNumberCells);
     cells.insert(kNumberCells / 2, L"\r\n");

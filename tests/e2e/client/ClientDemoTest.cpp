@@ -395,22 +395,32 @@ TEST_P(ClientDemo, LeavesPicturesOfTheDialPadAndAConnectingCall)
 INSTANTIATE_TEST_SUITE_P(Languages, ClientDemo, ::testing::Values("en", "he"));
 
 // A picture fails the play where a list heading, a list cell or a panel
-// unit shows a text key.
-TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
+// unit shows a text key, or letters lost on the way: a replacement
+// character, or a run of "?" such as a code page without them leaves.
+TEST(ClientDemoShots, FailOnATextKeyOrLostLettersInAListOrAPanel)
 {
     const std::string steps = std::string(CLIENT_STEPS) + "/conference-window.steps";
     const std::string found = std::string(kConferenceMembers) + kConferenceRecords;
-    std::string keyed = found;
-    keyed.replace(keyed.find("Weekly plan"), 11, "IDS_WEEKLY");
+    const auto withSubject = [&](const std::string& subject) {
+        std::string script = found;
+        return script.replace(script.find("Weekly plan"), 11, subject);
+    };
     const struct {
         const char* name;
         std::string script;
         std::pair<std::string, std::string> swap;  // a text of the English table and what stands for it
         const char* failedAt;
+        const char* why;
     } rows[] = {
-        {"a tab's caption", found, {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create"},
-        {"a list heading", found, {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history"},
-        {"a list cell", keyed, {}, "shot conference-history"},
+        {"a tab's caption", found, {"=History\n", "=IDS_HISTORY\n"}, "shot conference-create",
+         "the window shows a text key: IDS_"},
+        {"a list heading", found, {"=Subject\n", "=IDS_SUBJECT\n"}, "shot conference-history",
+         "the window shows a text key: IDS_"},
+        {"a list cell", withSubject("IDS_WEEKLY"), {}, "shot conference-history", "the window shows a text key: IDS_"},
+        {"a list cell of question marks", withSubject("K?ln ????? ????"), {}, "shot conference-history",
+         "the window shows lost letters: K?ln ????? ????"},
+        {"a tab's caption with a replacement character", found, {"=History\n", "=Hist\xEF\xBF\xBDry\n"},
+         "shot conference-create", "the window shows lost letters: Hist\xEF\xBF\xBDry"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -419,7 +429,7 @@ TEST(ClientDemoShots, FailOnATextKeyInAListOrAPanel)
             table.replace(table.find(row.swap.first), row.swap.first.size(), row.swap.second);
         const DemoRun run = RunDemo("en", steps, "", {DemoScriptWith(row.script), {"locale/en.ini", table}});
         EXPECT_EQ(1, run.exitCode);
-        EXPECT_NE(std::string::npos, run.output.find("the window shows a text key: IDS_")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(row.why)) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(std::string("(") + row.failedAt + ")")) << run.output;
     }
 }

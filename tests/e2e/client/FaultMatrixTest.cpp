@@ -428,11 +428,6 @@ void Garbage(const std::string& path)
     testenv::WriteFile(path, bytes);
 }
 
-std::string Cp936(const std::wstring& text)
-{
-    return win32::AnsiFromWide(text);
-}
-
 std::string CallRecordStore()
 {
     return std::string("userdata/") + kAccount + "-CallRecord.db";
@@ -476,8 +471,8 @@ std::vector<FaultRow> Rows()
     // The servers are kept in the settings store: without it none is listed.
     const Message noServer = Line("IDS_LOGIN_IPPORT_ISNULL");
     const std::string callSideDown = "initialize call com error!";
-    const std::string noLoginObject = Cp936(L"m_spLogin指针实例为空");
-    const std::string loginComError = Cp936(L"捕捉到COM异常！");
+    const std::string noLoginObject = "m_spLogin指针实例为空";
+    const std::string loginComError = "捕捉到COM异常！";
     const std::string confSideDown = "Something unknow Error";
     std::vector<FaultRow> rows = {
         {"everything answers", {}, nullptr, Stage::None, {}, "", Withheld::Nothing, {}},
@@ -563,10 +558,10 @@ std::vector<FaultRow> Rows()
         // side does without them as far as the Parts let it.
         EngineRow("fail-create ZophAttrList 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-run ZophAttrList 0x80004005", Stage::Call, createFailed, callSideDown),
-        EngineRow("fail-create ZophAudio 0x80004005", Stage::None, {}, Cp936(L"创建音频组件失败")),
-        EngineRow("fail-run ZophAudio 0x80004005", Stage::None, {}, Cp936(L"创建音频组件失败")),
-        EngineRow("fail-create ZophCTDModule 0x80004005", Stage::None, {}, Cp936(L"COM错误")),
-        EngineRow("fail-run ZophCTDModule 0x80004005", Stage::None, {}, Cp936(L"COM错误")),
+        EngineRow("fail-create ZophAudio 0x80004005", Stage::None, {}, "创建音频组件失败"),
+        EngineRow("fail-run ZophAudio 0x80004005", Stage::None, {}, "创建音频组件失败"),
+        EngineRow("fail-create ZophCTDModule 0x80004005", Stage::None, {}, "COM错误"),
+        EngineRow("fail-run ZophCTDModule 0x80004005", Stage::None, {}, "COM错误"),
         EngineRow("fail-create ZophCallLog 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-run ZophCallLog 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-create ZophCallModule 0x80004005", Stage::Call, createFailed, callSideDown),
@@ -576,8 +571,8 @@ std::vector<FaultRow> Rows()
         EngineRow("fail-run ZophCmd 0x80004005", Stage::None, {}, ""),
         EngineRow("fail-create ZophLogin 0x80004005", Stage::Login, signInFailed, noLoginObject),
         EngineRow("fail-run ZophLogin 0x80004005", Stage::Login, signInFailed, noLoginObject),
-        EngineRow("fail-create ZophSMS 0x80004005", Stage::Login, notRegistered, Cp936(L"创建短信ZophSMS失败！")),
-        EngineRow("fail-run ZophSMS 0x80004005", Stage::Login, notRegistered, Cp936(L"创建短信ZophSMS失败！")),
+        EngineRow("fail-create ZophSMS 0x80004005", Stage::Login, notRegistered, "创建短信ZophSMS失败！"),
+        EngineRow("fail-run ZophSMS 0x80004005", Stage::Login, notRegistered, "创建短信ZophSMS失败！"),
         EngineRow("fail-create ZophUSBHandset 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-run ZophUSBHandset 0x80004005", Stage::Call, createFailed, callSideDown),
         EngineRow("fail-create ZophUserCfg 0x80004005", Stage::Login, noServer, "no ZophUserCfg object"),
@@ -659,7 +654,7 @@ std::vector<FaultRow> Rows()
         // call rings all the same.
         FailingCall("ZophCTDModule", "get_ActiveSessions"),
         // The handset's question and its display: passed over.
-        FailingCall("ZophUSBHandset", "IsPresent", Stage::None, {}, Cp936(L"判断是否为空失败")),
+        FailingCall("ZophUSBHandset", "IsPresent", Stage::None, {}, "判断是否为空失败"),
         FailingCall("ZophUSBHandset", "put_CallName", Stage::None, {}, ""),
         FailingCall("ZophUSBHandset", "put_State", Stage::None, {}, ""),
         // Placing and taking calls. A call placed before a later step
@@ -741,12 +736,12 @@ std::vector<FaultRow> Rows()
         FailingCall("ZophCallSession", "get_Duration"),
     };
     FaultRow refusal = EngineRow("fail-create ZophErrMsg 0x80004005", Stage::Login, signInFailed,
-                                 Cp936(L"启动错误码对象失败"));
+                                 "启动错误码对象失败");
     refusal.name = "a refusal without the error-text class";
     refusal.refused = true;
     rows.push_back(refusal);
     FaultRow refusalNotRun = EngineRow("fail-run ZophErrMsg 0x80004005", Stage::Login, signInFailed,
-                                       Cp936(L"启动错误码对象失败"));
+                                       "启动错误码对象失败");
     refusalNotRun.name = "a refusal without the error-text object running";
     refusalNotRun.refused = true;
     rows.push_back(refusalNotRun);

@@ -11,6 +11,7 @@
 #include "CallPopUps.h"
 #include "CallUIResource.h"
 #include "RtpSink.h"
+#include "SipSocket.h"
 #include "SippPeer.h"
 #include "TestEnv.h"
 
@@ -114,7 +115,7 @@ public:
         server = std::make_unique<SippPeer>(
             SippPeer::Options{SipScenario(row.scenario), row.sippCalls, sippExtra, {}, Folder()});
         ASSERT_TRUE(server->Started());
-        localPort = clienttest::FreeUdpPort();
+        localPort = clienttest::TestUdpPort();
         received = Folder() + "/received.wav";
         SeedStore({kAccount}, kAccount, {}, {Server{"Main", {"192.0.2.10", "5060", "0", "", "", "", "", "", ""}}},
                   "Main");
@@ -328,6 +329,23 @@ const SipRow kRows[] = {
          EXPECT_EQ(road.LoginText("IDS_LOGIN_LOGIN_REG_ERR"), road.TextOf(IDC_STATIC_ERROR));
          EXPECT_TRUE(road.Told(NOTIFY_LOGIN_SUCCESS).empty());
      }},
+    {"NoTimeGranted", "registrar_no_time.xml", 1, kSipPassword,
+     [](SipRoad& road) {
+         // The login fails as for a refused password, after one REGISTER.
+         EXPECT_FALSE(road.LogInOverSip());
+         EXPECT_EQ((std::vector<std::pair<intptr_t, intptr_t>>{{500, 0}}), road.RegFailures());
+         EXPECT_EQ(road.LoginText("IDS_LOGIN_LOGIN_REG_ERR"), road.TextOf(IDC_STATIC_ERROR));
+         EXPECT_TRUE(road.Told(NOTIFY_LOGIN_SUCCESS).empty());
+         const std::string log = road.SipLog();
+         std::set<std::string> registers;
+         std::istringstream lines(log);
+         for (std::string line; std::getline(lines, line);) {
+             if (line.rfind("SIP sent REGISTER", 0) == 0)
+                 registers.insert(line.substr(line.find("CSeq:")));
+         }
+         EXPECT_EQ(1u, registers.size()) << log;
+         EXPECT_LT(log.size(), 4096u) << log;
+     }},
     {"AnsweredThenFarEndBye", "call_answer_bye.xml", 2, kSipPassword,
      [](SipRoad& road) {
          TalkTo2001(road);
@@ -395,6 +413,41 @@ const SipRow kRows[] = {
          EXPECT_EQ(0, caller->Wait()) << caller->Errors();
          road.LogOut();
          EXPECT_TRUE(Audible(road.received)) << "the received audio is silent";
+     }},
+    {"OddCallers", "registrar_plain.xml", 1, kSipPassword,
+     [](SipRoad& road) {
+         using clienttest::HandInvite;
+         ASSERT_TRUE(road.LogInOverSip());
+         clienttest::SipSocket caller;
+         // An INVITE without a From, or without a Call-ID, is no call: it is
+         // refused and shown nowhere.
+         for (const std::string header : {"From", "Call-ID"}) {
+             const std::string id = "no-" + header;
+             EXPECT_EQ(std::set<int>{400},
+                       caller.AnswersTo(road.localPort,
+                                        HandInvite(caller.Port(), road.localPort, id, {{header, std::nullopt}}), id))
+                 << header;
+         }
+         road.Driver().Pump();
+         EXPECT_TRUE(CallPopUps(road.Driver(), false).empty());
+         // A caller with a tel: URI rings with its number; once it has
+         // cancelled, it is the one missed call.
+         const clienttest::HeaderChanges tel = {{"From", "<tel:+1-201-555-0123>;tag=tel"}};
+         caller.Send(HandInvite(caller.Port(), road.localPort, "tel", tel), road.localPort);
+         ASSERT_TRUE(road.WaitFor([&] { return road.PopUps().size() == 1; }));
+         const std::wstring shown = road.Driver().State(::GetDlgItem(road.PopUps()[0], IDC_RAISEBOX_NUMBER)).text;
+         EXPECT_NE(std::wstring::npos, shown.find(L"+1-201-555-0123")) << win32::Utf8FromWide(shown);
+         caller.Send(clienttest::HandRequest("CANCEL", caller.Port(), road.localPort, "tel", tel), road.localPort);
+         EXPECT_TRUE(caller.Await("tel", 487));
+         std::vector<CallLogInfo> missed;
+         ASSERT_TRUE(road.WaitFor([&] {
+             missed.clear();
+             road.CallLogic()->GetMissedInfo(&missed);
+             return !missed.empty();
+         }));
+         ASSERT_EQ(1u, missed.size());
+         EXPECT_EQ("+1-201-555-0123", missed[0].strNumber);
+         road.LogOut();
      }},
 };
 

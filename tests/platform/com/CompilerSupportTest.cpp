@@ -1,12 +1,12 @@
-// The compiler support classes as a plug-in uses them. This file is built
-// like a plug-in (8-bit literals in code page 936), so "会议" here is the
-// bytes BB E1 D2 E9.
+// The compiler support classes as a plug-in uses them; 8-bit literals are
+// UTF-8, the ANSI code page, as a plug-in's are.
 #include "com/com.h"
 #include "com/object.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -58,23 +58,34 @@ std::string Bytes(const char* text)
     return hex;
 }
 
-TEST(BstrWrapperTest, ClientTextConvertsThroughCodePage936)
+TEST(BstrWrapperTest, ClientTextConvertsThroughTheAnsiCodePageInEveryLanguage)
 {
-    const _bstr_t meeting("会议");
-    EXPECT_EQ(Bytes("会议"), "BB E1 D2 E9 ");
-    EXPECT_TRUE(meeting == L"会议");
-    EXPECT_EQ(meeting.length(), 2u);
-    EXPECT_EQ(Bytes(meeting), "BB E1 D2 E9 ");
+    struct Row {
+        const char* narrow;
+        const wchar_t* wide;
+        const char* bytes;
+    };
+    const Row rows[] = {
+        {"会议", L"\u4F1A\u8BAE", "E4 BC 9A E8 AE AE "},
+        {"שלום", L"\u05E9\u05DC\u05D5\u05DD", "D7 A9 D7 9C D7 95 D7 9D "},
+        {"Łódź Å", L"\u0141\u00F3d\u017A \u00C5", "C5 81 C3 B3 64 C5 BA 20 C3 85 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.narrow);
+        const _bstr_t text(row.narrow);
+        EXPECT_EQ(Bytes(row.narrow), row.bytes);
+        EXPECT_TRUE(text == row.wide);
+        EXPECT_EQ(text.length(), std::wcslen(row.wide));
+        EXPECT_EQ(Bytes(text), row.bytes);
+        const _bstr_t wide(row.wide);
+        EXPECT_TRUE(wide == text);
+        EXPECT_STREQ(static_cast<const char*>(wide), row.narrow);
+    }
 
-    const _bstr_t wide(L"会议");
-    EXPECT_TRUE(wide == meeting);
-    EXPECT_EQ(std::strcmp(static_cast<const char*>(wide), "会议"), 0);
-
-    // A byte that is no character in 936 becomes U+FFFD; back in 936 that
-    // has no form and reads as '?'.
+    // A byte that is no UTF-8 becomes U+FFFD, and that its UTF-8 form.
     const _bstr_t broken("a\xFF" "b");
     EXPECT_TRUE(broken == L"a\uFFFDb");
-    EXPECT_STREQ(static_cast<const char*>(broken), "a?b");
+    EXPECT_STREQ(static_cast<const char*>(broken), "a\xEF\xBF\xBD" "b");
 }
 
 TEST(BstrWrapperTest, EmptyReadsAsEmptyEverywhere)
@@ -111,7 +122,7 @@ TEST(BstrWrapperTest, ComparesAndConcatenates)
     EXPECT_TRUE(_bstr_t("[") + text + L"]" == L"[会议]");
     EXPECT_TRUE("<" + text == L"<会议");
     EXPECT_TRUE(L"<" + text == L"<会议");
-    EXPECT_EQ(Bytes(text), "BB E1 D2 E9 ");  // the 8-bit form follows the change
+    EXPECT_EQ(Bytes(text), "E4 BC 9A E8 AE AE ");  // the 8-bit form follows the change
 }
 
 TEST(BstrWrapperTest, OwnsItsTextAndHandsItOver)

@@ -30,7 +30,7 @@ TEST(AttrList, ValuesKeepTheirTypeAndTheirOrder)
     } rows[] = {
         {"int", _variant_t(1, VT_INT), VT_INT},
         {"long", _variant_t(2L), VT_I4},
-        {"text", _variant_t("\xB5\xC7\xC2\xBC"), VT_BSTR},
+        {"text", _variant_t("登录 שלום"), VT_BSTR},
         {"flag", _variant_t(true), VT_BOOL},
     };
     for (const auto& row : rows)

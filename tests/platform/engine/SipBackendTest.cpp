@@ -1,11 +1,13 @@
-// The SIP stack over the real SIP backend, against SIPp on 127.0.0.1: each
-// case a registrar or far end of its own on a port of its own. What the
-// backend decides on its own (the log line of a message, what a status
-// means for a call, a transfer's NOTIFY) is tested directly first, then its
-// script lines and the choice between the two backends.
+// The SIP stack over the real SIP backend, against SIPp on 127.0.0.1 (each
+// case a registrar or far end of its own on a port of its own) and SIP
+// written by hand where a peer breaks the rules. What the backend decides
+// on its own (the log line of a message and the log's filter and bound,
+// what a status means for a call, a transfer's NOTIFY) is tested directly
+// first, then its script lines and the choice between the two backends.
 #include "EngineHost.h"
 
 #include "RtpSink.h"
+#include "SipSocket.h"
 #include "SippPeer.h"
 #include "TestEnv.h"
 
@@ -18,7 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,10 +31,15 @@
 
 namespace {
 
-using clienttest::FreeUdpPort;
+using clienttest::HandInvite;
+using clienttest::HandRequest;
+using clienttest::HeaderChanges;
+using clienttest::kHandOffer;
 using clienttest::RtpSink;
+using clienttest::SipSocket;
 using clienttest::SippPeer;
 using clienttest::SipScenario;
+using clienttest::TestUdpPort;
 
 constexpr LONG kServType = 3000;
 constexpr char kUser[] = "1001";
@@ -66,8 +76,13 @@ TEST(SipText, TheLogLineOfAMessageIsItsMethodOrStatusAndItsCallId)
     } rows[] = {
         {true,
          "REGISTER sip:127.0.0.1:5060 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1\r\nCall-ID: abc@host\r\n"
-         "Authorization: Digest username=\"1001\", response=\"deadbeef\"\r\n\r\n",
-         L"SIP sent REGISTER Call-ID: abc@host"},
+         "CSeq: 7 REGISTER\r\nAuthorization: Digest username=\"1001\", response=\"deadbeef\"\r\n\r\n",
+         L"SIP sent REGISTER Call-ID: abc@host CSeq: 7 REGISTER"},
+        {false, "SIP/2.0 200 OK\r\nCall-ID: x\r\nCSeq:  12\t INVITE \r\n\r\n",
+         L"SIP received 200 Call-ID: x CSeq: 12 INVITE"},
+        // A CSeq that does not read is left out.
+        {false, "SIP/2.0 200 OK\r\nCall-ID: x\r\nCSeq: 99999999999 INVITE\r\n\r\n", L"SIP received 200 Call-ID: x"},
+        {false, "SIP/2.0 200 OK\r\nCall-ID: x\r\nCSeq: 1 IN\x1b[31mVITE\r\n\r\n", L"SIP received 200 Call-ID: x"},
         {false, "SIP/2.0 401 Unauthorized\r\ni: short-form\r\nWWW-Authenticate: Digest realm=\"x\"\r\n\r\n",
          L"SIP received 401 Call-ID: short-form"},
         {false, "INVITE sip:1001@127.0.0.1 SIP/2.0\r\nCALL-ID:   spaced  \r\n\r\nCall-ID: body\r\n",
@@ -83,6 +98,83 @@ TEST(SipText, TheLogLineOfAMessageIsItsMethodOrStatusAndItsCallId)
         SCOPED_TRACE(row.packet);
         EXPECT_EQ(zoph::SipLogLine(row.sent, row.packet), row.line);
     }
+}
+
+TEST(SipText, ALogLineKeepsNoControlCharacterAndHasABound)
+{
+    const struct {
+        std::wstring line;
+        std::wstring logged;
+    } rows[] = {
+        {L"Call from 2002 arrived", L"Call from 2002 arrived"},
+        {L"Call from 20\x01\x07\x1b[31m02 arrived", L"Call from 20[31m02 arrived"},
+        {L"tab\tnew line\r\nDEL\x7f C1\x9b\x85 end", L"tabnew lineDEL C1 end"},
+        {L"\x4e2d\x6587 and \x00e9 stay", L"\x4e2d\x6587 and \x00e9 stay"},
+        {std::wstring(2000, L'x'), std::wstring(zoph::kMaxLogLine, L'x')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.line));
+        EXPECT_EQ(zoph::LogSafe(row.line), row.logged);
+    }
+}
+
+TEST(SipText, AnInviteIsTakenOnlyWhenItCanBeAnswered)
+{
+    const zoph::InviteHeaders whole{"127.0.0.1:5062", false, true, true, true, true, true, "3", 3};
+    const struct {
+        const char* name;
+        std::function<void(zoph::InviteHeaders&)> change;
+        uint16_t status;
+        bool dropped;
+    } rows[] = {
+        {"whole", [](zoph::InviteHeaders&) {}, 0, false},
+        {"no Content-Length (a datagram's body is the rest)", [](auto& h) { h.contentLength.reset(); }, 0, false},
+        {"Content-Length short of the body", [](auto& h) { h.contentLength = "2"; }, 0, false},
+        {"no port in the Via", [](auto& h) { h.sentBy = "caller.example"; }, 0, false},
+        {"IPv6 Via", [](auto& h) { h.sentBy = "[::1]:5062"; }, 0, false},
+        {"no Via", [](auto& h) { h.sentBy = ""; }, 0, true},
+        {"Via port 0", [](auto& h) { h.sentBy = "127.0.0.1:0"; }, 0, true},
+        {"Via port 99999", [](auto& h) { h.sentBy = "127.0.0.1:99999"; }, 0, true},
+        {"Via port not a number", [](auto& h) { h.sentBy = "127.0.0.1:x"; }, 0, true},
+        {"IPv6 Via unclosed", [](auto& h) { h.sentBy = "[::1:5062"; }, 0, true},
+        {"Via port 0 with rport", [](auto& h) { h.sentBy = "127.0.0.1:0"; h.rport = true; }, 400, false},
+        {"no Call-ID", [](auto& h) { h.callId = false; }, 400, false},
+        {"no From", [](auto& h) { h.from = false; }, 400, false},
+        {"no To", [](auto& h) { h.to = false; }, 400, false},
+        {"no Contact", [](auto& h) { h.contact = false; }, 400, false},
+        {"no CSeq of an INVITE", [](auto& h) { h.cseqInvite = false; }, 400, false},
+        {"Content-Length beyond the body", [](auto& h) { h.contentLength = "4"; }, 400, false},
+        {"Content-Length not a number", [](auto& h) { h.contentLength = "3x"; }, 400, false},
+        {"Content-Length beyond 32 bits", [](auto& h) { h.contentLength = "99999999999"; }, 400, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zoph::InviteHeaders headers = whole;
+        row.change(headers);
+        const zoph::InviteVerdict verdict = zoph::CheckInvite(headers);
+        EXPECT_EQ(verdict.status, row.status);
+        EXPECT_EQ(verdict.dropped, row.dropped);
+        EXPECT_EQ(verdict.why.empty(), row.status == 0 && !row.dropped);
+    }
+}
+
+TEST(SipText, TheStacksLogStopsGrowingAtItsBound)
+{
+    const std::string path = testenv::PrivateDir() + "/sipstack_log.txt";
+    const std::wstring line(100, L'x');
+    for (int opened = 0; opened < 2; ++opened) {
+        SCOPED_TRACE(opened == 0 ? "a new log" : "a full log opened again");
+        zoph::SipLog log;
+        log.Use(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+        for (uint64_t written = 0; written < 2 * zoph::SipLog::kMaxBytes; written += line.size() + 1)
+            log.Write(line);
+    }
+    const std::string text = FileText(path);
+    const std::string full = "Log full at 4 MiB: later lines are dropped\n";
+    EXPECT_LE(text.size(), zoph::SipLog::kMaxBytes + 2 * full.size());
+    EXPECT_GT(text.size(), zoph::SipLog::kMaxBytes - line.size() - 1);
+    // Once for each time it was opened, at the end.
+    EXPECT_EQ(text.find(full), text.size() - 2 * full.size()) << text.substr(text.size() - 200);
 }
 
 TEST(SipText, AResponseStatusSaysHowTheCallGoesOn)
@@ -275,13 +367,49 @@ public:
     std::vector<ZOPH_CALL_STATE> states;  // as each change left the call
 };
 
+// The descriptors the process has open.
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The local addresses ("0100007F:13C4", as /proc/net/udp writes them) of the
+// UDP sockets this process holds.
+std::vector<std::string> OwnUdpAddresses()
+{
+    std::set<std::string> inodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::vector<std::string> addresses;
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        std::istringstream lines(FileText(table));
+        std::string line;
+        std::getline(lines, line);  // the column names
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (inodes.count(inode) != 0)
+                addresses.push_back(local);
+        }
+    }
+    return addresses;
+}
+
 class ReSipStack : public ::testing::Test {
 protected:
     void SetUp() override
     {
         zoph::script::SetSipBackend(zoph::script::SipBackendKind::Re);
         zoph::script::SipSettings settings;
-        settings.localPort = localPort = FreeUdpPort();
+        settings.localPort = localPort = TestUdpPort();
         settings.audioOut = received = host.Folder() + "received.wav";
         zoph::script::SetSipSettings(settings);
         sms = host.Make<IZophSMS>(CLSID_ZophSMS);
@@ -368,7 +496,8 @@ TEST_F(ReSipStack, RegistersWithARealRegistrarAndWithdrawsWithExpiresZero)
 TEST_F(ReSipStack, ABindingIsRefreshedBeforeItRunsOut)
 {
     SippPeer registrar({SipScenario("registrar_refresh.xml"), 1, {}, {}, host.Folder()});
-    // Bindings of 2 seconds, as config.ini's [SIPSTACK] Expires would ask.
+    // config.ini's [SIPSTACK] Expires asks 2 seconds: the stack asks its
+    // shortest binding, 5 seconds, and refreshes it at 4.5.
     stack->GetParams()->PutValue("Expires", _variant_t(2, VT_INT));
     AddReg(registrar.Port());
     ASSERT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_REGISTERED) << Log();
@@ -403,7 +532,7 @@ TEST_F(ReSipStack, RegistrarsThatNeverAnswerReadablyFailWith408After10Seconds)
 {
     // Both at once: a registrar that is silent, and one whose answers do not
     // read as SIP.
-    const uint16_t silent = FreeUdpPort();
+    const uint16_t silent = TestUdpPort();
     SippPeer garbled({SipScenario("registrar_malformed.xml"), 1, {}, {}, host.Folder()});
     const auto started = std::chrono::steady_clock::now();
     AddReg(silent);
@@ -578,7 +707,7 @@ TEST_F(ReSipStack, WhatCannotBeACallIsRefusedAndTheStackGoesOn)
         // Broken headers are dropped unanswered; the rest is refused, and
         // the OPTIONS after them still answered.
         {"peer_malformed.xml",
-         {"SIP sent 488 Call-ID: wrong-length-", "SIP sent 488 Call-ID: oversized-", "SIP sent 501 Call-ID: "}},
+         {"SIP sent 400 Call-ID: wrong-length-", "SIP sent 400 Call-ID: oversized-", "SIP sent 501 Call-ID: "}},
     };
     IZophCallModulePtr module = StartCalls();
     ASSERT_TRUE(module);
@@ -592,6 +721,173 @@ TEST_F(ReSipStack, WhatCannotBeACallIsRefusedAndTheStackGoesOn)
     }
     PumpAll();
     EXPECT_TRUE(events.seen.empty());
+}
+
+TEST_F(ReSipStack, AnInviteThatCannotBeACallIsAnsweredAndAnnouncesNothing)
+{
+    IZophCallModulePtr module = StartCalls();
+    ASSERT_TRUE(module);
+    CallEvents events(module);
+    SipSocket caller;
+    const std::string me = "127.0.0.1:" + std::to_string(caller.Port());
+    const std::string g729 =
+        "v=0\r\no=caller 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 9 RTP/AVP 18\r\n";
+    const struct {
+        const char* name;
+        HeaderChanges changes;
+        std::string body;
+        std::set<int> answers;  // none: dropped, as the log says
+    } rows[] = {
+        {"no Call-ID", {{"Call-ID", std::nullopt}}, kHandOffer, {400}},
+        {"no From", {{"From", std::nullopt}}, kHandOffer, {400}},
+        {"no To", {{"To", std::nullopt}}, kHandOffer, {400}},
+        {"no CSeq", {{"CSeq", std::nullopt}}, kHandOffer, {400}},
+        {"CSeq of another method", {{"CSeq", "1 OPTIONS"}}, kHandOffer, {400}},
+        {"no Contact", {{"Contact", std::nullopt}}, kHandOffer, {400}},
+        {"Content-Length beyond the datagram", {{"Content-Length", "4000"}}, kHandOffer, {400}},
+        {"Content-Length not a number", {{"Content-Length", "ten"}}, kHandOffer, {400}},
+        {"Via port 0 asking rport", {{"Via", "SIP/2.0/UDP 127.0.0.1:0;rport;branch=z9hG4bK-"}}, kHandOffer, {400}},
+        {"no Via", {{"Via", std::nullopt}}, kHandOffer, {}},
+        {"Via port 0", {{"Via", "SIP/2.0/UDP 127.0.0.1:0;branch=z9hG4bK-"}}, kHandOffer, {}},
+        {"Via port 99999", {{"Via", "SIP/2.0/UDP 127.0.0.1:99999;branch=z9hG4bK-"}}, kHandOffer, {}},
+        {"an offer that does not read", {}, "v=0\r\nm=audio\r\n", {488}},
+        {"an offer without G.711", {}, g729, {488}},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string id = "bad" + std::to_string(++number);
+        HeaderChanges changes = row.changes;
+        if (auto via = changes.find("Via"); via != changes.end() && via->second)
+            *via->second += id;  // the row's own branch
+        EXPECT_EQ(caller.AnswersTo(localPort, HandInvite(caller.Port(), localPort, id, changes, row.body), id),
+                  row.answers);
+        if (row.answers.empty()) {
+            EXPECT_NE(Log().find("INVITE dropped unanswered"), std::string::npos) << Log();
+        }
+    }
+    // Nor does a CANCEL of no transaction find one.
+    EXPECT_EQ(caller.AnswersTo(localPort, HandRequest("CANCEL", caller.Port(), localPort, "nothing"), "nothing"),
+              std::set<int>{481});
+    PumpAll();
+    EXPECT_TRUE(events.seen.empty()) << testing::PrintToString(events.seen);
+    EXPECT_EQ(Log().find("arrived"), std::string::npos) << Log();
+}
+
+TEST_F(ReSipStack, ACallerThatIsNoPlainSipUserStillRingsWithItsNumber)
+{
+    const struct {
+        const char* name;
+        std::string from;
+        std::string number;  // as the call shows it
+        const char* logged;
+    } rows[] = {
+        {"control characters and an escape", "<sip:20\x01\x07\x1b[31m02@127.0.0.1>", "20\x01\x07\x1b[31m02",
+         "Call from 20[31m02 arrived"},
+        {"a tel: URI", "<tel:+1-201-555-0123>", "+1-201-555-0123", "Call from +1-201-555-0123 arrived"},
+    };
+    IZophCallModulePtr module = StartCalls();
+    ASSERT_TRUE(module);
+    SipSocket caller;
+    int number = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CallEvents events(module);
+        const std::string id = "odd" + std::to_string(++number);
+        caller.Send(HandInvite(caller.Port(), localPort, id, {{"From", row.from + ";tag=" + id}}), localPort);
+        EXPECT_TRUE(caller.Await(id, 180));
+        ASSERT_TRUE(PumpFor([&] { return events.Saw("new"); })) << Log();
+        EXPECT_EQ(std::string(events.arrived.at(0)->GetRemoteNumber()), row.number);
+        EXPECT_NE(Log().find(row.logged), std::string::npos) << Log();
+        EXPECT_EQ(Log().find('\x1b'), std::string::npos);
+        events.arrived[0]->Reject();
+        EXPECT_TRUE(caller.Await(id, 486));
+        PumpFor([&] { return events.Saw("close"); });
+    }
+}
+
+TEST_F(ReSipStack, CallsBeyondTheCallWindowsThreeAreBusyAtOnce)
+{
+    IZophCallModulePtr module = StartCalls();
+    ASSERT_TRUE(module);
+    CallEvents events(module);
+    SipSocket caller;
+    const size_t before = OpenDescriptors();
+    const auto call = [&](int which) {
+        const std::string id = "burst" + std::to_string(which);
+        caller.Send(HandInvite(caller.Port(), localPort, id), localPort);
+        return id;
+    };
+    // Three ring, each with its media.
+    std::vector<std::string> ringing;
+    for (int which = 0; which < 3; ++which)
+        ringing.push_back(call(which));
+    for (const std::string& id : ringing)
+        EXPECT_TRUE(caller.Await(id, 180)) << id;
+    ASSERT_TRUE(PumpFor([&] { return events.arrived.size() == 3; })) << Log();
+    const size_t ringingThree = OpenDescriptors();
+    EXPECT_GT(ringingThree, before);
+    // Those beyond are busy at once: no call, no socket.
+    const std::vector<std::string> busy = {call(3), call(4), call(5)};
+    for (const std::string& id : busy)
+        EXPECT_TRUE(caller.Await(id, 486)) << id;
+    PumpAll();
+    EXPECT_EQ(events.arrived.size(), 3u);
+    EXPECT_EQ(OpenDescriptors(), ringingThree);
+    // Once the three have ended, so has what they held.
+    for (const IZophCallSessionPtr& session : events.arrived)
+        session->Reject();
+    EXPECT_TRUE(PumpFor([&] { return OpenDescriptors() == before; }))
+        << OpenDescriptors() << " open, " << before << " before";
+    EXPECT_NE(Log().find("refused with 486: 3 calls are up"), std::string::npos) << Log();
+}
+
+TEST_F(ReSipStack, ARegistrarThatGrantsNoTimeFailsTheRegistrationWithoutAStorm)
+{
+    SippPeer registrar({SipScenario("registrar_no_time.xml"), 1, {}, {}, host.Folder()});
+    AddReg(registrar.Port());
+    EXPECT_EQ(Outcome(registrar.Port()), ZOPH_REG_STATE_ERROR);
+    EXPECT_EQ(RegError(registrar.Port()), 500) << Log();
+    EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
+    DelReg(registrar.Port());
+    stack->Stop();
+    // One REGISTER, however often it was sent again before its answer: each
+    // new one has a CSeq of its own.
+    const std::string log = Log();
+    std::set<std::string> registers;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SIP sent REGISTER", 0) == 0)
+            registers.insert(line.substr(line.find("CSeq:")));
+    }
+    EXPECT_EQ(registers.size(), 1u) << log;
+    EXPECT_LT(log.size(), 4096u) << log;
+    EXPECT_NE(log.find("granted 0 s, less than 5: ended as failed"), std::string::npos) << log;
+}
+
+TEST_F(ReSipStack, OnTheLoopbackTheStackListensNowhereElseAndFindsLocalhost)
+{
+    // A registrar named by its host name is found without a name client.
+    SippPeer registrar({SipScenario("registrar_plain.xml"), 1, {}, {}, host.Folder()});
+    stack->AddReg(kUser, "localhost", registrar.Port(), kServType, kPassword);
+    EXPECT_TRUE(PumpFor([&] {
+        return stack->GetRegState(kUser, "localhost", registrar.Port(), kServType) != ZOPH_REG_STATE_REGISTERING;
+    }));
+    EXPECT_EQ(stack->GetRegState(kUser, "localhost", registrar.Port(), kServType), ZOPH_REG_STATE_REGISTERED) << Log();
+    // The transport is bound, and nothing of the process listens on every
+    // interface (no name client either).
+    const std::vector<std::string> addresses = OwnUdpAddresses();
+    char transport[16];
+    std::snprintf(transport, sizeof transport, "0100007F:%04X", localPort);
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), transport), addresses.end())
+        << testing::PrintToString(addresses);
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        EXPECT_NE(address.substr(0, address.find(':')), std::string(8, '0'));
+        EXPECT_NE(address.substr(0, address.find(':')), std::string(32, '0'));
+    }
+    stack->DelReg(kUser, "localhost", registrar.Port(), kServType);
+    EXPECT_EQ(registrar.Wait(), 0) << registrar.Errors();
 }
 
 }  // namespace

@@ -116,6 +116,16 @@ bool ReadDirectly(const std::string& path, const char* key, const char* sql, std
     return read;
 }
 
+// Statements run on a store file as another program would, with the key.
+void WriteDirectly(const std::string& path, const char* key, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_key(db, key, static_cast<int>(std::strlen(key))), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 // A value as its type and text, to compare.
 std::wstring Typed(const VARIANT& value)
 {
@@ -160,6 +170,7 @@ TEST_F(UserCfg, ValuesAndListsSurviveReopening)
         store->SetValue("AutoLogin", "1");
         store->SetValue("CurrentNumber", "13800000001");
         store->SetValue(L"密码", L"口令");
+        store->SetValue(L"שם", L"Köln Ñandú Łódź Ångström");
         store->InsertListItem("HistoryNumber", "13800000001", 0);
         store->InsertListItem("HistoryNumber", "13900000002", 1);
         store->SetListItem("CurrentNumber", 0, "13900000002");
@@ -170,25 +181,54 @@ TEST_F(UserCfg, ValuesAndListsSurviveReopening)
     IZophUserCfgPtr store = Opened();
     EXPECT_EQ(std::wstring(store->GetValueStr("AutoLogin", "")), L"1");
     EXPECT_EQ(std::wstring(store->GetValueStr(L"密码", L"")), L"口令");
+    EXPECT_EQ(std::wstring(store->GetValueStr(L"שם", L"")), L"Köln Ñandú Łódź Ångström");
     EXPECT_EQ(std::wstring(store->GetValueStr("Missing", "fallback")), L"fallback");
     // A value and a list of one name are two entries.
     EXPECT_EQ(std::wstring(store->GetValueStr("CurrentNumber", "")), L"13800000001");
     EXPECT_EQ(Items(store, "CurrentNumber"), std::vector<std::wstring>{L"13900000002"});
     EXPECT_EQ(Items(store, "HistoryNumber"), (std::vector<std::wstring>{L"13800000001", L"13900000002"}));
 
-    // Texts are kept as the client's code page 936 bytes, encrypted: neither
-    // they nor the password are in the file, and without the key it does
-    // not read.
+    // Texts are kept as UTF-8, encrypted: neither they nor the password are
+    // in the file, and without the key it does not read.
     store->Close();
     std::vector<std::string> names;
     ASSERT_TRUE(ReadDirectly(StorePath(), kPassword, "SELECT name FROM store_values", names));
-    EXPECT_NE(std::find(names.begin(), names.end(), "\xC3\xDC\xC2\xEB"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "密码"), names.end());
     const std::string file = testenv::ReadFile(StorePath());
-    EXPECT_EQ(file.find("\xC3\xDC\xC2\xEB"), std::string::npos);
+    EXPECT_EQ(file.find("密码"), std::string::npos);
     EXPECT_EQ(file.find("13900000002"), std::string::npos);
     EXPECT_EQ(file.find(kPassword), std::string::npos);
     std::vector<std::string> ignored;
     EXPECT_FALSE(ReadDirectly(StorePath(), nullptr, "SELECT name FROM sqlite_master", ignored));
+}
+
+// A store an earlier client wrote, its names and texts in its code page 936
+// (the server "总部 Café", the value "备注"), reads right; from its first
+// opening on its texts are UTF-8 in the file. Bytes that are no text of
+// that code page stay as they were.
+TEST_F(UserCfg, AStoreOfAnEarlierClientReadsRightAndBecomesUtf8)
+{
+    testenv::WriteFile(StorePath(), testenv::ReadFile(std::string(EARLIER_RUN_DIR) + "/UCSystem.db"));
+    WriteDirectly(StorePath(), kPassword,
+                  "INSERT INTO store_values(name, text) VALUES(CAST('raw' AS BLOB), X'FFFE41');");
+    for (const char* opening : {"first", "second"}) {
+        SCOPED_TRACE(opening);
+        IZophUserCfgPtr store = Opened();
+        EXPECT_EQ(Items(store, "ServerList"), std::vector<std::wstring>{L"总部 Café"});
+        EXPECT_EQ(Items(store, "DefaultLoginServer"), std::vector<std::wstring>{L"总部 Café"});
+        EXPECT_EQ(Items(store, "总部 Café").at(0), L"192.0.2.10");
+        EXPECT_EQ(std::wstring(store->GetValueStr(L"备注", L"")), L"会议室 Café");
+        EXPECT_EQ(Items(store, "HistoryNumber"), (std::vector<std::wstring>{L"1001", L"13800000000"}));
+        store->Close();
+    }
+    std::vector<std::string> lists;
+    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword,
+                             "SELECT DISTINCT list FROM list_items WHERE text = CAST('192.0.2.10' AS BLOB)", lists));
+    EXPECT_EQ(lists, std::vector<std::string>{"总部 Café"});
+    std::vector<std::string> raw;
+    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword,
+                             "SELECT hex(text) FROM store_values WHERE name = CAST('raw' AS BLOB)", raw));
+    EXPECT_EQ(raw, std::vector<std::string>{"FFFE41"});
 }
 
 TEST_F(UserCfg, ANewStoreIsPrivateToTheUser)
@@ -459,12 +499,12 @@ TEST_F(UserCfg, ALoginStoreOfTheUnencryptedFormIsEncryptedOnceWithEverythingItHe
         EXPECT_EQ(Items(store, "HistoryNumber"), std::vector<std::wstring>{L"13800000001"});
         store->Close();
     }
-    // Encrypted now: unreadable without the key, its hash gone, the
-    // rewriting's own file gone too.
+    // Encrypted now: unreadable without the key, its hash gone (its texts
+    // marked UTF-8), the rewriting's own file gone too.
     std::vector<std::string> rows;
     EXPECT_FALSE(ReadDirectly(StorePath(), nullptr, "SELECT name FROM sqlite_master", rows));
-    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword, "SELECT key FROM store_info", rows));
-    EXPECT_EQ(rows, std::vector<std::string>{"format"});
+    ASSERT_TRUE(ReadDirectly(StorePath(), kPassword, "SELECT key FROM store_info ORDER BY key", rows));
+    EXPECT_EQ(rows, (std::vector<std::string>{"format", "texts"}));
     EXPECT_FALSE(testenv::FileExists(StorePath() + "-encrypting"));
     EXPECT_EQ(Raised([&] { Store("Morvel_QuipsXN_1987")->Open(StorePath().c_str()); }).first,
               ZOPH_E_STORE_UNREADABLE);

@@ -95,7 +95,7 @@ TEST(MarkupDocument, AnUnchangedDocumentReadsBackByteForByte)
     const std::string text = kDeclaration + "\n<!-- settings -->\r\n<data\tkind='x &amp; y'>\r\n"
                              "    <staffid>s1</staffid>\n\t<service_terminal user=\"u\" pwd=\"p\">"
                              "<service addr=\"10.0.0.1\" port=\"5060\"/></service_terminal>\r\n"
-                             "  <name>\xD6\xD0&#x6587;</name><?pi data?>\n</data>\n\n";
+                             "  <name>中&#x6587; שלום</name><?pi data?>\n</data>\n\n";
     CMarkupSTL xml;
     ASSERT_TRUE(xml.SetDoc(text));
     ASSERT_TRUE(xml.FindElem());
@@ -112,12 +112,12 @@ TEST(MarkupDocument, AChangedDocumentIsWrittenOneElementPerLine)
     CMarkupSTL xml;
     ASSERT_TRUE(xml.SetDoc(kDeclaration + "\n<!-- settings -->\r\n<data\tkind='x &amp; y'>\r\n"
                            "    <staffid>s1</staffid>\n\t<empty></empty><mixed>a<b/>c</mixed>"
-                           "<![CDATA[]]><name>\xD6\xD0&#x6587;</name><?pi data?>\n</data>\n"));
+                           "<![CDATA[]]><name>中&#x6587; שלום</name><?pi data?>\n</data>\n"));
     ASSERT_TRUE(xml.FindElem("data"));
     ASSERT_TRUE(xml.AddChildElem("added", "new"));
     EXPECT_EQ(kDeclaration + "\r\n<!-- settings -->\r\n<data kind=\"x &amp; y\">"
                              "<staffid>s1</staffid><empty/><mixed>a<b/>c</mixed><![CDATA[]]>"
-                             "<name>\xD6\xD0\xCE\xC4</name><?pi data?><added>new</added></data>\r\n",
+                             "<name>中文 שלום</name><?pi data?><added>new</added></data>\r\n",
               xml.GetDoc());
 
     // Without the CDATA section between them the elements go one per line.
@@ -127,24 +127,24 @@ TEST(MarkupDocument, AChangedDocumentIsWrittenOneElementPerLine)
     EXPECT_EQ("<data v=\"2\">\r\n<a>1</a>\r\n<empty/>\r\n<!--c-->\r\n<b>\r\n<c/>\r\n</b>\r\n</data>\r\n", xml.GetDoc());
 }
 
-TEST(MarkupDocument, Cp936TextRoundTrips)
+TEST(MarkupDocument, TextInEveryLanguageRoundTrips)
 {
-    // "中文" and "数据" (whose second byte is a backslash in CP936), as data,
-    // attribute value and element name; nothing is decoded for gb2312.
-    const std::string chinese = "\xD6\xD0\xCE\xC4";
-    const std::string backslashed = "\xCA\xFD\xBE\xDD\x95\x5C";
+    // Chinese, Hebrew and Latin letters as element name, attribute value and
+    // data; nothing is decoded for the declaration's gb2312.
+    const std::string chinese = "中文";
+    const std::string letters = "שלום Köln Ñandú Łódź Ångström \\";
     CMarkupSTL xml;
     ASSERT_TRUE(xml.SetDoc(kDeclaration + "\r\n"));
-    ASSERT_TRUE(xml.AddElem(chinese.c_str(), backslashed.c_str()));
+    ASSERT_TRUE(xml.AddElem(chinese.c_str(), letters.c_str()));
     ASSERT_TRUE(xml.SetAttrib("t", chinese.c_str()));
     const std::string written = xml.GetDoc();
-    EXPECT_EQ(kDeclaration + "\r\n<" + chinese + " t=\"" + chinese + "\">" + backslashed + "</" + chinese + ">\r\n",
+    EXPECT_EQ(kDeclaration + "\r\n<" + chinese + " t=\"" + chinese + "\">" + letters + "</" + chinese + ">\r\n",
               written);
 
     CMarkupSTL reader;
     ASSERT_TRUE(reader.SetDoc(written));
     ASSERT_TRUE(reader.FindElem(chinese.c_str()));
-    EXPECT_EQ(backslashed, reader.GetData());
+    EXPECT_EQ(letters, reader.GetData());
     EXPECT_EQ(chinese, reader.GetAttrib("t"));
     EXPECT_EQ(chinese, reader.GetTagName());
 }

@@ -134,7 +134,7 @@ TEST(MarkupPosition, TextsAndAttributesAreReadResolved)
     RunRows({
         {"references",
          "<r a=\"x&amp;&quot;y\">&lt;&#65;&#x4E2D;&unknown;&amp;</r>",
-         {{"FindElem", N, N, "1"}, {"Data", N, N, "<A\xD6\xD0&unknown;&"}, {"Attrib", "a", N, "x&\"y"},
+         {{"FindElem", N, N, "1"}, {"Data", N, N, "<A中&unknown;&"}, {"Attrib", "a", N, "x&\"y"},
           {"Attrib", "b", N, ""}, {"Attrib", N, N, ""}}},
         {"data of an element holding elements is empty; CDATA is kept as written",
          "<r><a><![CDATA[<x>&amp;]]>t</a><b> </b><c>\r\n line\r\n</c></r>",
@@ -192,7 +192,7 @@ TEST(MarkupPosition, AnAddressBookWrittenContactByContact)
     CMarkupSTL xml;
     ASSERT_TRUE(xml.AddElem("AddressBook"));
     const std::pair<const char*, const char*> contacts[] = {
-        {"\xD5\xC5\xC8\xFD", "8001"}, {"", "8002"}, {"Lee", "8003"}};
+        {"张三", "8001"}, {"", "8002"}, {"Lee", "8003"}};
     for (const auto& [name, number] : contacts) {
         ASSERT_TRUE(xml.IntoElem());
         ASSERT_TRUE(xml.AddElem("Contact"));
@@ -201,7 +201,7 @@ TEST(MarkupPosition, AnAddressBookWrittenContactByContact)
         ASSERT_TRUE(xml.OutOfElem());
     }
     EXPECT_EQ("<AddressBook>\r\n"
-              "<Contact>\r\n<Name>\xD5\xC5\xC8\xFD</Name>\r\n<Number>8001</Number>\r\n</Contact>\r\n"
+              "<Contact>\r\n<Name>张三</Name>\r\n<Number>8001</Number>\r\n</Contact>\r\n"
               "<Contact>\r\n<Name/>\r\n<Number>8002</Number>\r\n</Contact>\r\n"
               "<Contact>\r\n<Name>Lee</Name>\r\n<Number>8003</Number>\r\n</Contact>\r\n"
               "</AddressBook>\r\n",
@@ -219,7 +219,7 @@ TEST(MarkupPosition, AnAddressBookWrittenContactByContact)
         ASSERT_TRUE(copy.FindChildElem("Number"));
         read.push_back(copy.GetChildData());
     }
-    EXPECT_EQ((std::vector<std::string>{"\xD5\xC5\xC8\xFD", "8001", "", "8002", "Lee", "8003"}), read);
+    EXPECT_EQ((std::vector<std::string>{"张三", "8001", "", "8002", "Lee", "8003"}), read);
 }
 
 TEST(MarkupPosition, AConferenceRequestWithItsMemberList)

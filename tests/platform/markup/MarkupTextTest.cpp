@@ -14,7 +14,7 @@ TEST(MarkupText, EscapesWhatWouldEndTheTextOrTheValue)
         {"a&b<c", "a&amp;b&lt;c", "a&amp;b&lt;c"},
         {"x>y", "x&gt;y", "x&gt;y"},
         {"say \"hi\" 'there'", "say \"hi\" 'there'", "say &quot;hi&quot; &apos;there&apos;"},
-        {"\xD6\xD0\x81\x5C", "\xD6\xD0\x81\x5C", "\xD6\xD0\x81\x5C"},
+        {"中 שלום Łódź \\", "中 שלום Łódź \\", "中 שלום Łódź \\"},
         {"", "", ""},
     };
     for (const Row& row : rows) {
@@ -23,7 +23,7 @@ TEST(MarkupText, EscapesWhatWouldEndTheTextOrTheValue)
     }
 }
 
-TEST(MarkupText, ReferencesBecomeBytesNumericOnesCp936)
+TEST(MarkupText, ReferencesBecomeBytesNumericOnesUtf8)
 {
     struct Row
     {
@@ -33,14 +33,16 @@ TEST(MarkupText, ReferencesBecomeBytesNumericOnesCp936)
     const Row rows[] = {
         {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
         {"&#65;&#x42;&#X43;", "AB&#X43;"},  // the hexadecimal mark is a small x
-        {"&#x4E2D;&#25991;", "\xD6\xD0\xCE\xC4"},
-        {"&#x20AC;", "\x80"},                    // the euro sign of code page 936
-        {"&#x1F600;", "&#x1F600;"},              // nothing in CP936
+        {"&#x4E2D;&#25991;", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {"&#x5E9;&#1500;", "\xD7\xA9\xD7\x9C"},  // Hebrew
+        {"&#xC5;&#x141;&#x80;", "\xC3\x85\xC5\x81\xC2\x80"},
+        {"&#x20AC;", "\xE2\x82\xAC"},
+        {"&#x1F600;", "\xF0\x9F\x98\x80"},
         {"&#0;&#xD800;&#x110000;", "&#0;&#xD800;&#x110000;"},
         {"&nbsp; & ;&amp", "&nbsp; & ;&amp"},
         {"&#;&#x;&#12a;", "&#;&#x;&#12a;"},
         {"a&amp;amp;b", "a&amp;b"},  // resolved once
-        {"\xD6\xD0&amp;", "\xD6\xD0&"},
+        {"\xD7\xA9&amp;", "\xD7\xA9&"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.expected, markup::Unescape(row.text)) << row.text;
@@ -48,7 +50,7 @@ TEST(MarkupText, ReferencesBecomeBytesNumericOnesCp936)
 
 TEST(MarkupText, NamesThatCanBeWrittenAsTheyAre)
 {
-    for (const char* name : {"a", "LoginInfo", "_x", "ns:el", "a.b-c_1", "\xD6\xD0\xCE\xC4"})
+    for (const char* name : {"a", "LoginInfo", "_x", "ns:el", "a.b-c_1", "\xE4\xB8\xAD\xE6\x96\x87", "\xD7\xA9"})
         EXPECT_TRUE(markup::IsName(name)) << name;
     for (const char* name : {static_cast<const char*>(nullptr), "", "1a", "-a", ".a", "a b", "a<b", "a>", "a/",
                              "a=b", "a\"", "a&b"})

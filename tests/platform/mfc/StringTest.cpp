@@ -1,5 +1,5 @@
 // CString and CStringA: Windows format rules, the operations the client
-// uses, and code page 936 between the two widths.
+// uses, and the ANSI code page (UTF-8) between the two widths.
 #include "mfc/string.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(StringTest, FormatKeepsWindowsRules)
         {L"c=Z", Format(L"c=%c", L'Z')},
         {L"(null)", Format(L"%s", static_cast<const wchar_t*>(nullptr))},
         {L"100%", Format(L"%d%%", 100)},
-        {L"\x4F1A\x8BAE", Format(L"%S", "\xBB\xE1\xD2\xE9")},
+        {L"\x4F1A\x8BAE", Format(L"%S", "\xE4\xBC\x9A\xE8\xAE\xAE")},
         {L"n=A", Format(L"n=%C", 'A')},
         {L"65535", Format(L"%hu", 0x1FFFF)},
         {L"18446744073709551615", Format(L"%Iu", static_cast<size_t>(-1))},
@@ -64,8 +64,8 @@ TEST(StringTest, FormatKeepsWindowsRules)
 TEST(StringTest, NarrowFormatTakesNarrowTextAndConvertsWide)
 {
     EXPECT_STREQ("a -1", FormatA("%s %ld", "a", static_cast<LONG>(-1)).GetString());
-    EXPECT_STREQ("\xBB\xE1\xD2\xE9!", FormatA("%S!", L"\x4F1A\x8BAE").GetString());
-    EXPECT_STREQ("x=\xD6\xD0", FormatA("x=%C", L'\x4E2D').GetString());
+    EXPECT_STREQ("\xE4\xBC\x9A\xE8\xAE\xAE!", FormatA("%S!", L"\x4F1A\x8BAE").GetString());
+    EXPECT_STREQ("x=\xE4\xB8\xAD", FormatA("x=%C", L'\x4E2D').GetString());
 }
 
 TEST(StringTest, FormatRefusesToWriteThroughItsArguments)
@@ -75,15 +75,15 @@ TEST(StringTest, FormatRefusesToWriteThroughItsArguments)
     EXPECT_EQ(7, written);
 }
 
-TEST(StringTest, WidthsConvertThroughCodePage936)
+TEST(StringTest, WidthsConvertThroughTheAnsiCodePageInEveryLanguage)
 {
-    const CString wide("\xBB\xE1\xD2\xE9");
-    EXPECT_STREQ(L"\x4F1A\x8BAE", wide.GetString());
+    const CString wide("\xE4\xBC\x9A\xE8\xAE\xAE \xD7\xA9 \xC5\x81");
+    EXPECT_STREQ(L"\x4F1A\x8BAE \x05E9 \x0141", wide.GetString());
     const CStringA narrow(wide);
-    EXPECT_STREQ("\xBB\xE1\xD2\xE9", narrow.GetString());
+    EXPECT_STREQ("\xE4\xBC\x9A\xE8\xAE\xAE \xD7\xA9 \xC5\x81", narrow.GetString());
     CString appended = L"x";
-    appended += "\xD6\xD0";
-    EXPECT_STREQ(L"x\x4E2D", appended.GetString());
+    appended += "\xC3\x85";
+    EXPECT_STREQ(L"x\x00C5", appended.GetString());
 }
 
 TEST(StringTest, OperationsAsTheClientUsesThem)

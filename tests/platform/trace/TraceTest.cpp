@@ -59,9 +59,14 @@ TEST(TraceFormat, LinesKeepTheirFieldsAndBytes)
         {-3, "o", "f", 1, "t", "-3\to\tf(1)\tt\n"},
         {4, nullptr, nullptr, 9, nullptr, "INFO\t\t(9)\t\n"},
         {4, "a\tb", "c\rd", 1, "line1\r\nline2\tend", "INFO\ta\\tb\tc\\rd(1)\tline1\\r\\nline2\\tend\n"},
-        // CP936: "异常啦", and a character whose trail byte is a backslash.
-        {4, "o", "f", 1, "\xD2\xEC\xB3\xA3\xC0\xB2", "INFO\to\tf(1)\t\xD2\xEC\xB3\xA3\xC0\xB2\n"},
-        {4, "o", "f", 1, "\x81\x5C" "n", "INFO\to\tf(1)\t\x81\x5C" "n\n"},
+        // UTF-8 as it is, in every language, up to four bytes a character.
+        {4, "异常", "שלום", 1, "Köln Ñandú Łódź Ångström \U0001F600",
+         "INFO\t异常\tשלום(1)\tKöln Ñandú Łódź Ångström \U0001F600\n"},
+        // Bytes that are no UTF-8 by their value: code page 936 text, a cut
+        // sequence, an overlong form, a surrogate, a stray continuation.
+        {4, "o", "f", 1, "\xBB\xE1\xD2\xE9", "INFO\to\tf(1)\t\\xBB\\xE1\\xD2\\xE9\n"},
+        {4, "o", "f", 1, "a\xE5\xBC", "INFO\to\tf(1)\ta\\xE5\\xBC\n"},
+        {4, "o", "f", 1, "\xC0\xAF\xED\xA0\x80\x80", "INFO\to\tf(1)\t\\xC0\\xAF\\xED\\xA0\\x80\\x80\n"},
     };
     for (const Row& row : rows) {
         const std::string line = trace::FormatLine("2024-01-02 03:04:05.006", row.level, row.origin, row.file,
@@ -113,10 +118,10 @@ TEST(Trace, AppendsWholeLinesToANewFileOfMode0600)
 TEST(Trace, KeepsWhatTheFileHeldAndItsBytes)
 {
     testenv::WriteFile("old.log", "earlier line\n");
-    CiKUROTrace::instance("old.log")->Traceout(4, "o", "f", 1, "\xD2\xEC\xB3\xA3\xC0\xB2");
+    CiKUROTrace::instance("old.log")->Traceout(4, "o", "f", 1, "ישיבת צוות");
     const std::string content = testenv::ReadFile("old.log");
     ASSERT_EQ(0u, content.find("earlier line\n"));
-    EXPECT_EQ("INFO\to\tf(1)\t\xD2\xEC\xB3\xA3\xC0\xB2\n", Tail(content.substr(13)));
+    EXPECT_EQ("INFO\to\tf(1)\tישיבת צוות\n", Tail(content.substr(13)));
 }
 
 TEST(Trace, ControlCharactersReadBack)

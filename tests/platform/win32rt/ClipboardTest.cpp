@@ -69,22 +69,23 @@ TEST_F(ClipboardTest, TextSetInOneFormIsReadInTheOther)
     const HWND hwnd = Make();
     OpenClipboard(hwnd);
     EmptyClipboard();
-    const HGLOBAL bytes = Block("\xBB\xE1\xD2\xE9 12", 8);
+    const std::string text = "会议 שלום Łódź 12";
+    const HGLOBAL bytes = Block(text.c_str(), text.size() + 1);
     EXPECT_EQ(bytes, SetClipboardData(CF_TEXT, bytes));
     CloseClipboard();
 
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_EQ(2, CountClipboardFormats());
-    EXPECT_EQ(L"\u4F1A\u8BAE 12", win32::ClipboardText());
+    EXPECT_EQ(L"会议 שלום Łódź 12", win32::ClipboardText());
     OpenClipboard(hwnd);
-    EXPECT_EQ(L"\u4F1A\u8BAE 12", WideOf(GetClipboardData(CF_UNICODETEXT)));
+    EXPECT_EQ(L"会议 שלום Łódź 12", WideOf(GetClipboardData(CF_UNICODETEXT)));
     EXPECT_EQ(bytes, GetClipboardData(CF_TEXT));
     CloseClipboard();
 
-    win32::SetClipboardText(L"\u4F1A\u8BAE");
+    win32::SetClipboardText(L"会议 Ångström");
     OpenClipboard(nullptr);
-    EXPECT_EQ("\xBB\xE1\xD2\xE9", BytesOf(GetClipboardData(CF_TEXT)));
+    EXPECT_EQ("会议 Ångström", BytesOf(GetClipboardData(CF_TEXT)));
     EXPECT_EQ(nullptr, GetClipboardData(CF_BITMAP));
     CloseClipboard();
 }

@@ -126,25 +126,24 @@ TEST(Crt, SplitPathAtBothSeparators)
     _wsplitpath(L"a\\b.c", nullptr, nullptr, fname, nullptr);
     EXPECT_STREQ(L"b", fname);
 
-    // 0xB1 0x5C is one character whose second byte is '\'.
     char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath("D:\\\xB1\x5C\\\xBB\xE1\xD2\xE9.db", drive, dir, name, ext);
+    _splitpath("D:\\会议\\שלום Łódź.db", drive, dir, name, ext);
     EXPECT_STREQ("D:", drive);
-    EXPECT_STREQ("\\\xB1\x5C\\", dir);
-    EXPECT_STREQ("\xBB\xE1\xD2\xE9", name);
+    EXPECT_STREQ("\\会议\\", dir);
+    EXPECT_STREQ("שלום Łódź", name);
     EXPECT_STREQ(".db", ext);
 
     const std::string longName(300, 'n');
     _splitpath(longName.c_str(), nullptr, nullptr, name, nullptr);
     EXPECT_EQ(std::string(_MAX_FNAME - 1, 'n'), std::string(name));
 
-    // A name of 400,000 bytes is cut at the last whole double-byte
-    // character that fits (cut one character at a time, it took minutes).
+    // A name of 600,000 bytes is cut at the last whole character of three
+    // bytes that fits (cut one character at a time, it took minutes).
     std::string veryLong = "nn";
     for (int i = 0; i < 200000; ++i)
-        veryLong += "\xBB\xE1";
+        veryLong += "会";
     _splitpath(("D:\\dir\\" + veryLong + ".wav").c_str(), drive, dir, name, ext);
-    EXPECT_EQ(veryLong.substr(0, _MAX_FNAME - 2), std::string(name));
+    EXPECT_EQ(veryLong.substr(0, 2 + (_MAX_FNAME - 1 - 2) / 3 * 3), std::string(name));
     EXPECT_STREQ("\\dir\\", dir);
     EXPECT_STREQ(".wav", ext);
 }

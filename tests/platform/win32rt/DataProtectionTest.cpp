@@ -100,7 +100,7 @@ TEST_F(DataProtection, SealedTextComesBackWhole)
     } rows[] = {
         {"empty", Bytes{}},
         {"password", Text("Morvel_QuipsXN_1986")},
-        {"code page 936 bytes", Text("\xC3\xDC\xC2\xEB")},
+        {"letters of every language", Text("密码 שלום Łódź")},
         {"zeros inside", Bytes{0, 1, 0, 2, 0}},
         {"large", Bytes(70000, 0xA5)},
     };

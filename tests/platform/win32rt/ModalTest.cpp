@@ -90,8 +90,8 @@ TEST_F(ModalTest, AnUnansweredBoxEndsWithCancelMarkedAsDefault)
     EXPECT_TRUE(shown[0].byDefault);
     EXPECT_EQ(IDCANCEL, shown[0].result);
 
-    EXPECT_EQ(IDCANCEL, MessageBoxA(nullptr, "\xBB\xE1\xD2\xE9", "t", MB_YESNO));
-    EXPECT_EQ(L"\u4F1A\u8BAE", win32::ShownRecords().back().text);
+    EXPECT_EQ(IDCANCEL, MessageBoxA(nullptr, "会议 שלום", "t", MB_YESNO));
+    EXPECT_EQ(L"会议 שלום", win32::ShownRecords().back().text);
 }
 
 TEST_F(ModalTest, ButtonsAndClosingFollowTheStyle)

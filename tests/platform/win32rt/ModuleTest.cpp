@@ -67,11 +67,11 @@ TEST(Modules, AnObjectOfOneModuleIsCastInAnotherToAnInterfaceOfAThird)
     EXPECT_EQ(4, shape->Sides());
     Symbol<DestroyThingFn>(sample, "DestroyThing")(thing);
 
-    // The module's literal is code page 936, which is the runtime's ANSI code page.
+    // The module's literal is UTF-8, which is the runtime's ANSI code page.
     const std::string greeting = Symbol<GreetingFn>(sample, "Greeting")();
-    EXPECT_EQ("\xBB\xE1\xD2\xE9", greeting);
-    EXPECT_EQ(936u, GetACP());
-    EXPECT_EQ(L"\u4F1A\u8BAE", win32::WideFromAnsi(greeting));
+    EXPECT_EQ("\xE4\xBC\x9A\xE8\xAE\xAE \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", greeting);
+    EXPECT_EQ(static_cast<UINT>(CP_UTF8), GetACP());
+    EXPECT_EQ(L"\u4F1A\u8BAE \u05E9\u05DC\u05D5\u05DD", win32::WideFromAnsi(greeting));
 
     ::dlclose(other);
     ::dlclose(sample);
@@ -157,8 +157,8 @@ TEST_F(ExecutablePathTest, ComesFromTheSystemTheEnvironmentOrTheHost)
     win32::SetExecutablePath("/srv/\xE4\xBC\x9A\xE8\xAE\xAE/host");
     EXPECT_EQ(L"/srv/\u4F1A\u8BAE/host", FileNameOf(nullptr));
     char ansi[MAX_PATH];
-    EXPECT_EQ(14u, GetModuleFileNameA(nullptr, ansi, MAX_PATH));
-    EXPECT_EQ("/srv/\xBB\xE1\xD2\xE9/host", std::string(ansi));
+    EXPECT_EQ(16u, GetModuleFileNameA(nullptr, ansi, MAX_PATH));
+    EXPECT_EQ("/srv/\xE4\xBC\x9A\xE8\xAE\xAE/host", std::string(ansi));
 }
 
 TEST_F(ExecutablePathTest, ShortBuffersTakeWhatFits)

@@ -77,8 +77,9 @@ TEST_F(PathTest, RelativePathsStayRelativeToTheCurrentFolder)
 {
     EXPECT_EQ("root/config.ini", win32::NativePath(std::wstring_view(L"ROOT\\Config.ini")));
     EXPECT_EQ("root/Plugins/CallUI/Ring.wav", win32::NativePath(std::string_view("root\\plugins\\callui\\ring.wav")));
-    EXPECT_EQ("root/\xE4\xBC\x9A\xE8\xAE\xAE.txt", win32::NativePath(std::string_view("root\\\xBB\xE1\xD2\xE9.txt")))
-        << "8-bit paths are code page 936";
+    EXPECT_EQ("root/\xE4\xBC\x9A\xE8\xAE\xAE \xD7\xA9.txt",
+              win32::NativePath(std::string_view("root\\\xE4\xBC\x9A\xE8\xAE\xAE \xD7\xA9.txt")))
+        << "8-bit paths are UTF-8, as names on disk are";
 }
 
 TEST_F(PathTest, UnusablePathsFail)
@@ -114,7 +115,7 @@ TEST(PlainFileName, OnlyOneComponentPasses)
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.plain, win32::IsPlainFileName(row.name)) << std::string(row.name.begin(), row.name.end());
-    EXPECT_TRUE(win32::IsPlainFileName(std::string_view("\xBB\xE1\xD2\xE9.db")));
+    EXPECT_TRUE(win32::IsPlainFileName(std::string_view("会议 שלום.db")));
     EXPECT_FALSE(win32::IsPlainFileName(std::string_view("..")));
 }
 
@@ -148,7 +149,7 @@ TEST_F(PathTest, AttributesKeepOnlyReadOnly)
         EXPECT_FALSE(SetFileAttributesW(row.path.c_str(), FILE_ATTRIBUTE_NORMAL));
         EXPECT_EQ(row.error, GetLastError());
     }
-    EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributesA("root\\\xBB\xE1\xD2\xE9.TXT"));
+    EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributesA("root\\\xE4\xBC\x9A\xE8\xAE\xAE.TXT"));
 }
 
 TEST_F(PathTest, CreateDirectoryMakesOneLevel)
@@ -170,6 +171,6 @@ TEST_F(PathTest, CreateDirectoryMakesOneLevel)
         EXPECT_FALSE(CreateDirectoryW(row.path.c_str(), nullptr));
         EXPECT_EQ(row.error, GetLastError());
     }
-    EXPECT_TRUE(CreateDirectoryA("root\\\xBB\xE1\xD2\xE9", nullptr));
+    EXPECT_TRUE(CreateDirectoryA("root\\\xE4\xBC\x9A\xE8\xAE\xAE", nullptr));
     EXPECT_TRUE(testenv::FileExists(m_root + "/\xE4\xBC\x9A\xE8\xAE\xAE"));
 }

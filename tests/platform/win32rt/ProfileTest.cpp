@@ -65,6 +65,9 @@ TEST(Profile, ReadsFindTheFirstMatchWithoutCase)
         {std::string("[A]\nk=x\0y\n", 10), L"A", L"k", L"x"},
         {"[A]\n" + kLong + "\nk=after\n", L"A", L"k", L"after"},
         {"[A]\nk=" + kLong.substr(0, 300) + "\n", L"A", L"k", std::wstring(255, L'x')},
+        {"[会议]\n会=议\n", L"\u4F1A\u8BAE", L"\u4F1A", L"\u8BAE"},
+        {"[שלום]\nשם=Köln Ñandú Łódź Ångström\n", L"שלום", L"שם", L"Köln Ñandú Łódź Ångström"},
+        // An earlier client's file, in its code page 936.
         {"[\xBB\xE1\xD2\xE9]\n\xBB\xE1=\xD2\xE9\n", L"\u4F1A\u8BAE", L"\u4F1A", L"\u8BAE"},
         {"", L"A", L"k", L"<default>"},
     };
@@ -85,12 +88,12 @@ TEST(Profile, ValuesAreCutToTheBuffer)
     EXPECT_EQ(L"fall", ReadString(L"A", L"missing", L"fallback", 5));
     EXPECT_EQ(0u, GetPrivateProfileStringW(L"A", L"k", nullptr, nullptr, 0, L"test.ini"));
 
-    testenv::WriteFile("test.ini", "[A]\nk=\xBB\xE1\xD2\xE9\n");
+    testenv::WriteFile("test.ini", "[A]\nk=会议\n");
     char bytes[8];
-    EXPECT_EQ(4u, GetPrivateProfileStringA("A", "k", "", bytes, 8, "test.ini"));
-    EXPECT_EQ("\xBB\xE1\xD2\xE9", std::string(bytes));
-    EXPECT_EQ(2u, GetPrivateProfileStringA("A", "k", "", bytes, 4, "test.ini")) << "cut at a whole character";
-    EXPECT_EQ("\xBB\xE1", std::string(bytes));
+    EXPECT_EQ(6u, GetPrivateProfileStringA("A", "k", "", bytes, 8, "test.ini"));
+    EXPECT_EQ("会议", std::string(bytes));
+    EXPECT_EQ(3u, GetPrivateProfileStringA("A", "k", "", bytes, 6, "test.ini")) << "cut at a whole character";
+    EXPECT_EQ("会", std::string(bytes));
     EXPECT_EQ(0u, GetPrivateProfileStringA("A", "k", "", bytes, 1, "test.ini"));
     EXPECT_EQ("", std::string(bytes));
 }
@@ -195,15 +198,27 @@ TEST(Profile, WritesChangeOnlyTheirOwnLine)
          "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n[GLOBAL]\r\nx=1\r\n"},
         {L"GLOBAL", nullptr, nullptr, "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n"},
         {L"UICLogin", L"LimitCombobox", L"\u4F1A\u8BAE",
-         "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n[UICLogin]\r\nLimitCombobox=\xBB\xE1\xD2\xE9\r\n"},
+         "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n[UICLogin]\r\nLimitCombobox=\xE4\xBC\x9A\xE8\xAE\xAE\r\n"},
         {L"Nothing", L"there", nullptr,
-         "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n[UICLogin]\r\nLimitCombobox=\xBB\xE1\xD2\xE9\r\n"},
+         "; settings\r\n[UICCall]\r\n\xFF\xFE garbage\r\nNew=\r\n\r\n[UICLogin]\r\nLimitCombobox=\xE4\xBC\x9A\xE8\xAE\xAE\r\n"},
     };
     for (const Row& row : rows) {
         EXPECT_TRUE(WritePrivateProfileStringW(row.section, row.key, row.value, L"test.ini"));
         EXPECT_EQ(row.expected, testenv::ReadFile("test.ini"));
     }
     EXPECT_EQ(L"", ReadString(L"UICCall", L"New", L"<default>")) << "an empty value keeps the key";
+}
+
+// A file an earlier client wrote in its code page 936 reads as that, and
+// its next write makes the whole file UTF-8.
+TEST(Profile, AFileOfAnEarlierClientReadsInItsCodePageAndIsWrittenBackAsUtf8)
+{
+    testenv::WriteFile("test.ini", "[Conference]\r\nTapePath=D:\\\xC2\xBC\xD2\xF4\\Caf\xA8\xA6\\\r\n");
+    EXPECT_EQ(L"D:\\录音\\Café\\", ReadString(L"Conference", L"TapePath", L""));
+    EXPECT_TRUE(WritePrivateProfileStringW(L"Conference", L"Subject", L"ישיבת צוות", L"test.ini"));
+    EXPECT_EQ("[Conference]\r\nTapePath=D:\\录音\\Café\\\r\nSubject=ישיבת צוות\r\n", testenv::ReadFile("test.ini"));
+    EXPECT_EQ(L"D:\\录音\\Café\\", ReadString(L"Conference", L"TapePath", L""));
+    EXPECT_EQ(L"ישיבת צוות", ReadString(L"Conference", L"Subject", L""));
 }
 
 TEST(Profile, FileNamesMatchWithoutCase)

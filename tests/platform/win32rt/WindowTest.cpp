@@ -202,14 +202,14 @@ TEST_F(WindowTest, StylesAndTexts)
     EXPECT_EQ(2, GetWindowTextW(hwnd, text, 3));
     EXPECT_STREQ(L"Ti", text);
 
-    EXPECT_TRUE(SetWindowTextA(hwnd, "\xBB\xE1\xD2\xE9"));
+    EXPECT_TRUE(SetWindowTextA(hwnd, "会议"));
     EXPECT_EQ(2, GetWindowTextLengthW(hwnd));
     GetWindowTextW(hwnd, text, 32);
     EXPECT_STREQ(L"\u4F1A\u8BAE", text);
     char bytes[8];
-    EXPECT_EQ(4, GetWindowTextA(hwnd, bytes, 8));
-    EXPECT_STREQ("\xBB\xE1\xD2\xE9", bytes);
-    EXPECT_EQ(2, GetWindowTextA(hwnd, bytes, 4)) << "cut at a whole character";
+    EXPECT_EQ(6, GetWindowTextA(hwnd, bytes, 8));
+    EXPECT_STREQ("会议", bytes);
+    EXPECT_EQ(3, GetWindowTextA(hwnd, bytes, 6)) << "cut at a whole character";
 
     Windows().Clear();
     const LONG old = GetWindowLongW(hwnd, GWL_STYLE);

@@ -226,7 +226,7 @@ TEST_F(CallFlows, AnEndSoundThatCannotPlayIsTracedAndTheCallClosedAllTheSame)
     clienttest::EmptyTrace();
     const int id = Outgoing(L"1002", {Peer(PeerAct::Answer), Peer(PeerAct::HangUp)});
     EXPECT_EQ(CallHeard(false).back(), Heard(CALL_EVT_CALL_CLOSED, id, 200));
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"播放结束玲音失败")), 1u);
+    EXPECT_EQ(clienttest::CountText("播放结束玲音失败"), 1u);
 }
 
 TEST_F(CallFlows, TheUsersOwnNumberIsNotCalledAndAnUnknownCallTypeIsRefusedAfterTheRecentNumber)

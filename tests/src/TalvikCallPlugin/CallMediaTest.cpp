@@ -261,7 +261,7 @@ TEST_F(CallMedia, EachNegotiationDoesItsVideoStepsForTheCallsVideoState)
         const std::vector<std::string> released = ChannelCalls(L"ZophVideo", {"ApplySessionParams"});
         EXPECT_EQ(std::count(released.begin(), released.end(), "ApplySessionParams(" + std::to_string(id) + ", )") > 0,
                   row.released);
-        EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"来电类型与媒体协商类型不一致.")), row.mismatch ? 1u : 0u);
+        EXPECT_EQ(clienttest::CountText("来电类型与媒体协商类型不一致."), row.mismatch ? 1u : 0u);
         // Set up as it should be: nothing tells the engine otherwise.
         EXPECT_TRUE(SetValues("videoState").empty());
         EXPECT_EQ(HasVideo(id), row.video);
@@ -344,5 +344,5 @@ TEST_F(CallMedia, AHeldCallTakesNoVideoRequest)
     EXPECT_TRUE(ChannelCalls(L"ZophCallSession", {"ApplyVideo", "RemoveVideo"}).empty());
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::StartVideo"),
               std::vector<std::string>{
-                  logintest::Cp936(L"当前正处于请求视频或者删除视频中，不能再对其请求视频操作!")});
+                  "当前正处于请求视频或者删除视频中，不能再对其请求视频操作!"});
 }

@@ -77,7 +77,7 @@ TEST_F(CallQueries, NamesComeFromTheAddressBookExceptForTheUsersConferenceLine)
         {"000001", 0, "Six digits"},  // too short for the user's own: the book answers
         {"0000001", 0, "Chair of mine"},  // the book is not asked
         {kNumber, 0, "Chair of mine"},
-        {"1004", 0, logintest::Cp936(L"\u4E2D\u6587")},
+        {"1004", 0, "\u4E2D\u6587"},
         {"1005", 0, std::string(99, 'n')},  // the book ends it at the buffer's last character
     };
     for (const Row& row : rows) {

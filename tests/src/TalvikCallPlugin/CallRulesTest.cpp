@@ -227,7 +227,7 @@ TEST(CallDecisions, AnAddressBookNameIsReadToItsTerminatorOrToItsHundredthCharac
     const std::wstring hundred(100, L'n');
     const Row rows[] = {
         {"a name", L"Alice", true, 1, false, true, "Alice"},
-        {"a name in Chinese", L"\u4E2D\u6587", true, 1, false, true, "\xD6\xD0\xCE\xC4"},
+        {"a name in Chinese", L"\u4E2D\u6587", true, 1, false, true, "中文"},
         {"a hundred characters without a terminator", hundred, false, 1, false, true, std::string(100, 'n')},
         {"more than a hundred", hundred + L"tail", false, 1, false, true, std::string(100, 'n')},
         {"an empty name", L"", true, 1, false, true, ""},
@@ -242,7 +242,7 @@ TEST(CallDecisions, AnAddressBookNameIsReadToItsTerminatorOrToItsHundredthCharac
         book.answer = row.answer;
         book.raise = row.raise;
         std::string name = "kept";
-        EXPECT_EQ(calllogic::FindAddressBookName(book, "\xD6\xD0" "1002", name), row.found);
+        EXPECT_EQ(calllogic::FindAddressBookName(book, "中1002", name), row.found);
         EXPECT_EQ(name, row.expected);
         EXPECT_EQ(book.asked, L"\u4E2D1002");
     }
@@ -251,7 +251,7 @@ TEST(CallDecisions, AnAddressBookNameIsReadToItsTerminatorOrToItsHundredthCharac
 TEST(CallDecisions, TheUsersStoresLieInTheUserDataFolderWithEitherSeparator)
 {
     EXPECT_EQ(calllogic::UserDbFullPath(L"/h/"), "/h/userdata\\");
-    EXPECT_EQ(calllogic::UserDbFullPath(L"/h/\u4E2D/"), "/h/\xD6\xD0/userdata\\");
+    EXPECT_EQ(calllogic::UserDbFullPath(L"/h/\u4E2D/"), "/h/中/userdata\\");
     EXPECT_EQ(calllogic::UserDbFullPath(L""), "");
 }
 

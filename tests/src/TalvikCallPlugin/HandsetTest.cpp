@@ -69,7 +69,7 @@ TEST_F(Handset, AKeyTheDialPadRefusesIsTracedAndDropped)
     Settle();
     EXPECT_EQ(Keys().size(), 1u);
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::NotifyUSBKey"),
-              std::vector<std::string>{logintest::Cp936(L"m_pUICCallDail->OnEventHandle 调用失败")});
+              std::vector<std::string>{"m_pUICCallDail->OnEventHandle 调用失败"});
 }
 
 TEST_F(Handset, TheNumberGoesToTheDisplayOnceTheHandsetObjectIsThere)
@@ -100,5 +100,5 @@ TEST_F(Handset, WithoutADialPadAKeyIsTracedAndDropped)
     Settle();
     EXPECT_TRUE(Keys().empty());
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::NotifyUSBKey"),
-              std::vector<std::string>{logintest::Cp936(L"m_pUICCallDail 指针为空")});
+              std::vector<std::string>{"m_pUICCallDail 指针为空"});
 }

@@ -157,7 +157,7 @@ TEST_F(PlayTone, WithoutAPathTheLastOnePlaysAgain)
     CPlayTone tone;
     tone.PlayTone(nullptr, FALSE, PLAY_SWITCH_RING);
     EXPECT_TRUE(MciCalls().empty());
-    EXPECT_EQ(Lines(), std::vector<std::string>{logintest::Cp936(L"传入的铃音路径为空。")});
+    EXPECT_EQ(Lines(), std::vector<std::string>{"传入的铃音路径为空。"});
 
     tone.PlayTone(Ring().c_str(), FALSE, PLAY_SWITCH_RING);
     win32::ClearSoundCalls();
@@ -200,7 +200,7 @@ TEST_F(PlayTone, TheSwitchesKeepATonePlayingOrQuiet)
         clienttest::EmptyTrace();
         tone.PlayTone(Ring().c_str(), FALSE, PLAY_SWITCH_RING);
         EXPECT_EQ(tone.IsPlaying() != FALSE, row.ring);
-        const std::vector<std::string> quiet = {logintest::Cp936(L"该铃音被关闭。")};
+        const std::vector<std::string> quiet = {"该铃音被关闭。"};
         EXPECT_EQ(Lines(), row.ring ? std::vector<std::string>{} : quiet);
         if (!row.ring) {
             EXPECT_TRUE(MciCalls().empty());

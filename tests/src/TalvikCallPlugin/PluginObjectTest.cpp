@@ -49,7 +49,7 @@ TEST_F(CallPluginObject, TheTeardownEndsTheComponentAndTheNextRequestMakesANewOn
     Load(logintest::kAllPlugins);
     ASSERT_NE(Call(), nullptr);
     NotifyCall(NOTIFY_TEARDOWN);
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 1u);
     ASSERT_NE(Call(), nullptr);
     EXPECT_EQ(Count(Fake().lookups, UIC_CALL_BASIC_ID), 2u);
     EXPECT_EQ(Count(Fake().confLookups, UIP_CONF_ID), 2u);

@@ -93,11 +93,11 @@ TEST_F(Recording, TheConferenceLegDoesNotRingAndADeclinedRecordingIsTraced)
     EXPECT_EQ(Call()->ConferenceTape("/rec/leg.wav", 1), 0);
     EXPECT_EQ(Recorded(), std::vector<std::string>{"ZophAudio.StartRecording(/rec/leg.wav, 3)"});
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::StartRecord"),
-              std::vector<std::string>{logintest::Cp936(L"启动录音失败")});
+              std::vector<std::string>{"启动录音失败"});
     clienttest::EmptyTrace();
     EXPECT_EQ(Call()->HangupCall(id), 0);
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::StartRecord"),
-              std::vector<std::string>{logintest::Cp936(L"停止录音失败")});
+              std::vector<std::string>{"停止录音失败"});
     // The leg was asked about, and never rang.
     EXPECT_NE(std::find(Fake().confCalls.begin(), Fake().confCalls.end(), "GetConfIsRecord 7"),
               Fake().confCalls.end());

@@ -175,7 +175,7 @@ TEST(CallRules, AStoreLiesInTheUserDataFolderOnlyForAPlainAccount)
     };
     const Row rows[] = {
         {L"/h/", "13800000001", L"/h/userdata/13800000001-ZophCall.db"},
-        {L"/h/", "\xD6\xD0", L"/h/userdata/\u4E2D-ZophCall.db"},  // the account in the ANSI code page
+        {L"/h/", "中", L"/h/userdata/\u4E2D-ZophCall.db"},  // the account in the ANSI code page
         {L"", "13800000001", L""},
         {L"/h/", "", L""},
         {L"/h/", "..", L""},

@@ -140,5 +140,5 @@ TEST_F(CallSipEvents, ACallThatFailsToHangUpIsSkippedAndTheNextOneClosed)
     // The second call closed, then ended by the engine; the first neither.
     EXPECT_EQ(ClosedReasons(), (std::vector<intptr_t>{500, 200}));
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::CloseEveryCall"),
-              std::vector<std::string>{logintest::Cp936(L"调用COMHangup函数异常")});
+              std::vector<std::string>{"调用COMHangup函数异常"});
 }

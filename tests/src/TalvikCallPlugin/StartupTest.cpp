@@ -98,7 +98,7 @@ TEST_F(CallStartup, ALoginStartsTheEngineCallSideStepByStep)
     // The volumes came from the settings store, which that opened.
     EXPECT_TRUE(Exists("userdata/13800000001-ZophCall.db"));
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::InitializeCallCOM"),
-              std::vector<std::string>{logintest::Cp936(L"从本地数据库获得扬声器和麦克风的音量值成功!")});
+              std::vector<std::string>{"从本地数据库获得扬声器和麦克风的音量值成功!"});
 
     // Click-to-dial got the call module's parameters and stack.
     EXPECT_TRUE(InOrder(L"ZophCTDModule", {"put_Params", "put_SipStack", "Start"}));

@@ -56,7 +56,7 @@ TEST_F(CallTeardown, TheTeardownLetsEverythingGoAndALaterLoginBuildsAnew)
                   (std::vector<std::string>{"Flush", "Close"}))
             << Utf8(store);
     }
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 1u);
 
     zoph::script::ClearCalls();
     NotifyCall(NOTIFY_LOGIN_SUCCESS);
@@ -75,7 +75,7 @@ TEST_F(CallTeardown, WithTheStackStoppedNoCallIsHungUp)
     zoph::script::ClearCalls();
     NotifyCall(NOTIFY_TEARDOWN);
     EXPECT_EQ(CountOf(L"ZophCallSession", L"Hangup"), 0u);
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 1u);
 }
 
 TEST_F(CallTeardown, ASecondLoginWithoutATeardownHooksEachEventOnce)
@@ -105,12 +105,12 @@ TEST_F(CallTeardown, FailuresOnTheWayAreTracedAndTheTeardownGoesOn)
     NotifyCall(NOTIFY_TEARDOWN);
 
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::HangUpEveryCall"),
-              std::vector<std::string>{logintest::Cp936(L"调用COMHangup函数异常")});
+              std::vector<std::string>{"调用COMHangup函数异常"});
     EXPECT_EQ(CountOf(L"ZophCallSession", L"Hangup"), 2u);
     EXPECT_EQ(clienttest::TextsOf("CUIPCallComp::DestroyCOMP"), std::vector<std::string>{"disk full"});
     EXPECT_EQ(Methods(L"ZophCallLog").back(), "Close");
     EXPECT_EQ(Methods(L"ZophUserCfg").back(), "Close");
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPCallComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPCallComp析构成功"), 1u);
     for (const wchar_t* objectClass : kHookedClasses)
         EXPECT_EQ(SinkTotal(objectClass), 0u) << Utf8(objectClass);
 }

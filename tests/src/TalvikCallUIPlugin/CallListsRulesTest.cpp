@@ -49,7 +49,7 @@ TEST(CallListsRules, ARowShowsNameAndNumberOrTheNumberAndSortsByItsColumnsText)
         {"equal keys keep their order ascending", {"x", "a", "x", "x"}, true, {1, 0, 2, 3}},
         {"and come out reversed descending", {"x", "a", "x", "x"}, false, {3, 2, 0, 1}},
         {"a prefix first", {"abc", "ab"}, true, {1, 0}},
-        {"bytes, not characters", {"\xB0\xA1", "z"}, true, {1, 0}},
+        {"bytes, not characters", {"中", "z"}, true, {1, 0}},
         {"no rows", {}, true, {}},
     };
     for (const Row& row : rows) {

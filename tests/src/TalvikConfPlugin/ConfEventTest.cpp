@@ -308,7 +308,7 @@ TEST_F(ConfEvents, ALogoutWhileAConferenceRunsLeavesItUntouchedAndSilent)
     // The device went away: the login logic ends the six.
     Host().Devices().RaiseDeviceEvent(DEVICE_EVENT_REMOVED, 0);
     Settle();
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPConfComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPConfComp析构成功"), 1u);
     Driver().Advance(6000);
     Settle();
     EXPECT_TRUE(Taken().empty());

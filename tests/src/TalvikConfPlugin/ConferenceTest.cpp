@@ -278,7 +278,7 @@ TEST_F(ConfRun, MembersInvitedIntoTheRunningConference)
 
 TEST_F(ConfRun, TextsWithMarkupAndWideCharactersArriveUnchanged)
 {
-    const std::string subject = logintest::Cp936(L"周会 R&D <1>");
+    const std::string subject = "周会 R&D <1>";
     EXPECT_EQ(Create(CreateRequest(subject, {"8<0&2"}, "p&<")), 0);
     Settle();
     const RecordedConfEvent created = Heard(CONF_EVT_CREATE_SUCCESS).at(0);

@@ -83,7 +83,7 @@ TEST_F(ConfPluginObject, ATeardownBeforeAnyLoginEndsTheComponentAndTheNextReques
     ASSERT_NE(Conf(), nullptr);
     zoph::script::ClearCalls();
     NotifyConf(NOTIFY_TEARDOWN);
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPConfComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPConfComp析构成功"), 1u);
     EXPECT_TRUE(zoph::script::Calls().empty());
 
     IUIPConf* conf = Conf();

@@ -48,7 +48,7 @@ TEST_F(ConfTeardown, TheTeardownLeavesNoSubscriptionClosesTheStoresAndTheStackRu
     EXPECT_EQ(Methods(L"ZophConfLog"), (std::vector<std::string>{"Flush", "Close"}));
     EXPECT_EQ(Methods(L"ZophUserCfg"), (std::vector<std::string>{"Flush", "Close"}));
     EXPECT_EQ(logintest::EngineStack()->GetState(), ZOPH_STACK_STATE_RUNNING);
-    EXPECT_EQ(clienttest::CountText(logintest::Cp936(L"UIPConfComp析构成功")), 1u);
+    EXPECT_EQ(clienttest::CountText("UIPConfComp析构成功"), 1u);
 
     // A new component, bound anew, with nothing of the engine's.
     zoph::script::ClearCalls();

@@ -164,12 +164,12 @@ TEST(StoredPassword, Base64RoundTripsAndRefusesWhatIsNotBase64)
 
 TEST(StoredPassword, IsSealedAndOnlyASealedFormThatOpensGivesThePassword)
 {
-    const std::optional<std::string> stored = loginpwd::ProtectPassword("pw-\xC3\xDC\xC2\xEB");
+    const std::optional<std::string> stored = loginpwd::ProtectPassword("pw-密码");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->rfind(loginpwd::kProtectedPrefix, 0), 0u);
     EXPECT_EQ(stored->find("pw-"), std::string::npos);
-    EXPECT_NE(loginpwd::ProtectPassword("pw-\xC3\xDC\xC2\xEB"), stored) << "a fresh nonce each time";
-    EXPECT_EQ(loginpwd::UnprotectPassword(*stored), "pw-\xC3\xDC\xC2\xEB");
+    EXPECT_NE(loginpwd::ProtectPassword("pw-密码"), stored) << "a fresh nonce each time";
+    EXPECT_EQ(loginpwd::UnprotectPassword(*stored), "pw-密码");
     EXPECT_EQ(loginpwd::ProtectPassword(""), std::string());
 
     // Plain text is read as it stands; a sealed form that does not open is

@@ -4,11 +4,9 @@
 
 #include "markup/MarkupSTL.h"
 #include "talvik/public/PluginDefines.h"
-#include "win32/codepage.h"
 #include "win32/text.h"
 #include "zoph/module.h"
 
-#include <cstring>
 #include <dlfcn.h>
 
 namespace logintest {
@@ -74,15 +72,6 @@ std::vector<std::pair<std::string, std::string>> AdvanceChildren(
         {"SetBySelf", bySelf.empty() ? "0" : "1"}};
     children.insert(children.end(), bySelf.begin(), bySelf.end());
     return children;
-}
-
-std::string Cp936(const std::wstring& text)
-{
-    const int length = WideCharToMultiByte(936, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(936, 0, text.c_str(), -1, bytes.data(), length, nullptr, nullptr);
-    bytes.resize(std::strlen(bytes.c_str()));
-    return bytes;
 }
 
 IZophSipStackPtr EngineStack()

@@ -68,9 +68,6 @@ std::vector<zoph::script::ReplyElement> WithText(std::vector<zoph::script::Reply
 std::vector<std::pair<std::string, std::string>> AdvanceChildren(
     const std::string& serverName = "A", const std::vector<std::pair<std::string, std::string>>& bySelf = {});
 
-// Text in code page 936, as the plug-in's literals are.
-std::string Cp936(const std::wstring& text);
-
 // The engine's one SIP stack, as the test reaches it.
 IZophSipStackPtr EngineStack();
 

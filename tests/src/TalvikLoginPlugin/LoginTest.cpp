@@ -191,8 +191,7 @@ TEST_F(LoginRoad, AnAcceptedLoginIsOnlineAfterTheRegistrationWithEverythingKept)
     ASSERT_EQ(login->GetLoginInfo(&info, L""), 0);
     EXPECT_EQ(ChildText(info.GetDoc(), "PassWord"), kUserPassword);
 
-    // Neither the reply nor a password is traced; the Chinese texts are
-    // the plug-in's CP936 bytes.
+    // Neither the reply nor a password is traced.
     const std::string trace = TraceBytes();
     for (const char* secret : {kUserPassword, kSipPassword, kStorePassword, "portal.example", "nativePrefix"})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
@@ -377,7 +376,7 @@ TEST_F(LoginRoad, WithoutTheErrorTextObjectTheFailureIsStillTold)
     ASSERT_THAT(EventCodes(), ElementsAre(10015));
     EXPECT_EQ(Events()[0].text, L"");
     EXPECT_EQ(Events()[0].lParam, 404);
-    EXPECT_NE(TraceBytes().find(Cp936(L"启动错误码对象失败")), std::string::npos);
+    EXPECT_NE(TraceBytes().find("启动错误码对象失败"), std::string::npos);
 }
 
 TEST_F(LoginRoad, TheSameNumberTwiceStandsOnceInTheHistoryTheLatestLast)
@@ -425,7 +424,7 @@ TEST_F(LoginRoad, LoginChecksItsDocumentAndSetsTheKickerFlagEveryTime)
         EXPECT_EQ(StartLogin(), row.result);
         EXPECT_EQ(EngineCalls(L"ZophLogin", L"LoginAsync").size(), row.sent ? 1u : 0u);
     }
-    EXPECT_NE(TraceBytes().find(Cp936(L"strServerIP或strServerPort为空")), std::string::npos);
+    EXPECT_NE(TraceBytes().find("strServerIP或strServerPort为空"), std::string::npos);
     EXPECT_NE(TraceBytes().find("the server port is beyond 65535: read as none"), std::string::npos);
 
     GiveDocuments();
@@ -500,7 +499,7 @@ TEST_F(LoginRoad, AStoreFailureAfterTheRequestAbortsItAndItsAnswerMakesNoOneOnli
     EXPECT_THAT(EventCodes(), ElementsAre(10026));
     EXPECT_TRUE(EngineCalls(L"ZophSipStack", L"AddReg").empty());
     EXPECT_EQ(login->GetLoginState(), LOGIN_STATE_OFFLINE);
-    EXPECT_NE(TraceBytes().find(Cp936(L"执行SaveAdvanceInfo")), std::string::npos);
+    EXPECT_NE(TraceBytes().find("执行SaveAdvanceInfo"), std::string::npos);
 }
 
 TEST_F(LoginRoad, EveryStopAfterTheReplyIsTold)

@@ -104,7 +104,7 @@ TEST_F(ServerCommands, EachCommandSetsItsParametersAndGivesItsResults)
         EXPECT_EQ(ExecutedParams(), row.params);
     }
     EXPECT_THAT(TextsOf("CUIPSystemSettingComp::GetToken"),
-                ElementsAre(Cp936(L"获取单点认证的令牌(Execute执行失败)")));
+                ElementsAre("获取单点认证的令牌(Execute执行失败)"));
 }
 
 TEST_F(ServerCommands, ChangingThePasswordStartsFromEmptyParametersAndAnswersTheServersCode)
@@ -143,8 +143,8 @@ TEST_F(ServerCommands, ChangingThePasswordStartsFromEmptyParametersAndAnswersThe
         EXPECT_EQ(EngineCalls(L"ZophCmd", L"Execute").size(), row.params.empty() ? 0u : 1u);
     }
     const std::string origin = "CUIPSystemSettingComp::UpdateUserPasw";
-    EXPECT_THAT(TextsOf(origin), ElementsAre(Cp936(L"修改密码失败,错误码7"), Cp936(L"修改密码失败,错误码12"),
-                                             Cp936(L"修改密码执行失败(Execute执行失败)")));
+    EXPECT_THAT(TextsOf(origin), ElementsAre("修改密码失败,错误码7", "修改密码失败,错误码12",
+                                             "修改密码执行失败(Execute执行失败)"));
     // The passwords never reach the trace.
     EXPECT_EQ(TraceBytes().find("Pw-"), std::string::npos);
 }

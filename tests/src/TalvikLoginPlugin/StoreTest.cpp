@@ -22,7 +22,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const char kPassword[] = "Pw-\xC3\xDC\xC2\xEB-9";  // with CP936 bytes
+const char kPassword[] = "Pw-密码-שלום-9";  // with letters of every language
 
 std::vector<std::pair<std::string, std::string>> LoginInfoChildren(const std::string& number,
                                                                  const std::string& remember,

@@ -1,5 +1,5 @@
 // CPublicFunction as each plug-in exports it: conversions in the ANSI code
-// page (936), the host program's folder and localised texts.
+// page (UTF-8), the host program's folder and localised texts.
 #include "PluginFixture.h"
 
 #include "win32/codepage.h"
@@ -50,10 +50,11 @@ TEST_F(PluginTest, TextConvertsInTheAnsiCodePageAndFailuresAreEmpty)
     const std::pair<const char*, std::wstring> wideRows[] = {
         {"", L""},
         {"abc 123", L"abc 123"},
-        {"\xC4\xE3\xBA\xC3", L"\u4F60\u597D"},
-        {"\x81", L""},        // a lead byte alone
-        {"ab\x81", L""},      // never a part of the text
-        {"\xC4\xE3\xFF", L""},
+        {"\xE4\xBD\xA0\xE5\xA5\xBD", L"\u4F60\u597D"},
+        {"שלום Köln Łódź", L"\u05E9\u05DC\u05D5\u05DD K\u00F6ln \u0141\u00F3d\u017A"},
+        {"\xE4", L""},          // a lead byte alone
+        {"ab\xE4\xBD", L""},   // never a part of the text
+        {"\xC4\xE3\xBA\xC3", L""},  // code page 936 bytes
         {nullptr, L""},
     };
     for (const auto& [bytes, wide] : wideRows)
@@ -62,9 +63,10 @@ TEST_F(PluginTest, TextConvertsInTheAnsiCodePageAndFailuresAreEmpty)
     const std::pair<const wchar_t*, std::string> byteRows[] = {
         {L"", ""},
         {L"abc 123", "abc 123"},
-        {L"\u4F60\u597D", "\xC4\xE3\xBA\xC3"},
-        {L"a\u0E01b", "a?b"},            // not in the code page: the default character
-        {L"\U0001F600\U0001F600", "??"},
+        {L"\u4F60\u597D", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {L"a\u0E01b", "a\xE0\xB8\x81" "b"},
+        {L"\U0001F600\U0001F600", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+        {L"a\xD800" L"b", "a\xEF\xBF\xBD" "b"},  // no character: the replacement character
         {nullptr, ""},
     };
     for (const auto& [wide, bytes] : byteRows)

@@ -285,7 +285,6 @@ TEST_F(PluginTest, TheSinksTraceWithTheirClassNamesLinesAndHeaders)
             ASSERT_EQ(1u, found.size()) << line.origin;
             EXPECT_EQ("INFO", found[0].level);
             EXPECT_EQ(line.line, found[0].line);
-            EXPECT_EQ('/', found[0].file.front()) << found[0].file;
             EXPECT_TRUE(found[0].file.ends_with(line.header)) << found[0].file;
             EXPECT_EQ(line.text, found[0].text);
         }

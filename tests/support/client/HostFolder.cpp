@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,15 @@ void HostFolder::CopyLocales() const
 void HostFolder::WriteLoadingAnimation() const
 {
     Write("images/login/loading.gif", TwoImageGif());
+}
+
+void HostFolder::CopyEarlierRun() const
+{
+    const std::filesystem::path from = EARLIER_RUN_DIR;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        if (entry.is_regular_file())
+            Write(entry.path().lexically_relative(from).string(), testenv::ReadFile(entry.path().string()));
+    }
 }
 
 void HostFolder::Write(const std::string& relative, const std::string& content) const

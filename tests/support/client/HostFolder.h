@@ -42,6 +42,10 @@ public:
     void CopyLocales() const;
     // The login window's progress animation: a GIF of two images.
     void WriteLoadingAnimation() const;
+    // What a run of the client left in its host folder before its texts
+    // became UTF-8 (earlier-run/), their texts in code page 936: the
+    // settings store, and the account 13800000000's config.ini and stores.
+    void CopyEarlierRun() const;
 
     // A file under the folder, its folders made as needed.
     void Write(const std::string& relative, const std::string& content) const;

@@ -1,7 +1,7 @@
 #include "RtpSink.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "SipSocket.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,16 +15,7 @@ constexpr size_t kRtpHeader = 12;
 
 RtpSink::RtpSink()
 {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-    if (m_fd < 0)
-        return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_port = ntohs(address.sin_port);
+    m_fd = LoopbackUdpSocket(SOCK_NONBLOCK, m_port);
 }
 
 RtpSink::~RtpSink()

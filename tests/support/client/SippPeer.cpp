@@ -1,34 +1,77 @@
 #include "SippPeer.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
-#include <sys/socket.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace clienttest {
 
-uint16_t FreeUdpPort()
+namespace {
+
+constexpr unsigned kFirstPort = 10000;
+constexpr unsigned kBlockPorts = 100;
+constexpr unsigned kBlocks = 100;
+
+// The block of ports this process holds.
+class PortBlock {
+public:
+    static PortBlock& Get()
+    {
+        static PortBlock block;
+        return block;
+    }
+    uint16_t Next()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return static_cast<uint16_t>(m_base + m_next++ % kBlockPorts);
+    }
+
+private:
+    PortBlock()
+    {
+        const std::string folder = "/tmp/talvik-sip-ports-" + std::to_string(::getuid());
+        ::mkdir(folder.c_str(), 0700);
+        // Any free block; with none free, wait for one.
+        for (unsigned block = 0; block < kBlocks && m_fd < 0; ++block)
+            Take(folder, block, LOCK_NB);
+        if (m_fd < 0)
+            Take(folder, static_cast<unsigned>(::getpid()) % kBlocks, 0);
+    }
+    void Take(const std::string& folder, unsigned block, int how)
+    {
+        // Close-on-exec: a SIPp the process starts holds no block.
+        const std::string path = folder + "/block-" + std::to_string(block) + ".lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | how) == 0) {
+            m_fd = fd;
+            m_base = kFirstPort + block * kBlockPorts;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    std::mutex m_lock;
+    int m_fd = -1;  // held open, and with it the block, until the process ends
+    unsigned m_base = kFirstPort;
+    unsigned m_next = 0;
+};
+
+}  // namespace
+
+uint16_t TestUdpPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    return PortBlock::Get().Next();
 }
 
 std::string SipScenario(const std::string& name)
@@ -52,35 +95,39 @@ void WriteCallerTone(const std::string& folder)
 
 int AcknowledgedInvites(const std::string& stackLog)
 {
-    // An INVITE may be sent again before its answer, and an answer's ACK
-    // again: an ACK counts once, for the INVITEs before it.
+    // "SIP received 200 Call-ID: <id> CSeq: <n> INVITE", then "SIP sent ACK
+    // Call-ID: <id> CSeq: <n> ACK".
     std::istringstream lines(stackLog);
     std::string line;
-    bool awaiting = false;
-    int acknowledged = 0;
+    std::set<std::pair<std::string, std::string>> answered;
+    std::map<std::string, std::set<std::string>> acknowledged;
     while (std::getline(lines, line)) {
-        if (line.rfind("SIP sent INVITE ", 0) == 0) {
-            awaiting = true;
-        } else if (awaiting && line.rfind("SIP sent ACK ", 0) == 0) {
-            awaiting = false;
-            ++acknowledged;
-        }
+        std::istringstream words(line);
+        std::string sip, direction, what, callIdLabel, callId, cseqLabel, number, method;
+        if (!(words >> sip >> direction >> what >> callIdLabel >> callId >> cseqLabel >> number >> method) ||
+            callIdLabel != "Call-ID:" || cseqLabel != "CSeq:")
+            continue;
+        if (direction == "received" && what.size() == 3 && what[0] == '2' && method == "INVITE")
+            answered.insert({callId, number});
+        else if (direction == "sent" && what == "ACK" && answered.count({callId, number}) != 0)
+            acknowledged[callId].insert(number);
     }
-    return acknowledged;
+    size_t most = 0;
+    for (const auto& [callId, numbers] : acknowledged)
+        most = std::max(most, numbers.size());
+    return static_cast<int>(most);
 }
 
 SippPeer::SippPeer(const Options& options)
 {
-    m_port = FreeUdpPort();
+    m_port = TestUdpPort();
     const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
     WriteCallerTone(folder);
     m_errorFile = folder + "/sipp-" + std::to_string(m_port) + "-errors.log";
-    // Its media port is one of its own too, so that peers run side by side.
-    std::vector<std::string> args = {"sipp",     "-sf",      options.scenario,        "-i",
-                                     "127.0.0.1", "-p",      std::to_string(m_port),  "-mp",
-                                     std::to_string(FreeUdpPort()), "-m", std::to_string(options.calls),
-                                     "-nostdin",  "-timeout", "30s",                  "-timeout_error",
-                                     "-trace_err", "-error_file", m_errorFile};
+    std::vector<std::string> args = {"sipp",     "-sf",      options.scenario,       "-i",
+                                     "127.0.0.1", "-p",      std::to_string(m_port), "-m",
+                                     std::to_string(options.calls), "-nostdin", "-timeout", "30s",
+                                     "-timeout_error", "-trace_err", "-error_file", m_errorFile};
     args.insert(args.end(), options.extra.begin(), options.extra.end());
     if (!options.remote.empty())
         args.push_back(options.remote);

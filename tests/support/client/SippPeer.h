@@ -3,7 +3,9 @@
 // read when it has ended (0: every call of the scenario went as written).
 // It runs in the test's folder, where a scenario that talks finds the
 // audio it streams: caller-tone.alaw, a tone in G.711 A-law (SIPp's pcap
-// play would need raw sockets, that is root).
+// play would need raw sockets, that is root). Its media ports are its own
+// choice: it binds the first free pair from 6000 up, trying the next when
+// one is taken.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,21 @@
 
 namespace clienttest {
 
-// A UDP port on 127.0.0.1 that nothing holds now.
-uint16_t FreeUdpPort();
+// A UDP port on 127.0.0.1 for a SIP peer or client of this test process:
+// one of a block of 100 that no other test process (nor make
+// demo-client-sip) holds meanwhile, each block held by an flock on
+// /tmp/talvik-sip-ports-<uid>/block-<n>.lock for the process's life, the
+// blocks from 10000 to 19999, below the ports the system hands out and
+// apart from the engine's media ports. A port is handed out again after
+// the other 99.
+uint16_t TestUdpPort();
 
 // The scenario file `name` of tests/e2e/client/sip/.
 std::string SipScenario(const std::string& name);
 
-// How many of the INVITEs the client sent (a call, or a change of it) it has
-// acknowledged the answer of, by the SIP stack's log.
+// How many INVITEs of one call (a call and its changes; the call with the
+// most) the client has acknowledged a 2xx answer of, by the SIP stack's
+// log: each CSeq counts once, however often its answer and ACK were sent.
 int AcknowledgedInvites(const std::string& stackLog);
 
 class SippPeer {

@@ -1,5 +1,5 @@
 // _bstr_t: owned BSTR text, made from wide text or from 8-bit text in the
-// client's code page (936), and readable as either. Its conversions never
+// ANSI code page (UTF-8), and readable as either. Its conversions never
 // hand out NULL: an empty _bstr_t reads as "" (a real zero-length BSTR).
 #pragma once
 
@@ -12,16 +12,14 @@
 
 namespace com::detail {
 
-inline constexpr UINT kClientCodePage = 936;
-
 struct alignas(4) EmptyBstrBlock {
     uint32_t bytes;
     wchar_t text[1];
 };
 inline EmptyBstrBlock g_emptyBstr{0, {L'\0'}};
 
-// 8-bit text in the client's code page as a new BSTR; bytes that are not
-// valid there become U+FFFD.
+// 8-bit text in the ANSI code page as a new BSTR; bytes that are not valid
+// there become U+FFFD.
 inline BSTR BstrFromCodePage(const char* text)
 {
     if (text == nullptr)
@@ -29,12 +27,12 @@ inline BSTR BstrFromCodePage(const char* text)
     const int length = static_cast<int>(std::strlen(text));
     if (length == 0)
         return SysAllocStringLen(nullptr, 0);
-    const int needed = MultiByteToWideChar(kClientCodePage, 0, text, length, nullptr, 0);
+    const int needed = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
     if (needed <= 0)
         return nullptr;
     BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(needed));
     if (wide != nullptr)
-        MultiByteToWideChar(kClientCodePage, 0, text, length, wide, needed);
+        MultiByteToWideChar(CP_ACP, 0, text, length, wide, needed);
     return wide;
 }
 
@@ -103,7 +101,7 @@ public:
 
     operator const wchar_t*() const noexcept { return Wide(); }
     operator wchar_t*() const noexcept { return Wide(); }
-    // 8-bit text in code page 936, kept until the _bstr_t changes.
+    // 8-bit text in the ANSI code page, kept until the _bstr_t changes.
     operator const char*() const { return Narrow(); }
     operator char*() const { return Narrow(); }
 
@@ -158,13 +156,11 @@ private:
     {
         if (m_narrow == nullptr) {
             const int length = static_cast<int>(this->length());
-            const int needed = length > 0 ? WideCharToMultiByte(com::detail::kClientCodePage, 0, m_text, length,
-                                                                nullptr, 0, nullptr, nullptr)
-                                          : 0;
+            const int needed =
+                length > 0 ? WideCharToMultiByte(CP_ACP, 0, m_text, length, nullptr, 0, nullptr, nullptr) : 0;
             m_narrow = new char[static_cast<size_t>(needed > 0 ? needed : 0) + 1];
             if (needed > 0)
-                WideCharToMultiByte(com::detail::kClientCodePage, 0, m_text, length, m_narrow, needed, nullptr,
-                                    nullptr);
+                WideCharToMultiByte(CP_ACP, 0, m_text, length, m_narrow, needed, nullptr, nullptr);
             m_narrow[needed > 0 ? needed : 0] = '\0';
         }
         return m_narrow;

@@ -40,9 +40,10 @@
 //                               a menu): the steps after it play inside
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
 //                               text it shows (captions, list headings and
-//                               cells, panel units) must be a real text, and
-//                               each control listed must show one (not be
-//                               empty)
+//                               cells, panel units) must be a real text (no
+//                               text key, no U+FFFD, no run of "?" where
+//                               letters were lost), and each control listed
+//                               must show one (not be empty)
 //   logout                      the login logic's Logout, as the plug-in
 //                               the user logs out from asks for it
 //   language <language>         the texts of locale/<language>.ini, every

@@ -1,5 +1,5 @@
 // The XML kit: a document and a position in it. The text is 8-bit and passes
-// as given (the client's is CP936, whatever the declaration says).
+// as given (the client's is UTF-8, whatever the declaration says).
 //
 // Positions: a parent element (or the document), a main position among the
 // parent's children and a child position among the main element's children.

@@ -10,8 +10,8 @@ namespace markup {
 std::string Escape(std::string_view text, bool attribute);
 
 // The five predefined entities and numeric character references turned back
-// into bytes, numeric ones as CP936. A reference that names nothing CP936 can
-// hold, or no character at all, and a lone '&' stay as written.
+// into bytes, numeric ones as UTF-8. A reference that names no character,
+// and a lone '&', stay as written.
 std::string Unescape(std::string_view text);
 
 // An element or attribute name that can be written as it is: a letter, '_',

@@ -1,5 +1,5 @@
-// CString (wide text) and CStringA (8-bit text in the ANSI code page, 936
-// in the client). Either converts from the other width on construction and
+// CString (wide text) and CStringA (8-bit text in the ANSI code page,
+// UTF-8). Either converts from the other width on construction and
 // assignment. Format keeps the Windows printf rules: %s and %c take the
 // format's own width, %S and %C the other one (converted through the ANSI
 // code page), %ld is 32-bit, %I64d 64-bit, %Id pointer-sized.
@@ -23,7 +23,7 @@ std::wstring FormatV(const wchar_t* format, va_list args);
 std::string FormatV(const char* format, va_list args);
 
 // Case rules: wide text folds through the C library; 8-bit text folds
-// ASCII letters only and leaves both bytes of a double-byte character
+// ASCII letters only and leaves every byte of a multi-byte character
 // alone.
 void MakeUpper(std::wstring& text);
 void MakeLower(std::wstring& text);

@@ -12,8 +12,9 @@ inline constexpr std::int64_t kRolloverBytes = 10 * 1024 * 1024;
 // "CRIT", "ERRO", "WARN", "INFO" for 1-4, else the level in decimal.
 std::string LevelName(int level);
 
-// Appends `field` to `out` with CR, LF and TAB written as \r, \n and \t;
-// every other byte as it is. NULL appends nothing.
+// Appends `field` to `out` with CR, LF and TAB written as \r, \n and \t,
+// and a byte that is no part of a UTF-8 character as \xNN; every other
+// byte as it is. NULL appends nothing.
 void AppendField(std::string& out, const char* field);
 
 // The whole line, LF included. `stamp` is "yyyy-mm-dd hh:mm:ss.mmm".

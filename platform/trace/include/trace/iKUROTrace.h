@@ -1,9 +1,10 @@
 // The trace library: one trace object per file, shared by every module of the
 // process. Each Traceout call appends one whole line:
 //   yyyy-mm-dd hh:mm:ss.mmm <TAB> LEVEL <TAB> origin <TAB> file(line) <TAB> text
-// The strings are written as the caller's bytes (the client's are CP936);
+// The strings are written as the caller's bytes (the client's are UTF-8);
 // only CR, LF and TAB inside a field are written as \r, \n and \t so that a
-// line stays one line.
+// line stays one line, and a byte that is not UTF-8 as \xNN so that the
+// file stays UTF-8 text.
 #pragma once
 
 #define TRACE_API __attribute__((visibility("default")))

@@ -1,6 +1,7 @@
 // The clipboard, kept inside the process. Text is kept as it was set and
-// given in the other form on request: CF_TEXT is code page 936 bytes in a
-// global block, CF_UNICODETEXT wide text; CF_BITMAP is only a marker.
+// given in the other form on request: CF_TEXT is 8-bit text in the ANSI
+// code page (UTF-8) in a global block, CF_UNICODETEXT wide text; CF_BITMAP
+// is only a marker.
 #pragma once
 
 #include "win32/types.h"

@@ -1,7 +1,6 @@
 // Conversions between wide text and 8-bit code pages. WCHAR is wchar_t, so
-// wide text here is UTF-32; the "ANSI code page" (CP_ACP) is UTF-8 in the
-// wizard's library and 936 in the client's runtime, unless the process
-// chooses another one.
+// wide text here is UTF-32; the "ANSI code page" (CP_ACP) is UTF-8, unless
+// the process chooses another one.
 #pragma once
 
 #include "win32/win32.h"
@@ -32,8 +31,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
 
 namespace win32 {
 
-// Chooses the code page of CP_ACP for this process (65001 by default; the
-// client uses 936).
+// Chooses the code page of CP_ACP for this process (65001 by default).
 void SetAnsiCodePage(UINT codePage);
 
 }  // namespace win32

@@ -55,8 +55,8 @@ int sprintf_s(char (&buffer)[N], const char* format, auto... args)
 
 // Splits a path at both separators: drive ("C:"), folder (with its last
 // separator), name, extension (with its dot). Any part may be NULL; each is
-// cut to its _MAX_ size. The 8-bit form splits in wide text, so that a
-// double-byte character whose second byte is '\' stays whole.
+// cut to its _MAX_ size. The 8-bit form splits in wide text, so that every
+// character stays whole.
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
 

@@ -1,7 +1,8 @@
 // Private-profile (INI) files. Each call reads the file afresh; sections and
 // keys match without case and the first occurrence wins. Writes go to a
 // temporary file beside it that is renamed over it, with CR LF line ends,
-// in code page 936; lines a write does not touch stay byte for byte. A
+// in UTF-8; lines a write does not touch stay byte for byte (those of a
+// file an earlier client wrote in code page 936 become UTF-8). A
 // relative file name is relative to the current folder.
 //
 // Only a regular file of at most kMaxProfileBytes is read: anything else

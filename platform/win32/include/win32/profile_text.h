@@ -1,6 +1,7 @@
 // The text of a profile file and the edits a write makes to it, apart from
-// the file system. Lines are kept as the file's bytes (code page 936) so that
-// an edit leaves every other line as it was.
+// the file system. Lines are kept as the file's bytes (UTF-8) so that an
+// edit leaves every other line as it was; a file an earlier client wrote in
+// its code page 936 is read as that and kept as UTF-8 from then on.
 #pragma once
 
 #include <optional>

@@ -312,7 +312,7 @@ LONG GetWindowLongW(HWND hWnd, int nIndex);
 LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong);
 
 // Texts (through WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH); the A forms
-// are code page 936.
+// are the ANSI code page (UTF-8).
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
 BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);

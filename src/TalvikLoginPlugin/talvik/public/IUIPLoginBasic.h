@@ -17,7 +17,10 @@
 // login window writes begins with kLoginDocDeclaration; each has one root
 // and lists its children in the order given here, and a reader searches
 // each child forward from the one found before, so that children in
-// another order do not read. Values are element texts.
+// another order do not read. Values are element texts in the ANSI code
+// page (UTF-8); the declaration's encoding is the documents' fixed first
+// line, which stored documents of earlier runs carry too, and no reader
+// acts on it.
 inline constexpr char kLoginDocDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
 
 // The login settings: SetLoginInfo, GetLoginInfo, SaveLoginInfo. The store

@@ -19,7 +19,7 @@ MODULE_EXPORT IThing* CreateThing() { return new Square(); }
 
 MODULE_EXPORT void DestroyThing(IThing* thing) { delete thing; }
 
-// Compiled to code page 936 bytes.
-MODULE_EXPORT const char* Greeting() { return "会议"; }
+// Compiled as a plug-in: UTF-8 bytes, the ANSI code page.
+MODULE_EXPORT const char* Greeting() { return "会议 שלום"; }
 
 MODULE_EXPORT HMODULE SampleModuleHandle() { return win32::ThisModule(); }

@@ -11,7 +11,8 @@ class CMarkupSTL;
 
 namespace confui {
 
-// The declaration the create request and ConfOption begin with.
+// The declaration the create request and ConfOption begin with; their text
+// is in the ANSI code page (UTF-8) whatever its encoding says.
 inline constexpr char kDocumentDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
 
 // The join request: confinfo with confid and confpsw, no declaration.
