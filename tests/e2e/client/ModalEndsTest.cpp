@@ -165,8 +165,10 @@ ProgramRun RunToTheEnd(const ModalPoint& point, Ending ending)
         steps += point.signedIn ? "exit\nbox 1\n" : "exit\n";
     folder.Write("modal.steps", steps);
 
-    const std::string out = testenv::PrivateDir() + "/modal.out";
-    const std::string err = testenv::PrivateDir() + "/modal.err";
+    // The case's own: a file an earlier case left would say its steps played.
+    const std::string outputs = testenv::MakeFreshDir("output");
+    const std::string out = outputs + "/modal.out";
+    const std::string err = outputs + "/modal.err";
     const pid_t pid = testenv::StartProgram(
         DASHBOARD_HOST, {"--folder", folder.Folder(), "--demo", "--offscreen", "--play", folder.Path("modal.steps")},
         folder.Folder(),
