@@ -54,8 +54,9 @@ for built in "${built_files[@]}"; do
 done
 
 # A host folder as the client's is laid out: plug-ins, the engine's modules,
-# the message box module, the texts, the call window's settings and the
-# demo's script; for a person (window, folder), a caller who rings too.
+# the message box module, the texts, the call window's settings, the demo's
+# script and its host settings (the address book); for a person (window,
+# folder), a caller who rings too.
 make_host_folder() {
   local folder=$1 module
   mkdir -p "$folder/locale"
@@ -67,6 +68,7 @@ make_host_folder() {
   cp "$source_dir"/resources/client/locale/*.ini "$folder/locale/"
   cp "$source_dir/resources/client/UICConfig.ini" "$folder/UICConfig.ini"
   cp "$source_dir/resources/client/demo.zoph" "$folder/demo.zoph"
+  cp "$source_dir/resources/client/dashboard.ini" "$folder/dashboard.ini"
   if [ "$mode" != play ]; then
     cat "$source_dir/resources/client/demo-ring.zoph" >> "$folder/demo.zoph"
   fi

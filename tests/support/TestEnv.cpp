@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 namespace testenv {
@@ -90,7 +91,7 @@ int RunShell(const std::string& command)
 }
 
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-                   const std::vector<std::string>& env, const std::string& stdoutPath)
+                   const std::vector<std::string>& env, const std::string& stdoutPath, const std::string& stderrPath)
 {
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -102,10 +103,12 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& args
         if (eq != std::string::npos)
             ::setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
     }
-    if (!stdoutPath.empty()) {
-        const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (const auto& [file, stream] : {std::pair{&stdoutPath, STDOUT_FILENO}, std::pair{&stderrPath, STDERR_FILENO}}) {
+        if (file->empty())
+            continue;
+        const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
-            ::dup2(fd, STDOUT_FILENO);
+            ::dup2(fd, stream);
             ::close(fd);
         }
     }
@@ -129,9 +132,9 @@ int WaitProgram(pid_t pid)
 }
 
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-               const std::vector<std::string>& env, const std::string& stdoutPath)
+               const std::vector<std::string>& env, const std::string& stdoutPath, const std::string& stderrPath)
 {
-    const pid_t pid = StartProgram(path, args, cwd, env, stdoutPath);
+    const pid_t pid = StartProgram(path, args, cwd, env, stdoutPath, stderrPath);
     if (pid < 0)
         return -1;
     const int status = WaitProgram(pid);

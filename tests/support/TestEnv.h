@@ -32,14 +32,17 @@ std::string FileSnapshot(const std::string& path);
 int RunShell(const std::string& command);
 
 // Runs a program with these arguments in `cwd`, the environment plus
-// `env` ("NAME=value"), standard output into `stdoutPath` when given.
+// `env` ("NAME=value"), standard output into `stdoutPath` and standard
+// error into `stderrPath` when given.
 // Returns its exit status, or 128 + the signal that ended it.
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-               const std::vector<std::string>& env = {}, const std::string& stdoutPath = {});
+               const std::vector<std::string>& env = {}, const std::string& stdoutPath = {},
+               const std::string& stderrPath = {});
 
 // The same, started and left running: its process id (-1 on failure).
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-                   const std::vector<std::string>& env = {}, const std::string& stdoutPath = {});
+                   const std::vector<std::string>& env = {}, const std::string& stdoutPath = {},
+                   const std::string& stderrPath = {});
 // Waits for a started program: its raw wait status (-1 on failure).
 int WaitProgram(pid_t pid);
 

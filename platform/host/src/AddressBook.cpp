@@ -1,5 +1,7 @@
 #include "host/AddressBook.h"
 
+#include "host/IniText.h"
+
 namespace host {
 
 namespace {
@@ -86,6 +88,22 @@ void AddressBookService::AddEntry(const std::wstring& number, const std::wstring
     m_entries[number] = name;
 }
 
+std::vector<Contact> AddressBookService::Entries() const
+{
+    std::map<std::wstring, std::wstring> all;
+    for (auto& [number, name] : IniTable::Load(m_config.FilePath()).Section(L"AddressBook"))
+        all.emplace(std::move(number), std::move(name));
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const auto& [number, name] : m_entries)
+            all[number] = name;
+    }
+    std::vector<Contact> entries;
+    for (auto& [number, name] : all)
+        entries.push_back({number, name});
+    return entries;
+}
+
 AddressBookPicker::AddressBookPicker(PickFunction pick) : m_pick(std::move(pick)) {}
 
 AddrBookContext* AddressBookPicker::CreateContext()
@@ -120,22 +138,6 @@ void AddressBookPicker::RefuseContexts(bool on)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_refuseContexts = on;
-}
-
-void AddressBookPicker::ScriptContacts(std::vector<Contact> contacts)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_scripted.push_back(std::move(contacts));
-}
-
-std::optional<std::vector<Contact>> AddressBookPicker::TakeScripted()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_scripted.empty())
-        return std::nullopt;
-    std::vector<Contact> contacts = std::move(m_scripted.front());
-    m_scripted.pop_front();
-    return contacts;
 }
 
 int AddressBookPicker::LiveObjects() const

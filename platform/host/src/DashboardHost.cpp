@@ -1,5 +1,7 @@
 #include "host/DashboardHost.h"
 
+#include "PickerDialog.h"
+
 #include "host/Guid.h"
 #include "host/PathRules.h"
 #include "talvik/public/IUICJoinConf.h"
@@ -27,6 +29,8 @@ const char* const kLoginLogicGuid = TALVIK_LOGIN_PLUGIN.guid;
 const wchar_t* const kWindowClass = L"DashboardHost";
 constexpr UINT kExitRequestMessage = WM_APP + 1;
 constexpr UINT kEndMessage = WM_APP + 2;
+constexpr UINT kTerminateMessage = WM_APP + 3;
+constexpr UINT kHeldMessage = WM_APP + 4;  // the held teardown
 
 }  // namespace
 
@@ -62,6 +66,7 @@ DashboardHost::DashboardHost(HostOptions options)
     if (!m_locale.LoadLanguage(m_options.language))
         m_locale.LoadLanguage("en");
     m_notify.SetObserver([this](const Delivery& delivery) { OnDelivery(delivery); });
+    m_notify.SetHold([this](int code) { return HoldTeardown(code); });
     m_window = CreateHostWindow();
     if (m_window != nullptr)
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -81,11 +86,34 @@ LRESULT DashboardHost::HandleMessage(HWND window, UINT message, WPARAM wParam, L
         RequestExit();
         return 0;
     case kEndMessage:
-        End();
+        if (AtOuterLevel(message))
+            End();
+        return 0;
+    case kTerminateMessage:
+        if (AtOuterLevel(message))
+            Terminate();
+        return 0;
+    case kHeldMessage:
+        if (AtOuterLevel(message))
+            m_notify.DeliverHeld();
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+bool DashboardHost::AtOuterLevel(UINT message)
+{
+    if (win32::CurrentModalFrame() == nullptr)
+        return true;
+    win32::EndModalLoops();
+    PostMessageW(m_window, message, 0, 0);
+    return false;
+}
+
+bool DashboardHost::HoldTeardown(int code)
+{
+    return code == NOTIFY_TEARDOWN && !AtOuterLevel(kHeldMessage);
 }
 
 int DashboardHost::Run()
@@ -133,6 +161,33 @@ bool DashboardHost::ExitPending() const
     return m_exitPending;
 }
 
+bool DashboardHost::PostTerminate()
+{
+    return m_window != nullptr && PostMessageW(m_window, kTerminateMessage, 0, 0);
+}
+
+void DashboardHost::Terminate()
+{
+    if (m_ended || m_endScheduled)
+        return;
+    // A teardown held for this level goes first; it may end the host.
+    m_notify.DeliverHeld();
+    if (m_endScheduled)
+        return;
+    std::vector<NotifyService::Target> targets = Targets();
+    for (const NotifyService::Target& target : targets) {
+        if (SameGuid(target.guid.c_str(), kLoginLogicGuid) && m_loginStatus.rfind("Signed in", 0) == 0)
+            m_notify.Deliver(target, NOTIFY_UNREGISTER, 0);
+    }
+    for (const PluginIdentity* plugin : TALVIK_TEARDOWN_ORDER) {
+        for (const NotifyService::Target& target : targets) {
+            if (SameGuid(target.guid.c_str(), plugin->guid))
+                m_notify.Deliver(target, NOTIFY_TEARDOWN, 0);
+        }
+    }
+    ScheduleEnd();
+}
+
 void DashboardHost::OnDelivery(const Delivery& delivery)
 {
     if (!SameGuid(delivery.guid.c_str(), kLoginLogicGuid))
@@ -166,29 +221,13 @@ void DashboardHost::ScheduleEnd()
         End();
 }
 
-std::optional<std::vector<Contact>> DashboardHost::RunPicker(int mode, int kind)
+std::optional<std::vector<Contact>> DashboardHost::RunPicker(int mode, int /*kind*/)
 {
-    // The picking is a modal loop like a dialog's: whoever plays the user
-    // (the UI driver's script) ends it, nonzero for picked, 0 (the default)
-    // for none; what was picked is what the script gave the picker.
-    win32::ShownRecord record;
-    record.kind = win32::ShownKind::Picker;
-    record.text = L"mode " + std::to_wstring(mode) + L" kind " + std::to_wstring(kind);
-    win32::ModalFrame frame;
-    frame.kind = win32::ModalKind::Picker;
-    frame.defaultResult = 0;
-    frame.record = win32::RecordShown(record);
-    bool done = false;
-    intptr_t answer = 0;
-    frame.end = [&](intptr_t result) {
-        answer = result;
-        done = true;
-    };
-    win32::RunModalLoop([&] { return done; }, frame);
-    win32::RecordEnd(frame.record, answer, frame.endedByDefault);
-    if (answer == 0)
+    // Mode 1 (the conference's members) picks several.
+    PickerDialog picker(m_addressBook.Entries(), mode == 1, m_locale);
+    if (picker.DoModal() != IDOK || picker.Picked().empty())
         return std::nullopt;
-    return m_picker.TakeScripted();
+    return picker.Picked();
 }
 
 void DashboardHost::Release() {}

@@ -35,7 +35,12 @@ ExitSignals::ExitSignals(DashboardHost& host) : m_host(host)
                 continue;
             if (m_stopping.load())
                 return;
-            m_host.PostExitRequest();
+            // A person at the terminal may still be asked; a session that
+            // ends cannot answer.
+            if (signal == SIGTERM)
+                m_host.PostTerminate();
+            else
+                m_host.PostExitRequest();
         }
     });
 }

@@ -127,4 +127,14 @@ const std::wstring* IniTable::Find(std::wstring_view section, std::wstring_view 
     return it != m_values.end() ? &it->second : nullptr;
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> IniTable::Section(std::wstring_view section) const
+{
+    const std::wstring wanted = LowerAscii(section);
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (auto it = m_values.lower_bound(std::make_pair(wanted, std::wstring()));
+         it != m_values.end() && it->first.first == wanted; ++it)
+        entries.emplace_back(it->first.second, it->second);
+    return entries;
+}
+
 }  // namespace host

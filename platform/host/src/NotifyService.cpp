@@ -2,6 +2,8 @@
 
 #include "host/Guid.h"
 
+#include <algorithm>
+
 namespace host {
 
 NotifyService::NotifyService(TargetsFunction targets) : m_targets(std::move(targets)) {}
@@ -28,6 +30,11 @@ int NotifyService::Deliver(const Target& target, int code, int mode)
 {
     if (target.sink == nullptr)
         return 0;
+    const bool holding = std::any_of(m_held.begin(), m_held.end(), [code](const Held& held) { return held.code == code; });
+    if (holding || (m_hold && m_hold(code))) {
+        m_held.push_back({target, code, mode});
+        return 0;
+    }
     size_t index;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -52,6 +59,29 @@ std::vector<Delivery> NotifyService::Deliveries() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_deliveries;
+}
+
+void NotifyService::SetHold(std::function<bool(int code)> hold)
+{
+    m_hold = std::move(hold);
+}
+
+bool NotifyService::DeliverHeld()
+{
+    if (m_held.empty())
+        return false;
+    // Taken first: a delivery may hold again what comes after it.
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (const Held& one : held) {
+        // A plug-in ended since is no target any more.
+        bool reachable = false;
+        for (const Target& target : m_targets())
+            reachable = reachable || target.sink == one.target.sink;
+        if (reachable)
+            Deliver(one.target, one.code, one.mode);
+    }
+    return true;
 }
 
 void NotifyService::SetObserver(std::function<void(const Delivery&)> observer)

@@ -8,6 +8,7 @@
 #include "skin/control_panel.h"
 #include "skin/kit_driver.h"
 #include "win32/crt.h"
+#include "win32/menu.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
 #include "win32/messages.h"
@@ -160,10 +161,15 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::Page:
         return TakeWindowStep(step);
     case Kind::Click:
+    case Kind::RightClick:
+    case Kind::RightClickRow:
+    case Kind::Close:
+    case Kind::Press:
+        return TakeOpeningStep(step);
     case Kind::DoubleClick:
     case Kind::Type:
-    case Kind::Press:
     case Kind::Unit:
+    case Kind::Menu:
         return TakeInputStep(step);
     case Kind::WaitShown:
     case Kind::WaitHidden:
@@ -171,6 +177,7 @@ StepPlayer::Outcome StepPlayer::Take(const Step& step)
     case Kind::WaitCell:
     case Kind::WaitText:
     case Kind::WaitNotified:
+    case Kind::WaitModal:
         return TakeWaitStep(step);
     case Kind::Shot:
         return TakeShot(step);
@@ -268,28 +275,55 @@ StepPlayer::Outcome StepPlayer::TakeWindowStep(const Step& step)
     return Outcome::NotYet;
 }
 
-// What a person does with the mouse and keys.
+// An act that may open a modal loop (a dialog, a box, a menu), which plays
+// on from the next step until it ends and the act returns: counted as
+// taken before it acts.
+StepPlayer::Outcome StepPlayer::TakeOpeningStep(const Step& step)
+{
+    using Kind = Step::Kind;
+    const HWND control = step.kind == Kind::Close ? m_window : Control(step.number);
+    const bool ready = step.kind == Kind::Press ? control != nullptr && m_driver.State(control).enabled
+                                                : Clickable(control);
+    if (!ready)
+        return Outcome::NotYet;
+    Count(step.line);
+    m_playing = false;
+    bool acted = true;
+    switch (step.kind) {
+    case Kind::Click:
+        acted = m_driver.Click(control);
+        break;
+    case Kind::RightClick:
+        acted = m_driver.RightClick(control);
+        break;
+    case Kind::RightClickRow:
+        acted = mfc::driver::RightClickRow(m_driver, control, step.count);
+        break;
+    case Kind::Close:
+        m_driver.Close(control);
+        break;
+    default:
+        // To the control's own dialog, which may be a panel of the window;
+        // for a button the window keeps hidden too.
+        PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control));
+        m_driver.Pump();
+        break;
+    }
+    m_playing = true;
+    if (!acted) {
+        --m_next;
+        Fail(step, "the click did not reach the control");
+        return Outcome::Failed;
+    }
+    return Outcome::Counted;
+}
+
+// What a person does with the mouse and keys that opens no loop.
 StepPlayer::Outcome StepPlayer::TakeInputStep(const Step& step)
 {
     using Kind = Step::Kind;
     switch (step.kind) {
-    case Kind::Click: {
-        const HWND control = Control(step.number);
-        if (!Clickable(control))
-            return Outcome::NotYet;
-        // A click may open a modal dialog, whose loop plays on from the
-        // next step until the dialog ends and the click returns.
-        Count(step.line);
-        m_playing = false;
-        const bool clicked = m_driver.Click(control);
-        m_playing = true;
-        if (!clicked) {
-            --m_next;
-            Fail(step, "the click did not reach the control");
-            return Outcome::Failed;
-        }
-        return Outcome::Counted;
-    }
     case Kind::DoubleClick: {
         const HWND list = Control(step.number);
         return Clickable(list) && mfc::driver::DoubleClickRow(m_driver, list, step.count) ? Outcome::Taken
@@ -298,26 +332,38 @@ StepPlayer::Outcome StepPlayer::TakeInputStep(const Step& step)
     case Kind::Type:
         m_driver.Type(win32::WideFromUtf8(step.text));
         return Outcome::Taken;
-    case Kind::Press: {
-        const HWND control = Control(step.number);
-        if (control == nullptr || !m_driver.State(control).enabled)
-            return Outcome::NotYet;
-        // To the control's own dialog, which may be a panel of the window.
-        PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(control));
-        m_driver.Pump();
-        return Outcome::Taken;
-    }
     case Kind::Unit: {
         const HWND panel = Control(step.number);
         if (panel == nullptr || !m_driver.State(panel).effectivelyVisible)
             return Outcome::NotYet;
         return skin::driver::ClickUnit(m_driver, panel, step.count) ? Outcome::Taken : Outcome::NotYet;
     }
+    case Kind::Menu:
+        return TakeMenu(step);
     default:
         break;
     }
     return Outcome::NotYet;
+}
+
+// An item of the pop-up menu shown, once one shows.
+StepPlayer::Outcome StepPlayer::TakeMenu(const Step& step)
+{
+    const win32::ModalFrame* frame = win32::CurrentModalFrame();
+    if (frame == nullptr || frame->kind != win32::ModalKind::Menu)
+        return Outcome::NotYet;
+    std::vector<win32::ShownMenuItem> items;
+    for (const win32::ShownMenuItem& item : win32::DescribeMenu(win32::TrackedMenu(frame->window))) {
+        if (item.level == 0)
+            items.push_back(item);
+    }
+    if (step.number >= static_cast<int>(items.size()) || items[static_cast<size_t>(step.number)].separator ||
+        items[static_cast<size_t>(step.number)].grey) {
+        Fail(step, "the menu has no item there to choose");
+        return Outcome::Failed;
+    }
+    win32::ChooseMenuCommand(items[static_cast<size_t>(step.number)].id);
+    return Outcome::Taken;
 }
 
 // A wait for what the window or the host shows.
@@ -362,16 +408,21 @@ StepPlayer::Outcome StepPlayer::TakeWaitStep(const Step& step)
             delivered += delivery.code == step.number ? 1 : 0;
         return delivered >= step.count ? Outcome::Taken : Outcome::NotYet;
     }
+    case Kind::WaitModal:
+        return win32::CurrentModalFrame() != nullptr ? Outcome::Taken : Outcome::NotYet;
     default:
         break;
     }
     return Outcome::NotYet;
 }
 
-// A message box's button pressed, once a box with that button shows.
+// A message box's button pressed, once a box with that button shows; of
+// two boxes, the one on top, shown last.
 StepPlayer::Outcome StepPlayer::TakeBox(const Step& step)
 {
-    for (const win32::ShownRecord& record : m_driver.Shown()) {
+    const std::vector<win32::ShownRecord> shown = m_driver.Shown();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const win32::ShownRecord& record = *it;
         win32::MessageBoxState box;
         if (record.kind != win32::ShownKind::Box || record.ended || record.window == nullptr ||
             !win32::DescribeMessageBox(record.window, box) || !m_driver.State(record.window).effectivelyVisible)

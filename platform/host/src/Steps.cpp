@@ -71,7 +71,10 @@ const std::map<std::string_view, Shape>& Shapes()
         {"wait-rows", {Step::Kind::WaitRows, 2}},     {"wait-cell", {Step::Kind::WaitCell, 3}},
         {"shot", {Step::Kind::Shot, 0}},              {"logout", {Step::Kind::Logout, 0}},
         {"language", {Step::Kind::Language, 0}},      {"exit", {Step::Kind::Exit, 0}},
-        {"box", {Step::Kind::Box, 1}},               {"wait-text", {Step::Kind::WaitText, 1}},
+        {"box", {Step::Kind::Box, 1}},                {"right-click", {Step::Kind::RightClick, 1}},
+        {"right-click-row", {Step::Kind::RightClickRow, 2}},
+        {"close", {Step::Kind::Close, 0}},            {"menu", {Step::Kind::Menu, 1}},
+        {"wait-modal", {Step::Kind::WaitModal, 0}},   {"wait-text", {Step::Kind::WaitText, 1}},
     };
     return shapes;
 }

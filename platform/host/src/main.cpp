@@ -3,7 +3,8 @@
 //                [--screenshot DIR] [--demo] [--play FILE]
 // dashboard-host --help
 // Loads the plug-ins, activates the named window plug-in and runs until an
-// exit request (SIGINT, SIGTERM, the main window closed) ends it. With a
+// exit request (SIGINT, the main window closed) ends it, or SIGTERM, which
+// ends it without asking anyone. With a
 // display, or --offscreen, the client's windows are on screen (the view,
 // loaded only then) beside a small main window with one entry per window
 // plug-in; --headless runs without any. --language picks the locale table
@@ -110,8 +111,11 @@ int RunWithView(host::DashboardHost& dashboard, const host::HostOptions& options
             case host::StepPlayer::Progress::Playing:
                 return std::nullopt;
             case host::StepPlayer::Progress::Done:
+                // Once: the play that opened a modal loop ends after the
+                // steps played inside it.
+                if (!played)
+                    std::printf("dashboard-host: every step played\n");
                 played = true;
-                std::printf("dashboard-host: every step played\n");
                 std::fflush(stdout);
                 return std::nullopt;
             case host::StepPlayer::Progress::Failed:

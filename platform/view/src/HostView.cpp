@@ -17,6 +17,25 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's offscreen platform has no window stacking, no window manager to tell
+// size hints to and no keyboard to grab: Qt itself raises every window it
+// shows, constrains the size of a window with a layout and grabs the
+// keyboard for a pop-up menu, and the platform would say each time on
+// stderr that it does not support that, between the steps of a run. Those
+// notes alone are dropped; everything else goes on to Qt's own handler.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    g_qtHandler(type, context, message);
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char** argv,
                                                                   const view::HostViewOptions* options)
 {
@@ -25,6 +44,8 @@ extern "C" __attribute__((visibility("default"))) int RunHostView(int argc, char
     if (options->offscreen)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        g_qtHandler = qInstallMessageHandler(QuietOffscreen);
     QApplication::setQuitOnLastWindowClosed(false);
 
     win32::UiDriver driver(win32::UiDriver::Mode::Live);

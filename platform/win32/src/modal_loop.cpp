@@ -2,6 +2,7 @@
 // loop asks the idle handler (the UI driver) or waits.
 #include "win32/modal.h"
 
+#include "thread_queue.h"
 #include "win32/message_queue.h"
 
 #include <mutex>
@@ -28,15 +29,30 @@ ModalIdleHandler CurrentIdleHandler()
 }
 
 thread_local std::vector<ModalFrame*> t_frames;
+// Set by EndModalLoops until the outermost loop has returned.
+thread_local bool t_ending = false;
 
 // Keeps the frame stack right however the loop is left.
 class FrameScope {
 public:
     explicit FrameScope(ModalFrame& frame) { t_frames.push_back(&frame); }
-    ~FrameScope() { t_frames.pop_back(); }
+    ~FrameScope()
+    {
+        t_frames.pop_back();
+        if (t_frames.empty())
+            t_ending = false;
+    }
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
 };
+
+// Ends the loop as nobody answering would.
+void EndByDefault(ModalFrame& frame)
+{
+    frame.endedByDefault = true;
+    if (frame.end)
+        frame.end(frame.defaultResult);
+}
 
 }  // namespace
 
@@ -44,6 +60,10 @@ bool RunModalLoop(const std::function<bool()>& done, ModalFrame& frame)
 {
     FrameScope scope(frame);
     while (!done()) {
+        if (t_ending) {
+            EndByDefault(frame);
+            return false;
+        }
         MSG msg{};
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -73,6 +93,15 @@ bool RunModalLoop(const std::function<bool()>& done)
 }
 
 ModalFrame* CurrentModalFrame() { return t_frames.empty() ? nullptr : t_frames.back(); }
+
+void EndModalLoops()
+{
+    if (t_frames.empty())
+        return;
+    t_ending = true;
+    // The innermost loop may be waiting in another event loop (the view's).
+    user::ThreadQueue::Current()->Wake();
+}
 
 void SetModalIdleHandler(ModalIdleHandler handler)
 {

@@ -1,4 +1,4 @@
-// The record of every box, menu, dialog, picker and tip shown.
+// The record of every box, menu, dialog and tip shown.
 #include "win32/modal.h"
 
 #include <mutex>

@@ -12,10 +12,6 @@
 
 namespace {
 
-// NOTIFY_TEARDOWN goes to the windows first, the login logic last.
-const PluginIdentity* const kTeardownOrder[] = {&TALVIK_CALL_UI_PLUGIN, &TALVIK_CONF_UI_PLUGIN, &TALVIK_LOGIN_UI_PLUGIN,
-                                                &TALVIK_CALL_PLUGIN,    &TALVIK_CONF_PLUGIN,    &TALVIK_LOGIN_PLUGIN};
-
 IUIPLoginBasic* OwnLoginComponent(IPluginHost* host)
 {
     return QueryService<IUIPLoginBasic>(TALVIK_LOGIN_PLUGIN.guid, UIP_LOGIN_BASIC_ID, host);
@@ -123,7 +119,7 @@ bool CTalvikLoginPluginImpl::BroadcastTeardown()
         return true;
     ServiceRelease release(notify);
     try {
-        for (const PluginIdentity* plugin : kTeardownOrder)
+        for (const PluginIdentity* plugin : TALVIK_TEARDOWN_ORDER)
             notify->NotifyPlugin(plugin->guid, NOTIFY_TEARDOWN, 0, 0);
         return true;
     } catch (...) {

@@ -215,8 +215,8 @@ TEST_F(DialPadRoad, HandsetKeysTypeHangUpAndOpenTheHistory)
 TEST_F(DialPadRoad, APickedContactsNumberIsTyped)
 {
     StartAtThePad();
-    Host().Picker().ScriptContacts({{L"13800005555", L"Dana"}, {L"13800006666", L"Eli"}});
-    Driver().Answer(win32::ModalKind::Picker, 1);
+    Host().AddressBook().AddEntry(L"13800006666", L"Eli");
+    PickNext({{L"13800005555", L"Dana"}});
     ASSERT_TRUE(Driver().Click(MonitorItem(callui::kMonitorContacts)));
     Settle();
     EXPECT_EQ(CALLUI_STATE_INPUT, State());

@@ -7,10 +7,16 @@
 #include "HostFolder.h"
 #include "XServer.h"
 
+#include "host/PickerDialog.h"
 #include "host/ViewWiring.h"
 #include "view/HostWindow.h"
 #include "view/RuntimeLoop.h"
 #include "view/View.h"
+
+#include "ConfUIResource.h"
+#include "callui_rules/MonitorControls.h"
+#include "talvik/public/IUICCallMonitor.h"
+#include "talvik/public/IUICCreateConf.h"
 
 #include "mfc/control_driver.h"
 #include "win32/message_box.h"
@@ -22,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <xcb/xcb.h>
 
@@ -273,6 +280,42 @@ protected:
     }
     // Clicks the middle of a control of the login window.
     void ClickOn(int id) { XInput("mousemove " + Centre(m_view->WidgetOf(Item(id))) + " click 1"); }
+    // Clicks the middle of a widget of the view.
+    void ClickOn(const QWidget* widget) { XInput("mousemove " + Centre(widget) + " click 1"); }
+
+    // The login window shown on the view; NULL while it is not.
+    HWND ShownLogin()
+    {
+        const HWND dialog = Window() != nullptr ? Window()->GetComponentHWnd() : nullptr;
+        return dialog != nullptr && m_view->WindowOf(dialog) != nullptr && m_view->WindowOf(dialog)->isVisible()
+                   ? dialog
+                   : nullptr;
+    }
+
+    // The person opens the login window from the Dashboard window and fills
+    // in the demo account's number and this password; Sign in is next.
+    std::vector<Act> FillInTheLogin(view::HostWindow& dashboard, const std::string& password)
+    {
+        return {
+            {"opens the login window from the Dashboard window",
+             [&dashboard, this] { ClickOn(dashboard.findChild<QPushButton*>("login")); },
+             [this] { return ShownLogin() != nullptr; }},
+            {"clicks the number box",
+             [this] {
+                 FocusOn(m_view->WindowOf(ShownLogin()));
+                 ClickOn(IDC_COMBO_CALLNUM);
+             },
+             [this] {
+                 return GetFocus() == Item(IDC_COMBO_CALLNUM) || ::GetParent(GetFocus()) == Item(IDC_COMBO_CALLNUM);
+             }},
+            {"types the number", [this] { XInput("type 13800000001"); },
+             [this] { return mfc::driver::Combo(Item(IDC_COMBO_CALLNUM)).text == L"13800000001"; }},
+            {"clicks the password box", [this] { ClickOn(IDC_EDIT_PASSWORD); },
+             [this] { return GetFocus() == Item(IDC_EDIT_PASSWORD); }},
+            {"types the password", [this, password] { XInput("type " + password); },
+             [this, password] { return TextOf(IDC_EDIT_PASSWORD).size() == password.size(); }},
+        };
+    }
     // The keyboard to a window, as the window manager gives it to the
     // window the person clicks into (Xvfb runs none).
     void FocusOn(QWidget* window)
@@ -311,25 +354,8 @@ TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyb
     auto dialog = [this] { return Window() != nullptr ? Window()->GetComponentHWnd() : nullptr; };
     size_t boxesBefore = 0;
     const auto nothing = [] {};
-    const std::vector<Act> acts = {
-        {"opens the login window from the Dashboard window",
-         [&] { XInput("mousemove " + Centre(dashboard.findChild<QPushButton*>("login")) + " click 1"); },
-         [&] {
-             return dialog() != nullptr && m_view->WindowOf(dialog()) != nullptr &&
-                    m_view->WindowOf(dialog())->isVisible();
-         }},
-        {"clicks the number box",
-         [&] {
-             FocusOn(m_view->WindowOf(dialog()));
-             ClickOn(IDC_COMBO_CALLNUM);
-         },
-         [&] { return GetFocus() == Item(IDC_COMBO_CALLNUM) || ::GetParent(GetFocus()) == Item(IDC_COMBO_CALLNUM); }},
-        {"types the number", [&] { XInput("type 13800000001"); },
-         [&] { return mfc::driver::Combo(Item(IDC_COMBO_CALLNUM)).text == L"13800000001"; }},
-        {"clicks the password box", [&] { ClickOn(IDC_EDIT_PASSWORD); },
-         [&] { return GetFocus() == Item(IDC_EDIT_PASSWORD); }},
-        {"types a wrong password", [&] { XInput("type wrongpass"); },
-         [&] { return TextOf(IDC_EDIT_PASSWORD).size() == 9; }},
+    std::vector<Act> acts = FillInTheLogin(dashboard, "wrongpass");
+    const std::vector<Act> more = {
         {"clicks Sign in and reads why the login was refused", [&] { ClickOn(IDC_BUTTON_LOGIN); },
          [&] { return ShownText(IDC_STATIC_ERROR) == wrongPassword; }},
         {"empties the password box", [&] {
@@ -370,6 +396,7 @@ TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyb
          [&] { return Host().Ended(); }},
         {"", nothing, [] { return true; }},
     };
+    acts.insert(acts.end(), more.begin(), more.end());
     size_t reached = 0;
     const bool played = Play(acts, reached);
     ASSERT_TRUE(played) << "the person waits in vain after: "
@@ -386,6 +413,122 @@ TEST_P(PersonAtTheDisplay, SignsInAfterAWrongPasswordAndEndsTheClientWithTheKeyb
     EXPECT_EQ(boxesBefore + 2, BoxesShown());
     const std::vector<win32::ShownRecord> shown = Driver().Shown();
     EXPECT_EQ(IDOK, shown.back().result);
+}
+
+// The host's address-book picker on the display: the person signs in,
+// opens the call window from the Dashboard window, presses "Contacts",
+// picks an entry of the picker's window and sees its number in the dial
+// pad; opens the conference window, presses "Members" and cancels the
+// picker; closes the Dashboard window and confirms the exit question with
+// Return: the client ends, the teardown reaching each plug-in once.
+TEST_P(PersonAtTheDisplay, PicksAContactCancelsThePickerAndEndsTheClient)
+{
+    SeedStore({}, "", {}, {kMain}, "Main");
+    zoph::script::AddLoginAnswer(L"13800000001", zoph::script::LoginAnswer::Success(AcceptedReply()));
+    zoph::script::SetRegistration(L"sip1001", {{zoph::script::RegReport{ZOPH_REG_STATE_REGISTERED}}, 0});
+    Start(GetParam());
+    Host().AddressBook().AddEntry(L"13800005555", L"Dana");
+    Host().AddressBook().AddEntry(L"13800006666", L"Eli");
+    m_hostOptions = Host().Options();
+    m_viewOptions = host::ViewOptionsFor(Host(), m_hostOptions);
+    view::HostWindow dashboard(m_viewOptions);
+    QObject::connect(&m_view->Loop(), &view::RuntimeLoop::idle, &dashboard, &view::HostWindow::Refresh);
+    dashboard.move(8, 8);
+    dashboard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard, kBoundMs));
+
+    const auto monitor = [this]() -> HWND {
+        auto* found = Host().Lookup<IUICCallMonitor>(TALVIK_CALL_UI_PLUGIN.guid, UIC_CALL_MONITOR_ID);
+        return found != nullptr ? found->GetComponentHWnd() : nullptr;
+    };
+    const auto createPage = [this]() -> HWND {
+        auto* found = Host().Lookup<IUICCreateConf>(TALVIK_CONF_UI_PLUGIN.guid, UIC_CREATE_CONF_ID);
+        return found != nullptr ? found->GetComponentHWnd() : nullptr;
+    };
+    const auto onScreen = [this](HWND hwnd) {
+        QWidget* widget = hwnd != nullptr ? m_view->WidgetOf(hwnd) : nullptr;
+        return widget != nullptr && widget->isVisible() ? widget : nullptr;
+    };
+    // The picker's window, shown on the view; NULL while there is none.
+    const auto picker = [this] {
+        win32::WindowQuery query;
+        query.templateId = host::kPickerTemplate;
+        query.visibleOnly = true;
+        const HWND found = Driver().Find(query);
+        return found != nullptr && m_view->WindowOf(found) != nullptr && m_view->WindowOf(found)->isVisible()
+                   ? found
+                   : nullptr;
+    };
+    const auto field = [&] { return Driver().State(::GetDlgItem(monitor(), callui::kMonitorField)).text; };
+    std::chrono::steady_clock::time_point confirmed;
+
+    std::vector<Act> acts = FillInTheLogin(dashboard, "pa55word");
+    const std::vector<Act> more = {
+        {"clicks Sign in and is signed in", [&] { ClickOn(IDC_BUTTON_LOGIN); },
+         [&] { return Logic()->GetLoginState() == LOGIN_STATE_ONLINE && ShownLogin() == nullptr; }},
+        {"opens the call window from the Dashboard window",
+         [&] { ClickOn(dashboard.findChild<QPushButton*>("TalvikCallUIPlugin")); },
+         [&] { return onScreen(::GetDlgItem(monitor(), callui::kMonitorContacts)) != nullptr; }},
+        {"presses Contacts and sees the picker's window",
+         [&] {
+             FocusOn(m_view->WindowOf(CallWindow()->GetComponentHWnd()));
+             ClickOn(onScreen(::GetDlgItem(monitor(), callui::kMonitorContacts)));
+         },
+         [&] { return picker() != nullptr; }},
+        {"clicks Eli's entry",
+         [&] {
+             auto* list = qobject_cast<QTreeWidget*>(m_view->WidgetOf(::GetDlgItem(picker(), host::kPickerList)));
+             ASSERT_NE(nullptr, list);
+             ASSERT_EQ(2, list->topLevelItemCount());
+             const QRect row = list->visualItemRect(list->topLevelItem(1));
+             const QPoint at = list->viewport()->mapToGlobal(row.center());
+             XInput("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+         },
+         [&] { return mfc::driver::List(::GetDlgItem(picker(), host::kPickerList)).rows.at(1).selected; }},
+        {"presses OK and sees the number in the dial pad",
+         [&] { ClickOn(m_view->WidgetOf(::GetDlgItem(picker(), IDOK))); },
+         [&] { return picker() == nullptr && field().find(L"13800006666") != std::wstring::npos; }},
+        {"opens the conference window from the Dashboard window",
+         [&] { ClickOn(dashboard.findChild<QPushButton*>("TalvikConfUIPlugin")); },
+         [&] { return onScreen(::GetDlgItem(createPage(), IDC_BUTTON_CRETECONF_CHOOSEMEM)) != nullptr; }},
+        {"presses Members and sees the picker's window",
+         [&] {
+             FocusOn(m_view->WindowOf(::GetAncestor(createPage(), GA_ROOT)));
+             ClickOn(onScreen(::GetDlgItem(createPage(), IDC_BUTTON_CRETECONF_CHOOSEMEM)));
+         },
+         [&] { return picker() != nullptr; }},
+        {"presses Cancel and no member is added",
+         [&] { ClickOn(m_view->WidgetOf(::GetDlgItem(picker(), IDCANCEL))); },
+         [&] {
+             return picker() == nullptr &&
+                    mfc::driver::List(::GetDlgItem(createPage(), IDC_LIST_CREATECONF_MEMBER)).rows.empty();
+         }},
+        {"closes the Dashboard window and is asked",
+         [&] { ASSERT_TRUE(AskToClose(m_display, static_cast<xcb_window_t>(dashboard.winId()))); },
+         [&] { return OpenBox() != nullptr; }},
+        {"presses Return and the client ends",
+         [&] {
+             FocusOn(m_view->WindowOf(OpenBox()));
+             XInput("key Return");
+             confirmed = std::chrono::steady_clock::now();
+         },
+         [&] { return Host().Ended(); }},
+    };
+    acts.insert(acts.end(), more.begin(), more.end());
+    size_t reached = 0;
+    ASSERT_TRUE(Play(acts, reached)) << "the person waits in vain after: "
+                                     << (reached < acts.size() ? acts[reached].what : std::string("the end"))
+                                     << "; dial pad \"" << win32::Utf8FromWide(field()) << "\"";
+    // What a person sees: the client gone at once (it takes well under a
+    // second; nothing on the way waits on a clock).
+    EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::seconds(5));
+    EXPECT_EQ((std::vector<std::string>{"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
+                                        "TalvikCallPlugin", "TalvikConfPlugin", "TalvikLoginPlugin"}),
+              Told(NOTIFY_TEARDOWN));
+    const std::vector<host::AddressBookPicker::PickRecord> picks = Host().Picker().Picks();
+    ASSERT_EQ(2u, picks.size());
+    EXPECT_EQ(1u, picks[0].picked);
+    EXPECT_EQ(0u, picks[1].picked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PersonAtTheDisplay, ::testing::Values("en", "he"));

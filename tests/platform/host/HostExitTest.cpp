@@ -3,13 +3,16 @@
 #include "TestEnv.h"
 #include "host/DashboardHost.h"
 #include "talvik/public/PluginDefines.h"
+#include "win32/message_box.h"
 #include "win32/message_queue.h"
+#include "win32/ui_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -140,6 +143,73 @@ TEST(HostExit, AnExitRequestPostedFromAnotherThreadEndsTheMessageLoop)
     EXPECT_EQ(Reversed(hosttest::kTwoPlugins, ": Release"), PluginTrace({"Release"}));
 }
 
+// Whatever ends the plug-ins or the host under modal loops (a box in a
+// box, as a plug-in's dialog asks its question): the loops end as if
+// cancelled, and the teardown and the end come from the outer loop, once.
+TEST(HostExit, UnderModalLoopsTheLoopsEndFirstAndTheTeardownAndTheEndComeFromTheOuterLoop)
+{
+    const std::vector<std::string> teardown = {"TalvikCallUIPlugin", "TalvikConfUIPlugin", "TalvikLoginUIPlugin",
+                                               "TalvikCallPlugin",   "TalvikConfPlugin",   "TalvikLoginPlugin"};
+    struct Row {
+        const char* what;
+        const char* settings;
+        std::function<void(host::DashboardHost&)> act;  // inside the inner box
+        std::vector<std::string> notified;               // in order, after the exit request if any
+    };
+    const std::vector<Row> rows = {
+        {"an exit request answered 0", "ExitAnswer=0\n", [](host::DashboardHost& h) { h.RequestExit(); }, {"113"}},
+        {"an exit request confirmed: the teardown", "ExitAnswer=1\nTeardownOnExit=1\n",
+         [](host::DashboardHost& h) { h.RequestExit(); }, {"113", "112"}},
+        {"SIGTERM", "", [](host::DashboardHost& h) { EXPECT_TRUE(h.PostTerminate()); }, {"114", "112"}},
+        {"SIGINT", "ExitAnswer=1\nTeardownOnExit=1\n", [](host::DashboardHost& h) { EXPECT_TRUE(h.PostExitRequest()); },
+         {"113", "112"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HostFolder folder(kSix);
+        folder.Write("dashboard.ini", std::string("[TalvikLoginPlugin]\n") + row.settings);
+        win32::UiDriver driver;
+        host::DashboardHost host(folder.Options());
+        host.Load();
+        // Signed in, as the host has seen it.
+        host.Notifications().NotifyPlugin(kLoginGuid, NOTIFY_LOGIN_SUCCESS, 0, 0);
+        PumpPending();
+
+        driver.Answer(win32::ModalKind::Box, [&](win32::ModalFrame& outer) {
+            driver.Answer(win32::ModalKind::Box, [&](win32::ModalFrame&) { row.act(host); });
+            EXPECT_EQ(IDCANCEL, MessageBoxW(outer.window, L"inner", L"", MB_OKCANCEL));
+            EXPECT_TRUE(PluginTrace({"OnNotify 112", "Release"}).empty());
+        });
+        EXPECT_EQ(IDCANCEL, MessageBoxW(nullptr, L"outer", L"", MB_OKCANCEL));
+        EXPECT_TRUE(PluginTrace({"OnNotify 112", "Release"}).empty());
+        EXPECT_FALSE(host.Ended());
+        for (const win32::ShownRecord& box : driver.Shown()) {
+            EXPECT_TRUE(box.ended);
+            EXPECT_TRUE(box.byDefault);
+        }
+
+        PumpPending();
+        EXPECT_TRUE(host.Ended());
+        std::vector<std::string> expected;
+        for (const std::string& code : row.notified) {
+            if (code == "112") {
+                for (const std::string& name : teardown)
+                    expected.push_back(name + ": OnNotify 112 0 on the UI thread");
+            } else {
+                expected.push_back("TalvikLoginPlugin: OnNotify " + code + (code == "113" ? " 1" : " 0") +
+                                   " on the UI thread");
+            }
+        }
+        for (const std::string& release : Reversed(kSix, ": Release"))
+            expected.push_back(release);
+        EXPECT_EQ(expected, PluginTrace({"OnNotify 11", "Release"}));
+
+        // Once ended, the modal loops run as before.
+        driver.Answer(win32::ModalKind::Box, IDOK);
+        EXPECT_EQ(IDOK, MessageBoxW(nullptr, L"after", L"", MB_OKCANCEL));
+    }
+}
+
 TEST(HostDeviceEvents, AStatusRaisedByAThreadThatEndedIsReadOnTheUiThread)
 {
     HostFolder folder;
@@ -238,10 +308,26 @@ std::vector<std::string> TraceIn(const std::string& cwd, const std::vector<std::
 
 }  // namespace
 
-TEST(HostProgram, ASignalAsksTheLoginLogicAndEndsTheHost)
+// SIGINT asks the login logic, as closing the main window does; SIGTERM
+// (a session that ends, which cannot answer) asks nobody: the teardown in
+// its order, then the end.
+TEST(HostProgram, SigintAsksTheLoginLogicAndSigtermEndsThePluginsWithoutAsking)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Row {
+        int signal;
+        std::vector<std::string> trace;
+    };
+    const std::vector<Row> rows = {
+        {SIGINT,
+         {"TalvikLoginUIPlugin: Activate", "TalvikLoginPlugin: OnNotify 113 1 on the UI thread",
+          "TalvikLoginUIPlugin: Release", "TalvikLoginPlugin: Release"}},
+        {SIGTERM,
+         {"TalvikLoginUIPlugin: Activate", "TalvikLoginUIPlugin: OnNotify 112 0 on the UI thread",
+          "TalvikLoginPlugin: OnNotify 112 0 on the UI thread", "TalvikLoginUIPlugin: Release",
+          "TalvikLoginPlugin: Release"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.signal);
         HostFolder folder;
         folder.Write("dashboard.ini", "[TalvikLoginPlugin]\r\nExitAnswer=0\r\n");
         const std::string cwd = testenv::MakeFreshDir("run");
@@ -249,12 +335,9 @@ TEST(HostProgram, ASignalAsksTheLoginLogicAndEndsTheHost)
                              "--activate", "TalvikLoginUIPlugin"},
                             cwd);
         ASSERT_TRUE(AwaitTrace(cwd, "Activate", 1));
-        process.Signal(signal);
+        process.Signal(row.signal);
         EXPECT_EQ(0, process.Wait());
-        EXPECT_EQ((std::vector<std::string>{"TalvikLoginUIPlugin: Activate",
-                                            "TalvikLoginPlugin: OnNotify 113 1 on the UI thread",
-                                            "TalvikLoginUIPlugin: Release", "TalvikLoginPlugin: Release"}),
-                  TraceIn(cwd, {"Activate", "OnNotify", "Release"}));
+        EXPECT_EQ(row.trace, TraceIn(cwd, {"Activate", "OnNotify", "Release"}));
     }
 }
 
@@ -265,12 +348,12 @@ TEST(HostProgram, AnExitAnsweredOneWithoutTeardownLeavesItRunning)
     const std::string cwd = testenv::MakeFreshDir("run");
     HostProcess process({"--folder", folder.Path(), "--plugins", "TalvikLoginPlugin,TalvikLoginUIPlugin"}, cwd);
     ASSERT_TRUE(AwaitTrace(cwd, "Initialize", 2));
-    process.Signal(SIGTERM);
+    process.Signal(SIGINT);
     ASSERT_TRUE(AwaitTrace(cwd, "Answer 1", 1));
 
     // Still there to be asked again, and this time the answer is 0.
     folder.Write("dashboard.ini", "[TalvikLoginPlugin]\nExitAnswer=0\n");
-    process.Signal(SIGTERM);
+    process.Signal(SIGINT);
     EXPECT_EQ(0, process.Wait());
     EXPECT_EQ((std::vector<std::string>{"TalvikLoginPlugin: OnNotify 113 1 on the UI thread",
                                         "TalvikLoginPlugin: OnNotify 113 1 on the UI thread",

@@ -309,7 +309,12 @@ TEST(HostText, APersonsStepsRead)
                                  "wait-rows 26971 2\n"
                                  "wait-cell 26971 1 2 TalvikConfUIPlugin IDS_CONF_CREATE_LISTCONTROL_READY\n"
                                  "wait-text 19068 TalvikCallUIPlugin IDS_DIAL_STATIC_MONITOR_RINGING\n"
-                                 "language he\n",
+                                 "language he\n"
+                                 "right-click 19104\n"
+                                 "right-click-row 20302 1\n"
+                                 "menu 3\n"
+                                 "close\n"
+                                 "wait-modal\n",
                                  steps, problems))
         << problems.front();
     using Kind = host::Step::Kind;
@@ -329,6 +334,9 @@ TEST(HostText, APersonsStepsRead)
         {Kind::WaitCell, 26971, 1, "IDS_CONF_CREATE_LISTCONTROL_READY", 23},
         {Kind::WaitText, 19068, 0, "IDS_DIAL_STATIC_MONITOR_RINGING", 24},
         {Kind::Language, 0, 0, "he", 25},
+        {Kind::RightClick, 19104, 0, "", 26},  {Kind::RightClickRow, 20302, 1, "", 27},
+        {Kind::Menu, 3, 0, "", 28},            {Kind::Close, 0, 0, "", 29},
+        {Kind::WaitModal, 0, 0, "", 30},
     };
     ASSERT_EQ(expected.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -339,10 +347,10 @@ TEST(HostText, APersonsStepsRead)
     EXPECT_EQ("click 20441", steps[2].line);
     EXPECT_EQ((std::vector<int>{20451, 20437}), steps[7].controls);
     EXPECT_TRUE(steps[2].controls.empty());
-    const host::Step& cell = steps[steps.size() - 3];
+    const host::Step& cell = steps[20];
     EXPECT_EQ(2, cell.column);
     EXPECT_EQ("TalvikConfUIPlugin", cell.section);
-    EXPECT_EQ("TalvikCallUIPlugin", steps[steps.size() - 2].section);
+    EXPECT_EQ("TalvikCallUIPlugin", steps[21].section);
 }
 
 TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
@@ -385,6 +393,9 @@ TEST(HostText, StepsThatDoNotReadAreNamedAndTheRestStand)
         {"wait-cell 26971 0 2 TalvikConfUIPlugin IDS_X more", "more words than wait-cell takes"},
         {"wait-text 19068 TalvikCallUIPlugin", "wait-text needs a section and a key after its numbers"},
         {"wait-text x TalvikCallUIPlugin IDS_X", "wait-text needs 1 number"},
+        {"right-click-row 20302", "right-click-row needs 2 numbers"},
+        {"menu", "menu needs 1 number"},
+        {"close 1", "more words than close takes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

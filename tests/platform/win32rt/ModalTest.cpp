@@ -164,6 +164,41 @@ TEST_F(ModalTest, ModalLoopsNest)
     EXPECT_EQ(IDNO, shown[1].result);
 }
 
+TEST_F(ModalTest, EndingTheLoopsEndsEachAsIfCancelledAndOnceOutLoopsRunAsBefore)
+{
+    const HWND hwnd = Make();
+    std::vector<int> answers;
+    Windows().SetHandler([&](HWND self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_APP)
+            return std::nullopt;
+        answers.push_back(MessageBoxW(self, L"inner", L"", MB_OKCANCEL));
+        // Opened while the loops are being ended: it ends at once.
+        answers.push_back(MessageBoxW(self, L"after the inner", L"", MB_YESNO));
+        return 0;
+    });
+    Then([&](win32::ModalFrame&) { PostMessageW(hwnd, WM_APP, 0, 0); });
+    Then([](win32::ModalFrame&) { win32::EndModalLoops(); });
+    Answer(IDYES);  // left for the box after the loops
+    answers.push_back(MessageBoxW(hwnd, L"outer", L"", MB_OKCANCEL));
+    EXPECT_EQ((std::vector<int>{IDCANCEL, IDCANCEL, IDCANCEL}), answers);
+    EXPECT_EQ(IDYES, MessageBoxW(hwnd, L"later", L"", MB_YESNO));
+    EXPECT_TRUE(m_steps.empty());
+
+    const std::vector<win32::ShownRecord> shown = win32::ShownRecords();
+    ASSERT_EQ(4u, shown.size());
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(shown[i].ended);
+        EXPECT_TRUE(shown[i].byDefault);
+        EXPECT_EQ(IDCANCEL, shown[i].result);
+    }
+    EXPECT_FALSE(shown[3].byDefault);
+    // Outside any loop there is nothing to end.
+    win32::EndModalLoops();
+    Answer(IDOK);
+    EXPECT_EQ(IDOK, MessageBoxW(hwnd, L"last", L"", MB_OK));
+}
+
 TEST_F(ModalTest, QuitEndsAModalLoopAndReachesTheLoopOutside)
 {
     bool done = false;

@@ -60,8 +60,7 @@ protected:
             Driver().KeyDown(VK_RETURN);
             EXPECT_EQ(L"", mfc::driver::Edit(PageItem(IDC_EDIT_CRETECONF_MEMBERS)).text);
         } else if (way == "picker") {
-            Host().Picker().ScriptContacts({{wide, L""}});
-            Driver().Answer(win32::ModalKind::Picker, 1);
+            PickNext({{wide, L""}});
             ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_CHOOSEMEM)));
         } else if (way == "address book") {
             CMarkupSTL doc;

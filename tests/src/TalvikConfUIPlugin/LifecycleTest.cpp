@@ -356,8 +356,7 @@ TEST_P(Capacity, LimitsThePageOnlyWhenKnown)
         return states.size() == 2 && states[1].second == StateText("ADD_MEETING");
     }));
     // A picked member over the limit: the box, nobody added.
-    Host().Picker().ScriptContacts({{L"8003", L""}});
-    Driver().Answer(win32::ModalKind::Picker, 1);
+    PickNext({{L"8003", L""}});
     ASSERT_TRUE(mfc::driver::ClickButton(Driver(), PageItem(IDC_BUTTON_CRETECONF_CHOOSEMEM)));
     const std::vector<win32::ShownRecord> boxes = ShownOf(win32::ShownKind::Box);
     if (row.limit != nullptr) {

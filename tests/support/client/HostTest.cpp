@@ -2,7 +2,11 @@
 
 #include "TestEnv.h"
 
+#include "host/PickerDialog.h"
+
 #include "com/runtime.h"
+#include "mfc/control_driver.h"
+#include "win32/message_box.h"
 #include "win32/module.h"
 
 #include <cstdlib>
@@ -70,6 +74,34 @@ int HostTest::TimerTicks(HWND window, UINT_PTR timer, int64_t ms)
     for (const win32::LoggedMessage& message : m_driver.Messages(window))
         ticks += message.message == WM_TIMER && message.wParam == timer ? 1 : 0;
     return ticks;
+}
+
+void HostTest::PickNext(const std::vector<host::Contact>& contacts)
+{
+    std::vector<std::wstring> numbers;
+    for (const host::Contact& contact : contacts) {
+        m_host->AddressBook().AddEntry(contact.number, contact.name);
+        numbers.push_back(contact.number);
+    }
+    m_driver.Answer(
+        win32::ModalKind::Dialog,
+        [this, numbers](win32::ModalFrame& frame) {
+            const HWND list = GetDlgItem(frame.window, host::kPickerList);
+            const mfc::driver::ListState shown = mfc::driver::List(list);
+            bool first = true;
+            for (const std::wstring& number : numbers) {
+                for (size_t row = 0; row < shown.rows.size(); ++row) {
+                    if (shown.rows[row].cells.size() < 2 || shown.rows[row].cells[1].text != number)
+                        continue;
+                    m_driver.SetKeyState(VK_CONTROL, !first);
+                    mfc::driver::ClickRow(m_driver, list, static_cast<int>(row));
+                    first = false;
+                }
+            }
+            m_driver.SetKeyState(VK_CONTROL, false);
+            mfc::driver::ClickButton(m_driver, GetDlgItem(frame.window, IDOK));
+        },
+        host::kPickerTemplate);
 }
 
 void ApplyScript(const std::string& text)

@@ -50,6 +50,11 @@ protected:
     // (the window's messages being logged).
     int TimerTicks(HWND window, UINT_PTR timer, int64_t ms);
 
+    // The next address-book picker the host shows, as a person uses it:
+    // these contacts are in the address book, and the person clicks each of
+    // them (Ctrl held from the second on) and presses OK.
+    void PickNext(const std::vector<host::Contact>& contacts);
+
 private:
     // The user folders' variables as they were before the case.
     std::vector<std::pair<std::string, std::optional<std::string>>> m_processUserFolders;

@@ -8,7 +8,6 @@
 #include "talvik/public/IHostServices.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -33,15 +32,18 @@ public:
 
     void AddEntry(const std::wstring& number, const std::wstring& name);  // wins over the file
 
+    // Every entry, the file's and the added ones, by number.
+    std::vector<Contact> Entries() const;
+
 private:
     const ConfigService& m_config;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::map<std::wstring, std::wstring> m_entries;
 };
 
-// The picker: PickContacts runs `pick` (the host's modal loop) and hands
-// back a cursor over what it gives. Contexts and cursors count while they
-// live; each Release deletes one.
+// The picker: PickContacts runs `pick` (the host's picker window, modal)
+// and hands back a cursor over what it gives. Contexts and cursors count
+// while they live; each Release deletes one.
 class AddressBookPicker : public CountedService<IAddrBookUIService>
 {
 public:
@@ -65,12 +67,6 @@ public:
     // Test switch: CreateContext gives NULL.
     void RefuseContexts(bool on);
 
-    // What the user picks the next time the picking is answered (tests and
-    // the demo), in order.
-    void ScriptContacts(std::vector<Contact> contacts);
-    // The next scripted contacts; nothing when none are left.
-    std::optional<std::vector<Contact>> TakeScripted();
-
     // Contexts and cursors handed out and not yet released.
     int LiveObjects() const;
 
@@ -78,7 +74,6 @@ private:
     PickFunction m_pick;
     mutable std::mutex m_lock;
     std::vector<PickRecord> m_picks;
-    std::deque<std::vector<Contact>> m_scripted;
     bool m_refuseContexts = false;
     std::atomic<int> m_live{0};
 };

@@ -107,10 +107,24 @@ public:
     // it goes on. Without a login logic the host ends. The ending itself
     // runs from the UI thread's queue, after what is queued before it.
     void RequestExit();
-    // The same from any thread (a signal), through the UI thread's queue.
+    // The same from any thread (SIGINT), through the UI thread's queue.
     bool PostExitRequest();
     // Answered 1 and still waiting for the teardown.
     bool ExitPending() const;
+
+    // The end nobody is asked about (SIGTERM: the desktop's session ends),
+    // from any thread, through the UI thread's queue: the modal loops
+    // running end as if cancelled, then a signed-in user is signed out
+    // (NOTIFY_UNREGISTER to the login logic), the teardown goes to the
+    // plug-ins in its order and the host ends. Nothing of it when the host
+    // is ending already.
+    bool PostTerminate();
+
+    // A teardown (NOTIFY_TEARDOWN) and the host's ending never run under a
+    // modal loop (a dialog, a box, a menu, the picker), which would return
+    // into what they delete: the loops end as if cancelled, and the
+    // teardown, held back until then, and the ending run from the UI
+    // thread's own loop.
 
     // The plug-ins' sinks are forgotten, the plug-ins released in reverse
     // load order and their modules closed. Once.
@@ -167,6 +181,11 @@ private:
     static HWND CreateHostWindow();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // True on the UI thread's own loop; under a modal loop false, with the
+    // loops ended and the message posted again for the outer loop.
+    bool AtOuterLevel(UINT message);
+    bool HoldTeardown(int code);
+    void Terminate();
     void ScheduleEnd();
     void OnDelivery(const Delivery& delivery);
     std::optional<std::vector<Contact>> RunPicker(int mode, int kind);

@@ -1,5 +1,6 @@
-// SIGINT and SIGTERM as exit requests: blocked in every thread, taken by a
-// thread of their own, each posted to the host's UI thread.
+// SIGINT and SIGTERM, blocked in every thread and taken by a thread of
+// their own, each posted to the host's UI thread: SIGINT as an exit request
+// (the user may be asked), SIGTERM as the end nobody is asked about.
 #pragma once
 
 #include "host/DashboardHost.h"

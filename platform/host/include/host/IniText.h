@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace host {
 
@@ -28,6 +29,8 @@ public:
     static IniTable Load(const std::string& path);
 
     const std::wstring* Find(std::wstring_view section, std::wstring_view key) const;
+    // A section's keys (in lower case) and texts, in key order.
+    std::vector<std::pair<std::wstring, std::wstring>> Section(std::wstring_view section) const;
     size_t size() const { return m_values.size(); }
 
 private:

@@ -53,11 +53,27 @@ public:
     // Called after each delivery returns.
     void SetObserver(std::function<void(const Delivery&)> observer);
 
+    // Says, on the UI thread, whether a notification of this code is to be
+    // held back for now. A held one is answered 0 and kept, with every
+    // one of the same code after it, in order, until DeliverHeld.
+    void SetHold(std::function<bool(int code)> hold);
+    // Delivers what was held, in order; false when nothing was.
+    bool DeliverHeld();
+
 private:
+    struct Held
+    {
+        Target target;
+        int code;
+        int mode;
+    };
+
     TargetsFunction m_targets;
     mutable std::mutex m_lock;
     std::vector<Delivery> m_deliveries;
     std::function<void(const Delivery&)> m_observer;
+    std::function<bool(int code)> m_hold;
+    std::vector<Held> m_held;
 };
 
 }  // namespace host

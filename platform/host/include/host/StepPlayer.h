@@ -48,7 +48,7 @@ public:
 
 private:
     // Counted: a click counts itself as taken before it acts, since the
-    // loop it may open (a modal dialog) plays the steps after it.
+    // loop it may open (a dialog, a box, a menu) plays the steps after it.
     enum class Outcome { Taken, Counted, NotYet, Failed };
 
     void TakeNext(int64_t nowMs);
@@ -57,7 +57,9 @@ private:
     Outcome Take(const Step& step);
     Outcome TakeHostStep(const Step& step);
     Outcome TakeWindowStep(const Step& step);
+    Outcome TakeOpeningStep(const Step& step);
     Outcome TakeInputStep(const Step& step);
+    Outcome TakeMenu(const Step& step);
     Outcome TakeWaitStep(const Step& step);
     Outcome TakeShot(const Step& step);
     Outcome TakeBox(const Step& step);

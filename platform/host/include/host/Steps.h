@@ -17,6 +17,12 @@
 //                               a shot still pictures its top-level window
 //   click <control>             a click on the window's control
 //   double-click <control> <row>  a double click on a row of a list
+//   right-click <control>       a right click on the window's control
+//   right-click-row <control> <row>  a right click on a row of a list
+//   close                       the window's close button
+//   menu <item>                 the pop-up menu shown: its item at that
+//                               place chosen (0 the first; separators
+//                               count)
 //   type <text>                 the text typed, to the focus window
 //   press <control>             the control's command (BN_CLICKED), for a
 //                               button the window keeps hidden
@@ -33,6 +39,8 @@
 //                               text of that section in the host's language
 //   wait-notified <code> <count>  until the host has delivered that many
 //                               notifications of that code
+//   wait-modal                  until a modal loop runs (a dialog, a box,
+//                               a menu): the steps after it play inside
 //   shot <name> [<control>...]  the window's picture as <name>.png; every
 //                               text it shows (captions, list headings and
 //                               cells, panel units) must be a real text (no
@@ -46,8 +54,9 @@
 //                               dashboard's language setting does
 //   exit                        the host's exit request
 //   box <button>                a click on that button of the message box
-//                               shown, which must have a caption and a text
-// Template, control, row, panel, command, code, count and button are
+//                               shown last, which must have a caption and
+//                               a text
+// Template, control, row, panel, command, code, count, item and button are
 // decimal numbers. A control is found among all the window's descendants
 // (the controls of a panel that is a child dialog too), its own children
 // first.
@@ -66,13 +75,15 @@ inline constexpr size_t kMaxStepsBytes = 1024 * 1024;
 struct Step
 {
     enum class Kind {
-        OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, Unit, Type, Press, WaitShown,
-        WaitHidden, WaitRows, WaitCell, WaitText, WaitNotified, Shot, Logout, Language, Exit, Box
+        OpenLogin, OpenJoin, Activate, Engine, Window, Page, Click, DoubleClick, RightClick, RightClickRow, Close,
+        Menu, Unit, Type, Press, WaitShown, WaitHidden, WaitRows, WaitCell, WaitText, WaitNotified, WaitModal, Shot,
+        Logout, Language, Exit, Box
     };
 
     Kind kind = Kind::OpenLogin;
-    int number = 0;      // template, control, panel, code or button
-    int count = 0;       // wait-notified, wait-rows; double-click, wait-cell: the row; unit: the command
+    int number = 0;      // template, control, panel, code, item or button
+    int count = 0;       // wait-notified, wait-rows; double-click, right-click-row, wait-cell: the row;
+                         // unit: the command
     int column = 0;      // wait-cell
     std::string text;    // type: the text; shot: the name; activate: the plug-in; engine: the line;
                          // language: the language; wait-cell, wait-text: the key

@@ -1,5 +1,5 @@
 // Modal loops and the record of what was shown. Every modal loop (message
-// boxes, pop-up menus, modal dialogs, pickers) pumps all messages. When it
+// boxes, pop-up menus, modal dialogs) pumps all messages. When it
 // has nothing to do it asks the idle handler, which the UI driver installs
 // to play a test's scripted answers; without one it waits for messages.
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace win32 {
 
-enum class ModalKind { Box, Menu, Dialog, Picker };
+enum class ModalKind { Box, Menu, Dialog };
 
 // What a running modal loop is.
 struct ModalFrame {
@@ -24,7 +24,7 @@ struct ModalFrame {
     // condition ends.
     std::function<void(intptr_t)> end;
     // What the loop ends with when a user gives no answer (IDCANCEL for
-    // boxes and dialogs, 0 for menus and pickers).
+    // boxes and dialogs, 0 for menus).
     intptr_t defaultResult = 0;
     // The record of what was shown (ShownRecords), or -1.
     int record = -1;
@@ -36,20 +36,27 @@ struct ModalFrame {
 };
 
 // Runs messages until done() holds. Nests. Returns false when WM_QUIT
-// ended it (the quit is posted again for the outer loop) or the idle
-// handler abandoned it.
+// ended it (the quit is posted again for the outer loop), the idle handler
+// abandoned it, or EndModalLoops ended it.
 bool RunModalLoop(const std::function<bool()>& done, ModalFrame& frame);
 bool RunModalLoop(const std::function<bool()>& done);
 
 // The innermost modal loop running, or NULL.
 ModalFrame* CurrentModalFrame();
 
+// Ends every modal loop of the calling thread, innermost first, each as a
+// user giving no answer would (its default result, recorded as such), and
+// at once every one that starts before the outermost has returned; then
+// loops run as before. For whoever must delete what those loops would
+// return into: it does so from the thread's outer loop, as a quit does.
+void EndModalLoops();
+
 // Called on the loop's thread each time a modal loop finds nothing to do.
 using ModalIdleHandler = std::function<void(ModalFrame&)>;
 void SetModalIdleHandler(ModalIdleHandler handler);
 
-// Every box, menu, dialog, picker and tip shown, in order.
-enum class ShownKind { Box, Menu, Dialog, Picker, Tip };
+// Every box, menu, dialog and tip shown, in order.
+enum class ShownKind { Box, Menu, Dialog, Tip };
 
 struct ShownMenuItem {
     UINT id = 0;        // command, or 0 for a separator or a sub-menu

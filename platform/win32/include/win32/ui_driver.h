@@ -4,7 +4,7 @@
 // (clicks, keys, typing, dragging, hot keys), sets the screen, cursor, keys
 // and clipboard, makes posts fail, logs messages, plays windows of outside
 // programs, and answers modal loops from a script. Everything a user was
-// shown (boxes, menus, dialogs, pickers, tips) is on record.
+// shown (boxes, menus, dialogs, tips) is on record.
 //
 // One driver at a time, made on the thread that is to be the UI thread.
 #pragma once

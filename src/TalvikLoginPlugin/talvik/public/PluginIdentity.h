@@ -67,3 +67,8 @@ inline constexpr PluginIdentity TALVIK_CONF_UI_PLUGIN = {"TalvikConfUIPlugin", "
 inline constexpr const PluginIdentity* TALVIK_PLUGINS[] = {&TALVIK_LOGIN_PLUGIN,    &TALVIK_LOGIN_UI_PLUGIN,
                                                            &TALVIK_CALL_PLUGIN,     &TALVIK_CALL_UI_PLUGIN,
                                                            &TALVIK_CONF_PLUGIN,     &TALVIK_CONF_UI_PLUGIN};
+// The teardown broadcast's order (NOTIFY_TEARDOWN): the windows first, the
+// login logic last.
+inline constexpr const PluginIdentity* TALVIK_TEARDOWN_ORDER[] = {&TALVIK_CALL_UI_PLUGIN, &TALVIK_CONF_UI_PLUGIN,
+                                                                  &TALVIK_LOGIN_UI_PLUGIN, &TALVIK_CALL_PLUGIN,
+                                                                  &TALVIK_CONF_PLUGIN,     &TALVIK_LOGIN_PLUGIN};
